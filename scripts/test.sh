@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up (packages, build) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+scripts/setup.sh "$BUILD_DIR"
+JOBS=$(nproc 2>/dev/null || echo 4)
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "$JOBS" "$@"
