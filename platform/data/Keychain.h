@@ -1,0 +1,48 @@
+#pragma once
+// The keychain stand-in: generic-password items kept in one JSON file (Settings::keychainPath(),
+// mode 0600), outside the app data folder so that deleting the app's data keeps them, as on a
+// phone. An item is found by its generic attribute; its other attributes (account, service,
+// label, the password data) are texts. Every call reads the file again; nothing is cached.
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace plat {
+
+struct KeychainItem {
+    std::string generic;   // the attribute the app finds its item by
+    std::string account;
+    std::string service;
+    std::string label;
+    std::string data;      // the password data
+};
+
+enum class KeychainStatus { Success, ItemNotFound, DuplicateItem, WriteFailed };
+
+class Keychain {
+public:
+    // The device's keychain, in the file Settings::keychainPath() names at the time of each call.
+    static Keychain& shared();
+    // A keychain in the given file (tests, and a second process reading the same file).
+    explicit Keychain(std::string path);
+
+    std::optional<KeychainItem> findGenericPassword(const std::string& generic) const;
+    // Adds an item; DuplicateItem when one with the same generic attribute exists.
+    KeychainStatus add(const KeychainItem& item);
+    // Replaces the item with the same generic attribute; ItemNotFound when there is none.
+    KeychainStatus update(const KeychainItem& item);
+    KeychainStatus remove(const std::string& generic);
+
+    // Tests: removes every item (the file), and makes every later write fail or succeed again.
+    void reset();
+    void setWritesFail(bool fail);
+    std::string path() const;
+
+private:
+    Keychain() = default;
+    std::string path_;  // empty: Settings::keychainPath()
+    mutable std::mutex mutex_;
+    bool writesFail_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,24 @@
+#pragma once
+// The two values by which the query server recognises this installation: the device identifier
+// (kept in the keychain, made once from a random UUID) and the user agent.
+#include <string>
+
+class TLHelper {
+public:
+    // The one TLHelper, made on first use; making it makes sure the identifier exists.
+    static TLHelper& sharedTLHelper();
+
+    // Runs getDeviceId() once. Holds no state: a second TLHelper reads the same keychain.
+    TLHelper();
+
+    // 32 upper-case hexadecimal digits. Reads the keychain item on every call; makes, stores and
+    // returns a new identifier when the item is missing or empty (a failed write is not
+    // reported: the next call makes another).
+    std::string getDeviceId();
+
+    // "<CFBundleShortVersionString> DEVICE_TOKEN:<analytics key>", built anew each call.
+    std::string customUserAgent();
+
+    // The keychain item's generic attribute.
+    static constexpr const char* kKeychainIdentifier = "TarvioApp";
+};
