@@ -1,0 +1,92 @@
+#pragma once
+// The one data-access object of the app: saves, finds and deletes the medicine box, reminders,
+// favourites and query history in the record store, and sends the drug-code query, feedback and
+// update-check requests. Every call is made on the main thread; callbacks arrive on the main
+// thread. A callback that is empty is skipped.
+//
+// The store side lives in ALModuleDataHelper.cpp, the network side in ALModuleDataHelperNet.cpp.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+
+class ALDrugAlertModel;
+class ALDrugBoxModel;
+class ALDrugInfoDTO;
+class ALFeedbackRequestDTO;
+class ALLittleDataDTO;
+class CodeQueryRequestDTO;
+class ResponseDTO;
+class UpdateInfoRequestDTO;
+class UpdateInfoResponseDTO;
+
+class ALModuleDataHelper {
+public:
+    // A user-facing message text and whether the operation succeeded.
+    using MessageBlock = std::function<void(const std::string& message, bool success)>;
+    using CollectionListBlock =
+        std::function<void(std::vector<std::shared_ptr<ALLittleDataDTO>> list, bool success)>;
+    using HistoryListBlock =
+        std::function<void(std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool success)>;
+
+    static ALModuleDataHelper& sharedALModuleDataHelper();
+
+    ALModuleDataHelper(const ALModuleDataHelper&) = delete;
+    ALModuleDataHelper& operator=(const ALModuleDataHelper&) = delete;
+
+    // ---- Medicine box ----
+
+    // Whether saving an entry with these four values would make a duplicate. `model` is the entry
+    // being edited, or nullptr for a new one: an edited entry that still has the same values is
+    // not a duplicate of itself.
+    bool isSameDrug(const std::shared_ptr<ALDrugBoxModel>& model,
+                    const std::optional<std::string>& drugName,
+                    const std::optional<std::string>& drugFactory,
+                    const std::optional<plat::Date>& makeDate,
+                    const std::optional<plat::Date>& useDate);
+    // The caller has created or changed the entry already; this writes the store. Answers
+    // "保存成功"/YES once written, or "保存失败"/NO when the write failed.
+    void addDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block);
+    std::vector<std::shared_ptr<ALDrugBoxModel>> queryAllDrugBox();
+    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model);
+
+    // ---- Medication reminders ----
+
+    void addDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block);
+    std::vector<std::shared_ptr<ALDrugAlertModel>> queryAllDrugAlert();
+    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model);
+    void deleteDrugAlertArray(const std::vector<std::shared_ptr<ALDrugAlertModel>>& models);
+
+    // ---- Favourites (found by title) ----
+
+    void isCollected(const std::optional<std::string>& title, MessageBlock block);
+    void saveCollectionDataByTitle(const std::optional<std::string>& title,
+                                   const std::optional<std::string>& url,
+                                   const std::optional<std::string>& type, MessageBlock block);
+    void deleteCollectionDataByTitle(const std::optional<std::string>& title, MessageBlock block);
+    // Every favourite sorted by title, as ALLittleDataDTO records; the argument is not read.
+    void getCollectionData(std::shared_ptr<void> unused, CollectionListBlock block);
+
+    // ---- Query history (found by code) ----
+
+    // Replaces the row of the answer's code (if any) with a new row, in one write.
+    void saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO>& info, MessageBlock block);
+    // Every row, newest first, as ALDrugInfoDTO records whose queryDate is the day "yyyy-MM-dd".
+    void getSearchHistoryList(HistoryListBlock block);
+    void deleteHistoryByCode(const std::optional<std::string>& code, MessageBlock block);
+
+    // ---- Server requests (ALModuleDataHelperNet.cpp) ----
+
+    using RequestArray = std::vector<std::shared_ptr<void>>;   // handed over by screens, not read
+    void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType, RequestArray* requestArr, std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
+    void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray, std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
+    void getUpdateInfo(std::shared_ptr<UpdateInfoRequestDTO> info, std::function<void(std::shared_ptr<UpdateInfoResponseDTO> record, bool success)> block);
+    void getHomeData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
+    void getMoreTipsData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
+
+private:
+    ALModuleDataHelper();
+};
