@@ -1,0 +1,76 @@
+#pragma once
+// Drawing into a Cairo context, in points (the owner of the cairo_t sets the scale).
+#include <memory>
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
+
+namespace plat {
+
+class GraphicsContext {
+public:
+    // Wraps an existing cairo_t (not owned).
+    explicit GraphicsContext(void* cairoContext);
+
+    void save();
+    void restore();
+    void translate(double dx, double dy);
+    void clipRect(const Rect& r);
+    void clipRoundedRect(const Rect& r, double radius);
+    // Everything drawn between begin and end is composited at once with the given alpha.
+    void beginTransparencyGroup();
+    void endTransparencyGroup(double alpha);
+
+    void fillRect(const Rect& r, const Color& c);
+    void fillRoundedRect(const Rect& r, double radius, const Color& c);
+    void strokeRect(const Rect& r, double lineWidth, const Color& c);  // stroke inside r
+    void strokeRoundedRect(const Rect& r, double radius, double lineWidth, const Color& c);
+    void fillEllipse(const Rect& r, const Color& c);
+    void drawLine(Point a, Point b, double lineWidth, const Color& c);
+    // A soft shadow of the (rounded) rectangle r, moved by offset, blurred by blurRadius points.
+    void drawShadow(const Rect& r, double radius, const Color& c, Size offset, double blurRadius);
+    // Text laid out exactly as TextMeasurer::sizeOf measures it, placed in r: horizontally by
+    // options.alignment, vertically centred when r is taller than the text (as a label does).
+    void drawText(const std::string& text, const Rect& r, const TextLayoutOptions& options,
+                  const Color& c);
+    // Draws the image scaled into dest; nine-slice when the image is resizable.
+    void drawImage(const Image& img, const Rect& dest, double alpha = 1);
+
+    void* native() const { return cr_; }  // cairo_t*
+
+private:
+    void* cr_;
+};
+
+// An offscreen ARGB32 canvas of size (points) * scale pixels, cleared to transparent, whose
+// context draws in points.
+class Canvas {
+public:
+    Canvas(Size pointSize, double scale);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    GraphicsContext& context() { return *context_; }
+    Size pointSize() const { return size_; }
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    void clear(const Color& c = Color::clear());
+    // A snapshot of the pixels so far.
+    std::shared_ptr<const Image> makeImage() const;
+    bool writePNG(const std::string& path);
+    void* nativeSurface() const { return surface_; }  // cairo_surface_t*
+
+private:
+    Size size_;
+    double scale_;
+    void* surface_;  // cairo_surface_t*
+    void* cr_;       // cairo_t*
+    std::unique_ptr<GraphicsContext> context_;
+};
+
+}  // namespace plat
