@@ -57,13 +57,16 @@ public:
     }
 };
 
-// The visitor a record's mapFields() talks to. It reads properties from a JSON object, writes
-// them into one, or (for tests and tools) lists them.
+// The visitor a record's mapFields() talks to. It reads properties from a JSON object or writes
+// them into one.
 class RecordFields {
 public:
     enum class Mode { Read, Write };
 
-    RecordFields(Mode mode, nlohmann::json* json) : mode_(mode), json_(json) {}
+    // Reads properties from a parsed JSON object.
+    explicit RecordFields(const nlohmann::json& source) : mode_(Mode::Read), in_(&source) {}
+    // Writes properties into a JSON object.
+    explicit RecordFields(nlohmann::json* target) : mode_(Mode::Write), out_(target) {}
 
     Mode mode() const { return mode_; }
     bool failed() const { return failed_; }
@@ -86,7 +89,7 @@ public:
             for (const auto& element : *field) {
                 array.push_back(element ? element->toDictionary() : nlohmann::json());
             }
-            (*json_)[name] = std::move(array);
+            (*out_)[name] = std::move(array);
             return;
         }
         const nlohmann::json* value = nullptr;
@@ -117,7 +120,8 @@ private:
     void fail(std::string why);
 
     Mode mode_;
-    nlohmann::json* json_;
+    const nlohmann::json* in_ = nullptr;
+    nlohmann::json* out_ = nullptr;
     bool failed_ = false;
     std::string error_;
 };

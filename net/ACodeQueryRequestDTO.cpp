@@ -1,0 +1,7 @@
+#include "net/ACodeQueryRequestDTO.h"
+
+void ACodeQueryRequestDTO::mapFields(plat::RecordFields& fields) {
+    RequestDTO::mapFields(fields);
+    fields.text("code", code);
+    fields.text("phone", phone);
+}

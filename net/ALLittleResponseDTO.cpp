@@ -1,0 +1,5 @@
+#include "net/ALLittleResponseDTO.h"
+
+void ALLittleResponseDTO::mapFields(plat::RecordFields& fields) {
+    fields.records("xiaotieshi", xiaotieshi);
+}

@@ -1,0 +1,174 @@
+#include "platform/data/Keychain.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/foundation/Settings.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace plat {
+namespace {
+
+constexpr const char* kGenericPasswordClass = "genp";
+
+// The items of the file; a missing or unreadable file holds none.
+json readItems(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return json::array();
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        json root = json::parse(buffer.str());
+        if (root.is_object() && root.contains("items") && root["items"].is_array()) {
+            return root["items"];
+        }
+    } catch (const std::exception&) {
+    }
+    log::error("Keychain: unreadable keychain file, treated as empty");
+    return json::array();
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Written to a private temporary file beside the keychain file and renamed over it, so the file
+// is never readable by others, not even for a moment, and a crash keeps the old items.
+bool writeItems(const std::string& path, const json& items) {
+    std::error_code ec;
+    const fs::path dir = fs::path(path).parent_path();
+    if (!dir.empty()) {
+        fs::create_directories(dir, ec);
+        ::chmod(dir.c_str(), 0700);
+    }
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    const std::string text =
+        json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace);
+    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+KeychainItem itemFrom(const json& j) {
+    KeychainItem item;
+    auto text = [&](const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    item.generic = text("generic");
+    item.account = text("account");
+    item.service = text("service");
+    item.label = text("label");
+    item.data = text("data");
+    return item;
+}
+
+json jsonFrom(const KeychainItem& item) {
+    return json{{"class", kGenericPasswordClass}, {"generic", item.generic},
+                {"account", item.account},        {"service", item.service},
+                {"label", item.label},            {"data", item.data}};
+}
+
+// Index of the generic-password item with the generic attribute, or -1.
+long indexOf(const json& items, const std::string& generic) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const json& j = items[i];
+        if (!j.is_object()) continue;
+        if (j.value("class", "") == kGenericPasswordClass && j.value("generic", "") == generic) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+Keychain& Keychain::shared() {
+    static Keychain keychain;
+    return keychain;
+}
+
+Keychain::Keychain(std::string path) : path_(std::move(path)) {}
+
+std::string Keychain::path() const {
+    return path_.empty() ? Settings::shared().keychainPath() : path_;
+}
+
+std::optional<KeychainItem> Keychain::findGenericPassword(const std::string& generic) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json items = readItems(path());
+    const long at = indexOf(items, generic);
+    if (at < 0) return std::nullopt;
+    return itemFrom(items[static_cast<std::size_t>(at)]);
+}
+
+KeychainStatus Keychain::add(const KeychainItem& item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writesFail_) return KeychainStatus::WriteFailed;
+    const std::string file = path();
+    json items = readItems(file);
+    if (indexOf(items, item.generic) >= 0) return KeychainStatus::DuplicateItem;
+    items.push_back(jsonFrom(item));
+    return writeItems(file, items) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
+}
+
+KeychainStatus Keychain::update(const KeychainItem& item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writesFail_) return KeychainStatus::WriteFailed;
+    const std::string file = path();
+    json items = readItems(file);
+    const long at = indexOf(items, item.generic);
+    if (at < 0) return KeychainStatus::ItemNotFound;
+    items[static_cast<std::size_t>(at)] = jsonFrom(item);
+    return writeItems(file, items) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
+}
+
+KeychainStatus Keychain::remove(const std::string& generic) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writesFail_) return KeychainStatus::WriteFailed;
+    const std::string file = path();
+    json items = readItems(file);
+    const long at = indexOf(items, generic);
+    if (at < 0) return KeychainStatus::ItemNotFound;
+    items.erase(static_cast<std::size_t>(at));
+    return writeItems(file, items) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
+}
+
+void Keychain::reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::error_code ec;
+    fs::remove(path(), ec);
+}
+
+void Keychain::setWritesFail(bool fail) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writesFail_ = fail;
+}
+
+}  // namespace plat

@@ -1,0 +1,160 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/foundation/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+UserDefaults& UserDefaults::standardUserDefaults() {
+    static UserDefaults defaults(Settings::shared().appDataDir() + "/UserDefaults.json");
+    return defaults;
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {}
+
+void UserDefaults::loadLocked() const {
+    if (loaded_) return;
+    loaded_ = true;
+    values_ = nlohmann::json::object();
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;  // no file yet: no values
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        auto parsed = nlohmann::json::parse(buffer.str());
+        if (parsed.is_object()) {
+            values_ = std::move(parsed);
+            return;
+        }
+    } catch (const std::exception&) {
+    }
+    log::error("UserDefaults: unreadable file " + path_ + ", starting empty");
+}
+
+bool UserDefaults::writeLocked() const {
+    std::error_code ec;
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    // Written beside the file and renamed over it, so a crash mid-write leaves the old values.
+    const std::string tmp = path_ + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!out.good()) return false;
+    }
+    fs::rename(tmp, path_, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    auto it = values_.find(key);
+    if (it == values_.end()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number()) return it->get<double>() != 0;
+    if (it->is_string()) {
+        const auto& s = it->get_ref<const std::string&>();
+        return s == "1" || s == "YES" || s == "yes" || s == "true";
+    }
+    return false;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return std::nullopt;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    if (it->is_number()) return it->get<double>();
+    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    return 0;
+}
+
+std::int64_t UserDefaults::integerForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    if (it->is_number()) return static_cast<std::int64_t>(it->get<double>());
+    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    return 0;
+}
+
+bool UserDefaults::hasKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    return values_.contains(key);
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    values_[key] = value;
+    writeLocked();
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    values_[key] = value;
+    writeLocked();
+}
+
+void UserDefaults::setDouble(const std::string& key, double value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    values_[key] = value;
+    writeLocked();
+}
+
+void UserDefaults::setInteger(const std::string& key, std::int64_t value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    values_[key] = value;
+    writeLocked();
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    values_.erase(key);
+    writeLocked();
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    return writeLocked();
+}
+
+void UserDefaults::reload() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loaded_ = false;
+    loadLocked();
+}
+
+}  // namespace plat
