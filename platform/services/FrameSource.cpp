@@ -1,0 +1,211 @@
+#include "platform/services/FrameSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zbar.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/StringFormat.h"
+
+// zbar.h puts its C interface into namespace zbar when read as C++.
+using namespace zbar;
+
+namespace plat {
+
+struct FrameSource::Shared {
+    std::mutex mutex;
+    FrameHandler frameHandler;
+    CameraFailureHandler failureHandler;
+    std::atomic<bool> framePending{false};
+};
+
+namespace {
+
+zbar_video_t* videoOf(void* p) { return static_cast<zbar_video_t*>(p); }
+
+constexpr unsigned long kY800 = zbar_fourcc('Y', '8', '0', '0');
+
+}  // namespace
+
+FrameSource::FrameSource() : shared_(std::make_shared<Shared>()) {}
+
+FrameSource::~FrameSource() { closeCamera(); }
+
+void FrameSource::setFrameHandler(FrameHandler handler) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->frameHandler = std::move(handler);
+}
+
+void FrameSource::setCameraFailureHandler(CameraFailureHandler handler) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->failureHandler = std::move(handler);
+}
+
+bool FrameSource::scanImageFile(const std::string& path) {
+    std::string error;
+    auto frame = ScanFrame::fromPNGFile(path, &error);
+    if (!frame) {
+        log::debug(strformat("image for scanning not readable: %s", error.c_str()));
+        return false;
+    }
+    FrameHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        handler = shared_->frameHandler;
+    }
+    if (handler) handler(*frame, FrameOrigin::ImageFile);
+    return true;
+}
+
+std::string FrameSource::defaultCameraDevice() {
+    if (const char* env = std::getenv("TARVIO_CAMERA_DEVICE"); env && *env) return env;
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = "/dev/video" + std::to_string(i);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) return path;
+    }
+    return "/dev/video0";
+}
+
+CameraStatus FrameSource::openCamera(const std::string& requested) {
+    closeCamera();
+    cameraError_.clear();
+    const std::string device = requested.empty() ? defaultCameraDevice() : requested;
+
+    // Tell "no camera" and "not allowed" apart before zbar, whose errors do not.
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        cameraError_ = strformat("no camera at %s", device.c_str());
+        return CameraStatus::NoDevice;
+    }
+    const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        cameraError_ = strformat("cannot open %s: %s", device.c_str(), std::strerror(err));
+        return (err == EACCES || err == EPERM) ? CameraStatus::NotPermitted
+                                               : CameraStatus::CannotOpen;
+    }
+    ::close(fd);
+
+    zbar_video_t* video = zbar_video_create();
+    if (!video) {
+        cameraError_ = "cannot create video reader";
+        return CameraStatus::CannotOpen;
+    }
+    zbar_video_request_size(video, 1280, 720);
+    if (zbar_video_open(video, device.c_str()) != 0) {
+        cameraError_ = strformat("cannot open %s as a camera: %s", device.c_str(),
+                                 zbar_video_error_string(video, 0));
+        zbar_video_destroy(video);
+        return CameraStatus::CannotOpen;
+    }
+    // No window to share a format with: zbar picks the device format best for reading codes.
+    if (zbar_negotiate_format(video, nullptr) != 0) {
+        cameraError_ = strformat("camera %s offers no usable picture format: %s", device.c_str(),
+                                 zbar_video_error_string(video, 0));
+        zbar_video_destroy(video);
+        return CameraStatus::CannotOpen;
+    }
+    video_ = video;
+    return CameraStatus::Opened;
+}
+
+bool FrameSource::isCameraOpen() const { return video_ != nullptr; }
+
+bool FrameSource::startCapture() {
+    if (!video_) return false;
+    if (capturing_) return true;
+    if (zbar_video_enable(videoOf(video_), 1) != 0) {
+        cameraError_ = strformat("camera would not start: %s",
+                                 zbar_video_error_string(videoOf(video_), 0));
+        return false;
+    }
+    capturing_ = true;
+    capture_ = std::thread([this] { captureLoop(); });
+    return true;
+}
+
+void FrameSource::captureLoop() {
+    zbar_video_t* video = videoOf(video_);
+    std::weak_ptr<Shared> weak = shared_;
+    while (capturing_) {
+        // Blocks until the device has the next picture.
+        zbar_image_t* image = zbar_video_next_image(video);
+        if (!image) {
+            if (!capturing_) break;
+            const std::string reason = zbar_video_error_string(video, 0);
+            capturing_ = false;
+            RunLoop::main().post([weak, reason] {
+                auto shared = weak.lock();
+                if (!shared) return;
+                CameraFailureHandler handler;
+                {
+                    std::lock_guard<std::mutex> lock(shared->mutex);
+                    handler = shared->failureHandler;
+                }
+                if (handler) handler(reason);
+            });
+            break;
+        }
+        // Drop frames while paused or while the main thread still has the last one.
+        if (paused_ || shared_->framePending) {
+            zbar_image_destroy(image);
+            continue;
+        }
+        zbar_image_t* gray = zbar_image_convert(image, kY800);
+        zbar_image_destroy(image);  // gives the buffer back to the device
+        if (!gray) continue;
+        ScanFrame frame;
+        frame.width = static_cast<int>(zbar_image_get_width(gray));
+        frame.height = static_cast<int>(zbar_image_get_height(gray));
+        const auto* data = static_cast<const std::uint8_t*>(zbar_image_get_data(gray));
+        const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
+        if (data && size > 0 && zbar_image_get_data_length(gray) >= size) {
+            frame.pixels.assign(data, data + size);
+        }
+        zbar_image_destroy(gray);
+        if (frame.empty()) continue;
+
+        shared_->framePending = true;
+        RunLoop::main().post([weak, frame = std::move(frame)] {
+            auto shared = weak.lock();
+            if (!shared) return;
+            FrameHandler handler;
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                handler = shared->frameHandler;
+            }
+            if (handler) handler(frame, FrameOrigin::Camera);
+            shared->framePending = false;
+        });
+    }
+}
+
+void FrameSource::stopCapture() {
+    if (!capture_.joinable()) {
+        capturing_ = false;
+        return;
+    }
+    capturing_ = false;
+    // The device delivers a picture every frame period, so the loop sees the flag soon.
+    capture_.join();
+    if (video_) zbar_video_enable(videoOf(video_), 0);
+    shared_->framePending = false;
+}
+
+void FrameSource::closeCamera() {
+    stopCapture();
+    if (video_) {
+        zbar_video_destroy(videoOf(video_));
+        video_ = nullptr;
+    }
+}
+
+}  // namespace plat
