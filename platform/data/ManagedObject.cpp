@@ -1,0 +1,138 @@
+#include "platform/data/ManagedObject.h"
+
+#include "platform/core/Log.h"
+#include "platform/data/ManagedObjectContext.h"
+
+namespace plat {
+
+AttributeValue ManagedObject::valueForKey(const std::string& key) const {
+    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    if (index < 0) return std::monostate{};
+    return values_[index];
+}
+
+void ManagedObject::setValueForKey(const std::string& key, AttributeValue value) {
+    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    if (index < 0) {
+        log::error("Record store: " + (entity_ ? entity_->name : std::string("?")) +
+                   " has no attribute " + key);
+        return;
+    }
+    const bool isText = entity_->attributes[index].type == AttributeType::String;
+    if ((isText && std::holds_alternative<Date>(value)) ||
+        (!isText && std::holds_alternative<std::string>(value))) {
+        log::error("Record store: wrong kind of value for " + entity_->name + "." + key);
+        return;
+    }
+    if (values_[index] == value) return;
+    values_[index] = std::move(value);
+    changed();
+}
+
+std::optional<std::string> ManagedObject::stringForKey(const std::string& key) const {
+    AttributeValue v = valueForKey(key);
+    if (auto s = std::get_if<std::string>(&v)) return std::move(*s);
+    return std::nullopt;
+}
+
+void ManagedObject::setStringForKey(const std::string& key, std::optional<std::string> value) {
+    setValueForKey(key, value ? AttributeValue(std::move(*value)) : AttributeValue());
+}
+
+std::optional<Date> ManagedObject::dateForKey(const std::string& key) const {
+    AttributeValue v = valueForKey(key);
+    if (auto d = std::get_if<Date>(&v)) return *d;
+    return std::nullopt;
+}
+
+void ManagedObject::setDateForKey(const std::string& key, std::optional<Date> value) {
+    setValueForKey(key, value ? AttributeValue(*value) : AttributeValue());
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObject::objectsForRelationship(
+    const std::string& key) {
+    const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
+    if (!relation || !relation->toMany) return {};
+    auto& slot = toMany_[relation->slot];
+    if (!slot) {
+        if (auto context = context_.lock()) {
+            context->loadToMany(*this, *relation);
+        } else {
+            slot.emplace();
+        }
+    }
+    return *slot;
+}
+
+void ManagedObject::addObjectToRelationship(const std::string& key,
+                                            const std::shared_ptr<ManagedObject>& object) {
+    const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
+    auto context = context_.lock();
+    if (!relation || !relation->toMany || !object || !context ||
+        object->entity_->name != relation->destination || object->context_.lock() != context) {
+        log::error("Record store: cannot add to relation " + key);
+        return;
+    }
+    const RelationshipDescription* inverse = object->entity_->relationship(relation->inverse);
+    // Read the relation first, so the new member joins the stored ones.
+    objectsForRelationship(key);
+    context->setToOne(*object, *inverse, id_);
+}
+
+void ManagedObject::removeObjectFromRelationship(const std::string& key,
+                                                 const std::shared_ptr<ManagedObject>& object) {
+    const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
+    auto context = context_.lock();
+    if (!relation || !relation->toMany || !object || !context ||
+        object->entity_->name != relation->destination) {
+        return;
+    }
+    const RelationshipDescription* inverse = object->entity_->relationship(relation->inverse);
+    if (object->toOne_[inverse->slot] == id_) context->setToOne(*object, *inverse, 0);
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::objectForRelationship(const std::string& key) {
+    const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
+    auto context = context_.lock();
+    if (!relation || relation->toMany || !context) return nullptr;
+    std::int64_t target = toOne_[relation->slot];
+    if (target == 0) return nullptr;
+    const EntityDescription* destination = context->model().entity(relation->destination);
+    auto found = context->find(*destination, {RecordStore::Condition{-1, target, nullptr}});
+    return found.empty() ? nullptr : found.front();
+}
+
+void ManagedObject::setObjectForRelationship(const std::string& key,
+                                             const std::shared_ptr<ManagedObject>& object) {
+    const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
+    auto context = context_.lock();
+    if (!relation || relation->toMany || !context ||
+        (object && (object->entity_->name != relation->destination ||
+                    object->context_.lock() != context))) {
+        log::error("Record store: cannot set relation " + key);
+        return;
+    }
+    context->setToOne(*this, *relation, object ? object->id_ : 0);
+}
+
+void ManagedObject::deleteEntity() {
+    if (auto context = context_.lock()) context->deleteObject(shared_from_this());
+}
+
+void ManagedObject::changed() {
+    if (auto context = context_.lock()) {
+        context->objectChanged(*this);
+    } else {
+        ++changeCount_;
+    }
+}
+
+ColumnValue ManagedObject::columnValue(int column) const {
+    if (column < 0) return id_;
+    if (column < static_cast<int>(values_.size())) return toColumn(values_[column]);
+    std::int64_t target = toOne_[column - values_.size()];
+    if (target == 0) return std::monostate{};
+    return target;
+}
+
+}  // namespace plat

@@ -1,0 +1,81 @@
+#pragma once
+// One object of the record store: an instance of an entity of the data model with its
+// attribute values (texts and dates) and its relations. Objects live in a context
+// (ManagedObjectContext) on the main thread; changing one marks it for the next save. The
+// entity classes of the app derive from this class and add typed accessors only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/data/DataModel.h"
+#include "platform/data/StoreValue.h"
+
+namespace plat {
+
+class ManagedObjectContext;
+
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+public:
+    ManagedObject() = default;
+    virtual ~ManagedObject() = default;
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
+
+    const EntityDescription& entity() const { return *entity_; }
+    const std::string& entityName() const { return entity_->name; }
+    // The object's key in its entity's table; given when the object is created.
+    std::int64_t objectID() const { return id_; }
+    std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return context_.lock(); }
+
+    // Not yet written to the store file.
+    bool isInserted() const { return inserted_; }
+    bool isDeleted() const { return deleted_; }
+    // Changed since the last save began.
+    bool hasChanges() const { return changeCount_ > queuedCount_; }
+
+    // Attribute values by name; an unknown name reads as absent and is not written.
+    AttributeValue valueForKey(const std::string& key) const;
+    void setValueForKey(const std::string& key, AttributeValue value);
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    void setStringForKey(const std::string& key, std::optional<std::string> value);
+    std::optional<Date> dateForKey(const std::string& key) const;
+    void setDateForKey(const std::string& key, std::optional<Date> value);
+
+    // To-many relation: the related objects (read from the store on first use), in no
+    // particular order.
+    std::vector<std::shared_ptr<ManagedObject>> objectsForRelationship(const std::string& key);
+    void addObjectToRelationship(const std::string& key, const std::shared_ptr<ManagedObject>& object);
+    void removeObjectFromRelationship(const std::string& key,
+                                      const std::shared_ptr<ManagedObject>& object);
+    // To-one relation.
+    std::shared_ptr<ManagedObject> objectForRelationship(const std::string& key);
+    void setObjectForRelationship(const std::string& key, const std::shared_ptr<ManagedObject>& object);
+
+    // Deletes the object from its context; it leaves the store at the next save.
+    void deleteEntity();
+
+private:
+    friend class ManagedObjectContext;
+
+    void changed();
+    ColumnValue columnValue(int column) const;
+
+    const EntityDescription* entity_ = nullptr;
+    std::weak_ptr<ManagedObjectContext> context_;
+    std::int64_t id_ = 0;
+    std::vector<AttributeValue> values_;
+    std::vector<std::int64_t> toOne_;  // key of the related object, 0 for none
+    // nullopt until read from the store.
+    std::vector<std::optional<std::vector<std::shared_ptr<ManagedObject>>>> toMany_;
+    bool inserted_ = false;
+    bool deleted_ = false;
+    // Change bookkeeping: every change counts one up; a save queues the count it writes; a
+    // finished write records the count the file now holds.
+    std::uint64_t changeCount_ = 0;
+    std::uint64_t queuedCount_ = 0;
+    std::uint64_t storedCount_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,456 @@
+#include "platform/data/ManagedObjectContext.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+
+namespace plat {
+
+namespace {
+
+std::mutex& classesMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, ManagedObjectClasses::Factory>& classes() {
+    static std::map<std::string, ManagedObjectClasses::Factory> map;
+    return map;
+}
+
+// Keeps IN lists well below SQLite's limit of bound parameters.
+constexpr std::size_t kKeysPerRead = 5000;
+
+}  // namespace
+
+void ManagedObjectClasses::registerClass(const std::string& entityName, Factory factory) {
+    std::lock_guard<std::mutex> lock(classesMutex());
+    classes()[entityName] = std::move(factory);
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectClasses::create(const std::string& entityName) {
+    Factory factory;
+    {
+        std::lock_guard<std::mutex> lock(classesMutex());
+        auto it = classes().find(entityName);
+        if (it != classes().end()) factory = it->second;
+    }
+    return factory ? factory() : std::make_shared<ManagedObject>();
+}
+
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
+    std::shared_ptr<const DataModel> model, std::shared_ptr<RecordStore> store,
+    std::string storeError) {
+    std::shared_ptr<ManagedObjectContext> context(new ManagedObjectContext());
+    context->model_ = std::move(model);
+    context->store_ = std::move(store);
+    context->storeError_ = storeError.empty() && !context->store_
+                               ? std::string("the record store is not open")
+                               : std::move(storeError);
+    return context;
+}
+
+ManagedObjectContext::~ManagedObjectContext() = default;
+
+void ManagedObjectContext::checkThread() const {
+    if (!RunLoop::main().isMainThread()) {
+        log::error("Record store: the context is used off the main thread");
+    }
+}
+
+// ---- Objects ----
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::newInstance(const EntityDescription& entity) {
+    auto object = ManagedObjectClasses::create(entity.name);
+    object->entity_ = &entity;
+    object->context_ = weak_from_this();
+    object->values_.resize(entity.attributes.size());
+    object->toOne_.assign(entity.toOneCount, 0);
+    object->toMany_.resize(entity.toManyCount);
+    return object;
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const EntityDescription& entity,
+                                                                std::int64_t id) {
+    auto byEntity = registry_.find(&entity);
+    if (byEntity == registry_.end()) return nullptr;
+    auto it = byEntity->second.find(id);
+    return it == byEntity->second.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity,
+                                                                 RecordStore::Row& row) {
+    // The context's copy is the latest state of an object it knows.
+    if (auto known = registered(entity, row.id)) return known;
+    auto object = newInstance(entity);
+    object->id_ = row.id;
+    const std::size_t attributes = entity.attributes.size();
+    for (std::size_t c = 0; c < row.columns.size(); ++c) {
+        if (c < attributes) {
+            object->values_[c] = toAttribute(row.columns[c]);
+        } else if (auto key = std::get_if<std::int64_t>(&row.columns[c])) {
+            object->toOne_[c - attributes] = *key;
+        }
+    }
+    registry_[&entity][row.id] = object;
+    return object;
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(const std::string& entityName) {
+    checkThread();
+    const EntityDescription* entity = model_->entity(entityName);
+    if (!entity) {
+        log::error("Record store: no entity " + entityName);
+        return nullptr;
+    }
+    auto next = nextId_.find(entity);
+    if (next == nextId_.end()) {
+        std::int64_t max = store_ ? store_->maxId(*entity) : 0;
+        next = nextId_.emplace(entity, max).first;
+    }
+    auto object = newInstance(*entity);
+    object->id_ = ++next->second;
+    object->inserted_ = true;
+    for (auto& slot : object->toMany_) slot.emplace();
+    registry_[entity][object->id_] = object;
+    objectChanged(*object);
+    return object;
+}
+
+void ManagedObjectContext::objectChanged(ManagedObject& object) {
+    checkThread();
+    ++object.changeCount_;
+    unsynced_[&object] = object.shared_from_this();
+}
+
+void ManagedObjectContext::setToOne(ManagedObject& object, const RelationshipDescription& relation,
+                                    std::int64_t targetId) {
+    std::int64_t& current = object.toOne_[relation.slot];
+    if (current == targetId) return;
+    const EntityDescription* destination = model_->entity(relation.destination);
+    const RelationshipDescription* inverse =
+        relation.inverse.empty() ? nullptr : destination->relationship(relation.inverse);
+    if (inverse && inverse->toMany) {
+        // Keep the loaded member lists of the old and the new owner in step.
+        if (auto owner = current ? registered(*destination, current) : nullptr) {
+            if (auto& members = owner->toMany_[inverse->slot]) {
+                members->erase(std::remove_if(members->begin(), members->end(),
+                                              [&](const auto& m) { return m.get() == &object; }),
+                               members->end());
+            }
+        }
+        if (auto owner = targetId ? registered(*destination, targetId) : nullptr) {
+            if (auto& members = owner->toMany_[inverse->slot]) {
+                members->push_back(object.shared_from_this());
+            }
+        }
+    }
+    current = targetId;
+    objectChanged(object);
+}
+
+void ManagedObjectContext::loadToMany(ManagedObject& object,
+                                      const RelationshipDescription& relation) {
+    const EntityDescription* destination = model_->entity(relation.destination);
+    const RelationshipDescription* inverse = destination->relationship(relation.inverse);
+    object.toMany_[relation.slot] =
+        find(*destination, {Condition{destination->toOneColumn(*inverse), object.id_, nullptr}});
+}
+
+void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
+    checkThread();
+    if (!object || object->deleted_ || object->context_.lock().get() != this) return;
+    // Marked first, so a cycle of cascades ends here.
+    object->deleted_ = true;
+    const EntityDescription& entity = *object->entity_;
+    for (const auto& relation : entity.relationships) {
+        const EntityDescription* destination = model_->entity(relation.destination);
+        if (relation.toMany) {
+            auto members = object->objectsForRelationship(relation.name);
+            const RelationshipDescription* inverse = destination->relationship(relation.inverse);
+            for (const auto& member : members) {
+                if (relation.deleteRule == DeleteRule::Cascade) {
+                    deleteObject(member);
+                } else {
+                    setToOne(*member, *inverse, 0);
+                }
+            }
+            object->toMany_[relation.slot].emplace();
+        } else if (std::int64_t target = object->toOne_[relation.slot]) {
+            if (relation.deleteRule == DeleteRule::Cascade) {
+                deleteObject(object->objectForRelationship(relation.name));
+            } else if (!relation.inverse.empty()) {
+                const RelationshipDescription* inverse =
+                    destination->relationship(relation.inverse);
+                auto owner = registered(*destination, target);
+                if (owner && inverse->toMany && owner->toMany_[inverse->slot]) {
+                    auto& members = *owner->toMany_[inverse->slot];
+                    members.erase(
+                        std::remove_if(members.begin(), members.end(),
+                                       [&](const auto& m) { return m.get() == object.get(); }),
+                        members.end());
+                }
+            }
+        }
+    }
+    objectChanged(*object);
+}
+
+// ---- Finders ----
+
+bool ManagedObjectContext::matches(const ManagedObject& object,
+                                   const std::vector<Condition>& conditions) const {
+    for (const auto& condition : conditions) {
+        ColumnValue value = object.columnValue(condition.column);
+        if (condition.ids) {
+            auto key = std::get_if<std::int64_t>(&value);
+            if (!key || !condition.ids->count(*key)) return false;
+        } else if (!(value == condition.value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
+    const EntityDescription& entity, const std::vector<Condition>& conditions) {
+    checkThread();
+    std::vector<std::shared_ptr<ManagedObject>> found;
+    std::unordered_set<const ManagedObject*> seen;
+    if (store_) {
+        std::vector<RecordStore::Row> rows;
+        store_->fetch(entity, conditions, &rows);
+        found.reserve(rows.size());
+        for (auto& row : rows) {
+            auto object = materialize(entity, row);
+            if (object->deleted_) continue;
+            // An object with unsaved changes is judged by its values here, not the file's.
+            if (unsynced_.count(object.get()) && !matches(*object, conditions)) continue;
+            seen.insert(object.get());
+            found.push_back(std::move(object));
+        }
+    }
+    std::vector<std::shared_ptr<ManagedObject>> pending;
+    for (const auto& [raw, object] : unsynced_) {
+        if (object->entity_ != &entity || object->deleted_ || seen.count(raw)) continue;
+        if (matches(*object, conditions)) pending.push_back(object);
+    }
+    std::sort(pending.begin(), pending.end(),
+              [](const auto& a, const auto& b) { return a->id_ < b->id_; });
+    found.insert(found.end(), pending.begin(), pending.end());
+    return found;
+}
+
+bool ManagedObjectContext::conditionsFor(const EntityDescription& entity,
+                                         const Predicate& predicate,
+                                         std::vector<Condition>* conditions) const {
+    for (const auto& [key, value] : predicate.terms()) {
+        int index = entity.attributeIndex(key);
+        if (index < 0) {
+            log::error("Record store: " + entity.name + " has no attribute " + key);
+            return false;
+        }
+        conditions->push_back(Condition{index, toColumn(value), nullptr});
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::findAll(
+    const std::string& entityName) {
+    return findAllWithPredicate(entityName, Predicate());
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::findAllWithPredicate(
+    const std::string& entityName, const Predicate& predicate) {
+    const EntityDescription* entity = model_->entity(entityName);
+    std::vector<Condition> conditions;
+    if (!entity) {
+        log::error("Record store: no entity " + entityName);
+        return {};
+    }
+    if (!conditionsFor(*entity, predicate, &conditions)) return {};
+    return find(*entity, conditions);
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::findByAttribute(
+    const std::string& entityName, const std::string& key, const AttributeValue& value) {
+    return findAllWithPredicate(entityName, Predicate::equals(key, value));
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::findFirstByAttribute(
+    const std::string& entityName, const std::string& key, const AttributeValue& value) {
+    auto all = findByAttribute(entityName, key, value);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::findAllSortedBy(
+    const std::string& entityName, const std::string& key, bool ascending,
+    const Predicate& predicate) {
+    const EntityDescription* entity = model_->entity(entityName);
+    if (!entity) {
+        log::error("Record store: no entity " + entityName);
+        return {};
+    }
+    int index = entity->attributeIndex(key);
+    if (index < 0) {
+        log::error("Record store: " + entityName + " has no attribute " + key);
+        return {};
+    }
+    auto all = findAllWithPredicate(entityName, predicate);
+    std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
+        int c = compareValues(a->values_[index], b->values_[index]);
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a->id_ < b->id_;
+    });
+    return all;
+}
+
+void ManagedObjectContext::prefetchRelationship(
+    const std::vector<std::shared_ptr<ManagedObject>>& objects, const std::string& key) {
+    checkThread();
+    std::unordered_map<std::int64_t, ManagedObject*> owners;
+    const RelationshipDescription* relation = nullptr;
+    for (const auto& object : objects) {
+        if (!object || object->context_.lock().get() != this) continue;
+        const RelationshipDescription* r = object->entity_->relationship(key);
+        if (!r || !r->toMany || (relation && r != relation)) continue;
+        relation = r;
+        if (!object->toMany_[r->slot]) owners.emplace(object->id_, object.get());
+    }
+    if (owners.empty()) return;
+    const EntityDescription* destination = model_->entity(relation->destination);
+    const RelationshipDescription* inverse = destination->relationship(relation->inverse);
+    const int column = destination->toOneColumn(*inverse);
+
+    std::unordered_map<std::int64_t, std::vector<std::shared_ptr<ManagedObject>>> members;
+    std::unordered_set<std::int64_t> chunk;
+    auto readChunk = [&] {
+        for (auto& member : find(*destination, {Condition{column, {}, &chunk}})) {
+            members[member->toOne_[inverse->slot]].push_back(std::move(member));
+        }
+        chunk.clear();
+    };
+    for (const auto& [id, owner] : owners) {
+        chunk.insert(id);
+        if (chunk.size() >= kKeysPerRead) readChunk();
+    }
+    if (!chunk.empty()) readChunk();
+    for (const auto& [id, owner] : owners) {
+        auto it = members.find(id);
+        owner->toMany_[relation->slot] =
+            it == members.end() ? std::vector<std::shared_ptr<ManagedObject>>() : std::move(it->second);
+    }
+}
+
+// ---- Save ----
+
+bool ManagedObjectContext::hasChanges() const {
+    for (const auto& [raw, object] : unsynced_) {
+        if (object->hasChanges()) return true;
+    }
+    return false;
+}
+
+ManagedObjectContext::Batch ManagedObjectContext::collectChanges() {
+    Batch batch;
+    for (const auto& [raw, object] : unsynced_) {
+        if (!object->hasChanges()) continue;
+        RecordStore::WriteOp op;
+        op.entity = object->entity_;
+        op.id = object->id_;
+        if (object->deleted_) {
+            op.kind = RecordStore::WriteOp::Kind::Delete;
+        } else {
+            op.kind = RecordStore::WriteOp::Kind::Upsert;
+            op.columns.reserve(object->entity_->columnCount());
+            for (int c = 0; c < object->entity_->columnCount(); ++c) {
+                op.columns.push_back(object->columnValue(c));
+            }
+        }
+        batch.ops.push_back(std::move(op));
+        object->queuedCount_ = object->changeCount_;
+        batch.objects.emplace_back(object, object->changeCount_);
+    }
+    // A fixed order makes the file's contents independent of hashing.
+    std::sort(batch.ops.begin(), batch.ops.end(), [](const auto& a, const auto& b) {
+        if (a.entity != b.entity) return a.entity->name < b.entity->name;
+        return a.id < b.id;
+    });
+    return batch;
+}
+
+void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
+    for (const auto& [object, count] : batch.objects) {
+        if (ok) {
+            object->storedCount_ = std::max(object->storedCount_, count);
+            object->inserted_ = false;
+            if (object->storedCount_ >= object->changeCount_) {
+                unsynced_.erase(object.get());
+                if (object->deleted_) {
+                    auto byEntity = registry_.find(object->entity_);
+                    if (byEntity != registry_.end()) byEntity->second.erase(object->id_);
+                }
+            }
+        } else if (object->queuedCount_ == count) {
+            // Not written: the next save writes it again.
+            object->queuedCount_ = object->storedCount_;
+        }
+    }
+}
+
+void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {
+    checkThread();
+    Batch batch = collectChanges();
+    if (batch.ops.empty()) {
+        // Nothing to write; still answer on the main loop, after the saves queued before.
+        auto answer = [completion = std::move(completion)]() mutable {
+            if (completion) RunLoop::main().post([completion] { completion(false, {}); });
+            completion = nullptr;
+        };
+        if (store_) {
+            store_->afterQueued(std::move(answer));
+        } else {
+            answer();
+        }
+        return;
+    }
+    if (!store_) {
+        finishSave(batch, false);
+        log::error("Record store: cannot save: " + storeError_);
+        RunLoop::main().post([completion, error = storeError_] {
+            if (completion) completion(false, error);
+        });
+        return;
+    }
+    auto ops = std::move(batch.ops);
+    store_->writeAsync(
+        std::move(ops), [self = shared_from_this(), batch = std::move(batch),
+                         completion = std::move(completion)](RecordStore::Result result) mutable {
+            // Everything moves into the main-loop task, so nothing of the context is released
+            // on the store's thread.
+            RunLoop::main().post([self = std::move(self), batch = std::move(batch),
+                                  completion = std::move(completion),
+                                  result = std::move(result)] {
+                self->finishSave(batch, result.ok);
+                if (completion) completion(result.ok, result.error);
+            });
+        });
+}
+
+ManagedObjectContext::SaveResult ManagedObjectContext::saveAndWait() {
+    checkThread();
+    Batch batch = collectChanges();
+    if (batch.ops.empty()) return {false, {}};
+    if (!store_) {
+        finishSave(batch, false);
+        log::error("Record store: cannot save: " + storeError_);
+        return {false, storeError_};
+    }
+    auto ops = std::move(batch.ops);
+    RecordStore::Result result = store_->writeAndWait(std::move(ops));
+    finishSave(batch, result.ok);
+    return {result.ok, result.error};
+}
+
+}  // namespace plat

@@ -1,0 +1,430 @@
+#include "platform/data/RecordStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/core/StringFormat.h"
+
+namespace plat {
+
+namespace {
+
+// Names come from a validated data model (plain identifiers); quoting keeps them apart from
+// SQL keywords.
+std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+const char* columnType(const EntityDescription& entity, int column) {
+    if (column < static_cast<int>(entity.attributes.size())) {
+        return entity.attributes[column].type == AttributeType::String ? "TEXT" : "REAL";
+    }
+    return "INTEGER";
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const ColumnValue& value) {
+    if (auto s = std::get_if<std::string>(&value)) {
+        return sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()),
+                                 SQLITE_TRANSIENT);
+    }
+    if (auto d = std::get_if<double>(&value)) return sqlite3_bind_double(stmt, index, *d);
+    if (auto i = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(stmt, index, *i);
+    return sqlite3_bind_null(stmt, index);
+}
+
+ColumnValue readColumn(sqlite3_stmt* stmt, int index, const EntityDescription& entity,
+                       int column) {
+    switch (sqlite3_column_type(stmt, index)) {
+        case SQLITE_NULL:
+            return std::monostate{};
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+            return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+        }
+        default:
+            break;
+    }
+    if (column < static_cast<int>(entity.attributes.size())) {
+        if (entity.attributes[column].type == AttributeType::Date) {
+            return sqlite3_column_double(stmt, index);
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+        return std::string(text ? text : "");
+    }
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt, index));
+}
+
+// Resets a cached statement when it goes out of scope.
+struct StatementUse {
+    sqlite3_stmt* stmt;
+    ~StatementUse() {
+        if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+};
+
+}  // namespace
+
+RecordStore::RecordStore(std::string path, std::shared_ptr<const DataModel> model)
+    : path_(std::move(path)), model_(std::move(model)), queue_("com.tarvio.recordstore", true) {}
+
+RecordStore::~RecordStore() {
+    queue_.waitIdle();
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+    if (db_) sqlite3_close_v2(db_);
+}
+
+std::shared_ptr<RecordStore> RecordStore::open(const std::string& path,
+                                               std::shared_ptr<const DataModel> model,
+                                               std::string* error) {
+    if (!model) {
+        if (error) *error = "Cannot open the record store \"" + path + "\": no data model.";
+        return nullptr;
+    }
+    std::shared_ptr<RecordStore> store(new RecordStore(path, std::move(model)));
+    std::string why;
+    bool ok = false;
+    store->queue_.sync([&] { ok = store->openFile(&why); });
+    if (!ok) {
+        if (error) *error = "Cannot open the record store \"" + path + "\": " + why;
+        return nullptr;
+    }
+    return store;
+}
+
+std::string RecordStore::sqliteError(const std::string& what) const {
+    if (!db_) return what;
+    return strformat("%s: %s (SQLite error %d)", what.c_str(), sqlite3_errmsg(db_),
+                     sqlite3_extended_errcode(db_));
+}
+
+bool RecordStore::exec(const std::string& sql, std::string* error) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        if (error) {
+            *error = strformat("%s (SQLite error %d)", message ? message : sqlite3_errstr(rc), rc);
+        }
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::openFile(std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path file(path_);
+    const bool existed = fs::exists(file, ec);
+    if (existed && !fs::is_regular_file(file, ec)) {
+        *error = "the path exists but is not a file; it was left untouched.";
+        return false;
+    }
+    if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    auto refuse = [&](const std::string& why) {
+        *error = why + "; the file was left untouched.";
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
+    };
+    if (rc != SQLITE_OK) {
+        return refuse(strformat("the file cannot be opened: %s (SQLite error %d)",
+                                db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), rc));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+
+    // Read before writing anything: a damaged or foreign file must stay exactly as it is.
+    int version = 0;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW) {
+            return refuse(sqliteError("the file is not a readable record store"));
+        }
+    }
+    std::set<std::string> tables;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1,
+                                &stmt, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW) break;
+            tables.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            return refuse(sqliteError("the file's schema cannot be read"));
+        }
+    }
+    if (version > model_->version()) {
+        return refuse(strformat("the store was written by a newer data model (version %d, this "
+                                "app knows %d)",
+                                version, model_->version()));
+    }
+    if (version == 0 && !tables.empty()) {
+        return refuse("the file is an SQLite database but not a record store of this app");
+    }
+    openedVersion_ = version;
+
+    // WAL journal: readers never wait for the writer, and a commit is one append.
+    {
+        sqlite3_stmt* stmt = nullptr;
+        std::string mode;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        if (mode != "wal") {
+            return refuse(sqliteError("the file cannot use a write-ahead journal"));
+        }
+    }
+    // Commits survive a crash of the app; only a power loss may drop the last few.
+    std::string why;
+    if (!exec("PRAGMA synchronous=NORMAL", &why)) return refuse(why);
+    if (!bringSchemaUpToDate(version, &why)) return refuse(why);
+    return true;
+}
+
+bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
+    if (!exec("BEGIN IMMEDIATE", error)) return false;
+    auto rollback = [&] {
+        exec("ROLLBACK", nullptr);
+        return false;
+    };
+    for (const auto& entity : model_->entities()) {
+        std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(entity.name) +
+                          " (\"Z_PK\" INTEGER PRIMARY KEY";
+        for (int c = 0; c < entity.columnCount(); ++c) {
+            sql += ", " + quoted(entity.columnName(c)) + " " + columnType(entity, c);
+        }
+        sql += ")";
+        if (!exec(sql, error)) return rollback();
+
+        // A table of an older model lacks the columns added since.
+        std::set<std::string> present;
+        sqlite3_stmt* stmt = nullptr;
+        std::string info = "PRAGMA table_info(" + quoted(entity.name) + ")";
+        int rc = sqlite3_prepare_v2(db_, info.c_str(), -1, &stmt, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW) break;
+            present.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            if (error) *error = sqliteError("cannot read table " + entity.name);
+            return rollback();
+        }
+        for (int c = 0; c < entity.columnCount(); ++c) {
+            if (present.count(entity.columnName(c))) continue;
+            if (!exec("ALTER TABLE " + quoted(entity.name) + " ADD COLUMN " +
+                          quoted(entity.columnName(c)) + " " + columnType(entity, c),
+                      error)) {
+                return rollback();
+            }
+        }
+        for (int c = 0; c < entity.columnCount(); ++c) {
+            bool indexed = c >= static_cast<int>(entity.attributes.size()) ||
+                           entity.attributes[c].indexed;
+            if (!indexed) continue;
+            const std::string column = entity.columnName(c);
+            if (!exec("CREATE INDEX IF NOT EXISTS " + quoted(entity.name + "_" + column) + " ON " +
+                          quoted(entity.name) + " (" + quoted(column) + ")",
+                      error)) {
+                return rollback();
+            }
+        }
+    }
+    if (fileVersion != model_->version() &&
+        !exec(strformat("PRAGMA user_version = %d", model_->version()), error)) {
+        return rollback();
+    }
+    if (!exec("COMMIT", error)) return rollback();
+    return true;
+}
+
+sqlite3_stmt* RecordStore::cached(const std::string& sql, std::string* error) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = sqliteError("cannot prepare a statement");
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
+}
+
+RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
+    Result result;
+    if (!db_) return {false, "the record store is closed"};
+    if (!exec("BEGIN IMMEDIATE", &result.error)) {
+        result.ok = false;
+        result.error = "cannot start writing the record store: " + result.error;
+        return result;
+    }
+    for (const auto& op : ops) {
+        const EntityDescription& entity = *op.entity;
+        std::string sql;
+        if (op.kind == WriteOp::Kind::Delete) {
+            sql = "DELETE FROM " + quoted(entity.name) + " WHERE \"Z_PK\" = ?1";
+        } else {
+            sql = "INSERT OR REPLACE INTO " + quoted(entity.name) + " (\"Z_PK\"";
+            for (int c = 0; c < entity.columnCount(); ++c) sql += ", " + quoted(entity.columnName(c));
+            sql += ") VALUES (?1";
+            for (int c = 0; c < entity.columnCount(); ++c) sql += strformat(", ?%d", c + 2);
+            sql += ")";
+        }
+        sqlite3_stmt* stmt = cached(sql, &result.error);
+        if (!stmt) {
+            result.ok = false;
+            break;
+        }
+        StatementUse use{stmt};
+        int rc = sqlite3_bind_int64(stmt, 1, op.id);
+        if (op.kind == WriteOp::Kind::Upsert) {
+            for (int c = 0; rc == SQLITE_OK && c < entity.columnCount(); ++c) {
+                rc = bindValue(stmt, c + 2, c < static_cast<int>(op.columns.size())
+                                                ? op.columns[c]
+                                                : ColumnValue{});
+            }
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            result.ok = false;
+            result.error = sqliteError("cannot write " + entity.name);
+            break;
+        }
+    }
+    if (result.ok && !exec("COMMIT", &result.error)) {
+        result.ok = false;
+        result.error = "cannot commit to the record store: " + result.error;
+    }
+    if (!result.ok) exec("ROLLBACK", nullptr);
+    return result;
+}
+
+RecordStore::Result RecordStore::fetchNow(const EntityDescription& entity,
+                                          const std::vector<Condition>& conditions,
+                                          std::vector<Row>* rows) {
+    if (!db_) return {false, "the record store is closed"};
+    std::string sql = "SELECT \"Z_PK\"";
+    for (int c = 0; c < entity.columnCount(); ++c) sql += ", " + quoted(entity.columnName(c));
+    sql += " FROM " + quoted(entity.name);
+    std::vector<ColumnValue> binds;
+    bool hasIdList = false;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        const Condition& condition = conditions[i];
+        sql += i == 0 ? " WHERE " : " AND ";
+        if (condition.ids) {
+            // Callers keep lists below SQLite's limit of bound parameters.
+            hasIdList = true;
+            sql += quoted(entity.columnName(condition.column)) + " IN (";
+            bool first = true;
+            for (std::int64_t id : *condition.ids) {
+                sql += first ? "?" : ",?";
+                first = false;
+                binds.push_back(id);
+            }
+            sql += ")";
+        } else {
+            sql += quoted(entity.columnName(condition.column)) + " IS ?";
+            binds.push_back(condition.value);
+        }
+    }
+    Result result;
+    sqlite3_stmt* stmt = nullptr;
+    bool own = hasIdList;  // one-off statements are not cached
+    if (own) {
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return {false, sqliteError("cannot read " + entity.name)};
+        }
+    } else {
+        stmt = cached(sql, &result.error);
+        if (!stmt) return {false, result.error};
+    }
+    StatementUse use{own ? nullptr : stmt};
+    int rc = SQLITE_OK;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < binds.size(); ++i) {
+        rc = bindValue(stmt, static_cast<int>(i) + 1, binds[i]);
+    }
+    if (rc == SQLITE_OK) {
+        const int columns = entity.columnCount();
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            Row row;
+            row.id = sqlite3_column_int64(stmt, 0);
+            row.columns.reserve(columns);
+            for (int c = 0; c < columns; ++c) row.columns.push_back(readColumn(stmt, c + 1, entity, c));
+            rows->push_back(std::move(row));
+        }
+    }
+    if (rc != SQLITE_DONE) result = {false, sqliteError("cannot read " + entity.name)};
+    if (own) sqlite3_finalize(stmt);
+    return result;
+}
+
+void RecordStore::writeAsync(std::vector<WriteOp> ops, std::function<void(Result)> done) {
+    queue_.async([this, ops = std::move(ops), done = std::move(done)]() mutable {
+        Result result = writeNow(ops);
+        if (!result.ok) log::error("Record store: " + result.error);
+        // Drop the completion here, so whatever it holds is never released by this queue's
+        // own thread later.
+        auto finish = std::move(done);
+        done = nullptr;
+        if (finish) finish(std::move(result));
+    });
+}
+
+void RecordStore::afterQueued(std::function<void()> fn) { queue_.async(std::move(fn)); }
+
+RecordStore::Result RecordStore::writeAndWait(std::vector<WriteOp> ops) {
+    Result result;
+    queue_.sync([&] { result = writeNow(ops); });
+    if (!result.ok) log::error("Record store: " + result.error);
+    return result;
+}
+
+RecordStore::Result RecordStore::fetch(const EntityDescription& entity,
+                                       const std::vector<Condition>& conditions,
+                                       std::vector<Row>* rows) {
+    Result result;
+    queue_.sync([&] { result = fetchNow(entity, conditions, rows); });
+    if (!result.ok) log::error("Record store: " + result.error);
+    return result;
+}
+
+std::int64_t RecordStore::maxId(const EntityDescription& entity) {
+    std::int64_t max = 0;
+    queue_.sync([&] {
+        if (!db_) return;
+        std::string sql = "SELECT MAX(\"Z_PK\") FROM " + quoted(entity.name);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            max = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    });
+    return max;
+}
+
+void RecordStore::waitIdle() { queue_.waitIdle(); }
+
+}  // namespace plat

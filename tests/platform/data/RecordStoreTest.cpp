@@ -1,0 +1,414 @@
+// The record store: finders, unsaved changes seen by finds, saves and their completions, the
+// store file across restarts, and damaged or foreign files.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/RunLoop.h"
+#include "platform/data/ManagedObjectContext.h"
+#include "platform/data/RecordStore.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using plat::AttributeValue;
+using plat::Date;
+using plat::ManagedObject;
+using plat::ManagedObjectContext;
+using plat::Predicate;
+using plat::RecordStore;
+
+namespace {
+
+const char* kModelV1 = R"({
+  "version": 1,
+  "entities": [
+    {"name": "Box", "attributes": [
+        {"name": "name", "type": "string", "indexed": true},
+        {"name": "maker", "type": "string"},
+        {"name": "made", "type": "date"}]},
+    {"name": "Row", "attributes": [{"name": "code", "type": "string"},
+                                   {"name": "when", "type": "string"}],
+     "relationships": [{"name": "items", "destination": "Item", "toMany": true,
+                        "deleteRule": "cascade", "inverse": "row"}]},
+    {"name": "Item", "attributes": [{"name": "label", "type": "string"}],
+     "relationships": [{"name": "row", "destination": "Row", "inverse": "items"}]}
+  ]})";
+
+std::shared_ptr<const plat::DataModel> model(const char* json = kModelV1) {
+    std::string error;
+    auto m = plat::DataModel::fromJson(nlohmann::json::parse(json), &error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class RecordStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testing_support::makeTempDir("store");
+        path = dir + "/MyDatabase.sqlite";
+        open();
+    }
+    void TearDown() override {
+        RecordStore::cleanUp();
+        plat::RunLoop::main().reset();
+    }
+    bool open(const char* json = kModelV1) {
+        std::string error;
+        bool ok = RecordStore::setupWithStoreAtPath(path, model(json), &error);
+        lastError = error;
+        ctx = ManagedObjectContext::defaultContext();
+        return ok;
+    }
+    void reopen() {
+        ctx.reset();
+        RecordStore::cleanUp();
+        ASSERT_TRUE(open()) << lastError;
+    }
+    std::shared_ptr<ManagedObject> box(const std::optional<std::string>& name,
+                                       const std::optional<std::string>& maker,
+                                       std::optional<Date> made = std::nullopt) {
+        auto b = ctx->insertNewObject("Box");
+        b->setStringForKey("name", name);
+        b->setStringForKey("maker", maker);
+        b->setDateForKey("made", made);
+        return b;
+    }
+    std::vector<std::string> names(const std::vector<std::shared_ptr<ManagedObject>>& objects) {
+        std::vector<std::string> out;
+        for (const auto& o : objects) out.push_back(o->stringForKey("name").value_or("<none>"));
+        return out;
+    }
+    // Runs SQL on the file through a second connection, behind the store's back.
+    void sabotage(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    std::string dir, path, lastError;
+    std::shared_ptr<ManagedObjectContext> ctx;
+};
+
+TEST_F(RecordStoreTest, EmptyEntityGivesEmptyListsAndNoFirstObject) {
+    EXPECT_TRUE(ctx->findAll("Box").empty());
+    EXPECT_TRUE(ctx->findByAttribute("Box", "name", std::string("x")).empty());
+    EXPECT_EQ(ctx->findFirstByAttribute("Box", "name", std::string("x")), nullptr);
+    EXPECT_TRUE(ctx->findAllSortedBy("Box", "name", true).empty());
+    EXPECT_TRUE(ctx->findAll("NoSuchEntity").empty());
+}
+
+// Every finder, once over objects only in the context and once over the same objects read
+// back from the file after a restart.
+TEST_F(RecordStoreTest, FindersBeforeAndAfterSaveAndRestart) {
+    const Date d1(1700000000.25), d2(1700086400.5);
+    box("b", "m1", d1);
+    box("a", "m2", d2);
+    box(std::nullopt, "m1", d1);
+    box("c", std::nullopt);
+    box("", "m1", d1);  // an empty text is not an absent one
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "unsaved" : "after restart");
+        EXPECT_EQ(ctx->findAll("Box").size(), 5u);
+        EXPECT_EQ(names(ctx->findAllWithPredicate(
+                      "Box", Predicate::equals("maker", std::string("m1")).andEquals("made", d1))),
+                  (std::vector<std::string>{"b", "<none>", ""}));
+        // Absent equals absent.
+        EXPECT_EQ(names(ctx->findByAttribute("Box", "name", AttributeValue())),
+                  std::vector<std::string>{"<none>"});
+        EXPECT_EQ(names(ctx->findAllWithPredicate(
+                      "Box", Predicate::equals("maker", AttributeValue()).andEquals("made", AttributeValue()))),
+                  std::vector<std::string>{"c"});
+        EXPECT_EQ(names(ctx->findByAttribute("Box", "name", std::string(""))),
+                  std::vector<std::string>{""});
+        // Dates compare exactly.
+        EXPECT_TRUE(ctx->findByAttribute("Box", "made", Date(1700000000.0)).empty());
+        auto first = ctx->findFirstByAttribute("Box", "maker", std::string("m2"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->stringForKey("name"), "a");
+        EXPECT_EQ(first->dateForKey("made"), d2);
+        EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+                  (std::vector<std::string>{"<none>", "", "a", "b", "c"}));
+        EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", false)),
+                  (std::vector<std::string>{"c", "b", "a", "", "<none>"}));
+        EXPECT_EQ(names(ctx->findAllSortedBy("Box", "made", true,
+                                             Predicate::equals("maker", std::string("m1")))),
+                  (std::vector<std::string>{"b", "<none>", ""}));
+        if (pass == 0) {
+            EXPECT_TRUE(ctx->saveAndWait().success);
+            reopen();
+        }
+    }
+}
+
+TEST_F(RecordStoreTest, FindsSeeUnsavedInsertsChangesAndDeletes) {
+    box("keep", "m");
+    box("change", "m");
+    box("drop", "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    reopen();
+
+    auto change = ctx->findFirstByAttribute("Box", "name", std::string("change"));
+    auto drop = ctx->findFirstByAttribute("Box", "name", std::string("drop"));
+    ASSERT_TRUE(change && drop);
+    change->setStringForKey("name", "changed");
+    drop->deleteEntity();
+    box("new", "m");
+    EXPECT_TRUE(ctx->hasChanges());
+
+    EXPECT_EQ(ctx->findFirstByAttribute("Box", "name", std::string("change")), nullptr);
+    EXPECT_EQ(ctx->findFirstByAttribute("Box", "name", std::string("changed")), change);
+    EXPECT_EQ(ctx->findFirstByAttribute("Box", "name", std::string("drop")), nullptr);
+    EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+              (std::vector<std::string>{"changed", "keep", "new"}));
+    // The same object comes back for the same row.
+    EXPECT_EQ(ctx->findAllWithPredicate("Box", Predicate::equals("maker", std::string("m"))).size(), 3u);
+
+    // While the write is queued, and after it, finds give the same answer.
+    bool done = false;
+    ctx->saveWithCompletion([&](bool, const std::string&) { done = true; });
+    EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+              (std::vector<std::string>{"changed", "keep", "new"}));
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+    EXPECT_FALSE(ctx->hasChanges());
+    reopen();
+    EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+              (std::vector<std::string>{"changed", "keep", "new"}));
+}
+
+TEST_F(RecordStoreTest, SaveCompletesLaterOnTheMainLoop) {
+    box("a", "m");
+    std::vector<std::string> events;
+    bool onMain = false;
+    ctx->saveWithCompletion([&](bool success, const std::string& error) {
+        onMain = plat::RunLoop::main().isMainThread();
+        events.push_back(std::string("first ") + (success ? "YES" : "NO") + error);
+    });
+    // Nothing to save: answers NO without an error, still on the main loop, and after the
+    // save queued before it.
+    ctx->saveWithCompletion([&](bool success, const std::string& error) {
+        events.push_back(std::string("second ") + (success ? "YES" : "NO") + error);
+    });
+    ctx->saveWithCompletion(nullptr);
+    events.push_back("returned");
+    ASSERT_TRUE(testing_support::runUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"returned", "first YES", "second NO"}));
+    EXPECT_TRUE(onMain);
+
+    auto nothing = ctx->saveAndWait();
+    EXPECT_FALSE(nothing.success);
+    EXPECT_FALSE(nothing.failed());
+}
+
+TEST_F(RecordStoreTest, ToManyRelationPersistsAndCascadesOnDelete) {
+    auto row = ctx->insertNewObject("Row");
+    row->setStringForKey("code", "C1");
+    for (const char* label : {"x", "y", "z"}) {
+        auto item = ctx->insertNewObject("Item");
+        item->setStringForKey("label", label);
+        row->addObjectToRelationship("items", item);
+    }
+    EXPECT_EQ(row->objectsForRelationship("items").size(), 3u);
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    reopen();
+
+    auto rows = ctx->findAll("Row");
+    ASSERT_EQ(rows.size(), 1u);
+    ctx->prefetchRelationship(rows, "items");
+    auto items = rows[0]->objectsForRelationship("items");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->objectForRelationship("row"), rows[0]);
+
+    rows[0]->deleteEntity();
+    EXPECT_TRUE(ctx->findAll("Item").empty());
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    reopen();
+    EXPECT_TRUE(ctx->findAll("Row").empty());
+    EXPECT_TRUE(ctx->findAll("Item").empty());
+}
+
+TEST_F(RecordStoreTest, TextsAreStoredVerbatimNeverAsSql) {
+    const std::string nasty = "x'); DROP TABLE \"Box\"; --\n\"引号\"\\";
+    box(nasty, "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    reopen();
+    auto found = ctx->findFirstByAttribute("Box", "name", nasty);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->stringForKey("name"), nasty);
+}
+
+TEST_F(RecordStoreTest, FailedWriteKeepsTheChangesForTheNextSave) {
+    box("old", "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    sabotage("DROP TABLE \"Box\"");
+
+    auto b = box("new", "m");
+    bool done = false, ok = true;
+    std::string error;
+    ctx->saveWithCompletion([&](bool success, const std::string& e) {
+        done = true, ok = success, error = e;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("Box"), std::string::npos) << error;
+    EXPECT_TRUE(ctx->hasChanges());
+
+    sabotage("CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY, \"name\" TEXT, \"maker\" TEXT, \"made\" REAL)");
+    EXPECT_TRUE(ctx->saveAndWait().success);
+    reopen();
+    EXPECT_EQ(names(ctx->findAll("Box")), std::vector<std::string>{"new"});
+}
+
+TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
+    RecordStore::cleanUp();
+    fs::remove(path);
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    std::string garbage(8192, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
+    const std::vector<Case> cases = {
+        {"garbage", [&] { writeFile(path, garbage); }, "not a readable record store"},
+        {"text file", [&] { writeFile(path, "just some notes\n"); }, "not a readable record store"},
+        {"truncated header",
+         [&] { writeFile(path, std::string("SQLite format 3\0", 16) + std::string(80, '\x01')); },
+         "not a readable record store"},
+        {"directory", [&] { fs::create_directories(path + "/inside"); }, "not a file"},
+        {"foreign database",
+         [&] { sabotage("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')"); },
+         "not a record store of this app"},
+        {"newer model",
+         [&] {
+             sabotage("CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY); PRAGMA user_version = 7");
+         },
+         "newer data model"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        c.make();
+        const bool isDir = fs::is_directory(path);
+        const std::string before = isDir ? std::string() : readFile(path);
+
+        std::string error;
+        EXPECT_FALSE(RecordStore::setupWithStoreAtPath(path, model(), &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find("left untouched"), std::string::npos) << error;
+
+        // The app keeps running without the file: finds see what it made, saves fail with the
+        // reason, and the file is never written.
+        auto context = ManagedObjectContext::defaultContext();
+        auto b = context->insertNewObject("Box");
+        b->setStringForKey("name", "n");
+        EXPECT_EQ(context->findAll("Box").size(), 1u);
+        auto saved = context->saveAndWait();
+        EXPECT_TRUE(saved.failed());
+        EXPECT_NE(saved.error.find(c.reason), std::string::npos) << saved.error;
+        bool done = false;
+        context->saveWithCompletion([&](bool success, const std::string& e) {
+            done = !success && !e.empty();
+        });
+        EXPECT_TRUE(testing_support::runUntil([&] { return done; }));
+        RecordStore::cleanUp();
+
+        if (isDir) {
+            EXPECT_TRUE(fs::is_directory(path + "/inside"));
+        } else {
+            EXPECT_EQ(readFile(path), before);
+        }
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+    }
+}
+
+TEST_F(RecordStoreTest, OlderStoreIsBroughtUpToTheNewModel) {
+    box("kept", "m", Date(1000));
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    ctx.reset();
+    RecordStore::cleanUp();
+
+    auto v2 = nlohmann::json::parse(kModelV1);
+    v2["version"] = 2;
+    v2["entities"][0]["attributes"].push_back({{"name", "note"}, {"type", "string"}});
+    v2["entities"].push_back({{"name", "Extra"},
+                              {"attributes", {{{"name", "t"}, {"type", "string"}}}}});
+    const std::string v2Text = v2.dump();
+    ASSERT_TRUE(open(v2Text.c_str())) << lastError;
+    EXPECT_EQ(RecordStore::defaultStore()->openedVersion(), 1);
+    auto kept = ctx->findFirstByAttribute("Box", "name", std::string("kept"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->stringForKey("note"), std::nullopt);
+    kept->setStringForKey("note", "added later");
+    ctx->insertNewObject("Extra")->setStringForKey("t", "new entity");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    ctx.reset();
+    RecordStore::cleanUp();
+
+    ASSERT_TRUE(open(v2Text.c_str())) << lastError;
+    EXPECT_EQ(RecordStore::defaultStore()->openedVersion(), 2);
+    EXPECT_EQ(ctx->findFirstByAttribute("Box", "note", std::string("added later")), 
+              ctx->findFirstByAttribute("Box", "name", std::string("kept")));
+    EXPECT_EQ(ctx->findAll("Extra").size(), 1u);
+    // The older app refuses the newer file rather than damaging it.
+    ctx.reset();
+    RecordStore::cleanUp();
+    EXPECT_FALSE(open());
+    EXPECT_NE(lastError.find("newer data model"), std::string::npos) << lastError;
+}
+
+TEST(DataModelTest, RefusesNamesThatAreNotIdentifiers) {
+    const std::vector<std::string> bad = {
+        R"({"entities":[{"name":"Box Model"}]})",
+        R"({"entities":[{"name":"Box\"; DROP"}]})",
+        R"({"entities":[{"name":"Box","attributes":[{"name":"a b","type":"string"}]}]})",
+        R"({"entities":[{"name":"Box","attributes":[{"name":"Z_PK","type":"string"}]}]})",
+        R"({"entities":[{"name":"Box","attributes":[{"name":"n","type":"integer"}]}]})",
+        R"({"entities":[{"name":"Box","attributes":[{"name":"n","type":"string"},{"name":"n","type":"date"}]}]})",
+        R"({"entities":[{"name":"Row","relationships":[{"name":"items","destination":"Nope","toMany":true}]}]})",
+        R"({"entities":[{"name":"Row","relationships":[{"name":"items","destination":"Row","toMany":true}]}]})",
+    };
+    for (const auto& text : bad) {
+        std::string error;
+        EXPECT_EQ(plat::DataModel::fromJson(nlohmann::json::parse(text), &error), nullptr) << text;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(DataModelTest, TheBundledModelLoads) {
+    std::string error;
+    auto m = plat::DataModel::fromBundle("DataModel", &error);
+    ASSERT_TRUE(m) << error;
+    for (const char* name : {"ALDrugBoxModel", "ALDrugAlertModel", "ALCollectionData",
+                             "ALDrugInfoModel", "DrugInfoItemModel"}) {
+        EXPECT_NE(m->entity(name), nullptr) << name;
+    }
+    auto items = m->entity("ALDrugInfoModel")->relationship("items");
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->toMany);
+    EXPECT_EQ(items->deleteRule, plat::DeleteRule::Cascade);
+}
+
+}  // namespace
