@@ -1,0 +1,45 @@
+#pragma once
+// The HTTP client the app talks through: a session with a base address, whose GET and POST
+// send parameters (query or form body), read the JSON answer and report on the main run loop:
+// success only for a status of 200-299, an accepted content type and a body that parses.
+// Create clients with std::make_shared; a client may be dropped while its requests run.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/net/URLSessionManager.h"
+
+namespace plat {
+
+class HTTPClient : public URLSessionManager {
+public:
+    using Success =
+        std::function<void(const std::shared_ptr<HTTPTask>& task, const nlohmann::json& answer)>;
+    using Failure =
+        std::function<void(const std::shared_ptr<HTTPTask>& task, const HTTPError& error)>;
+
+    // Relative addresses of the requests resolve against the base; an empty base takes every
+    // address as it is.
+    explicit HTTPClient(std::string baseURL = {},
+                        URLSessionConfiguration configuration = URLSessionConfiguration{});
+
+    const std::string& baseURL() const { return baseURL_; }
+
+    // Each starts at once and returns the running task.
+    std::shared_ptr<HTTPTask> POST(const std::string& address, const nlohmann::json& parameters,
+                                   Success success, Failure failure);
+    std::shared_ptr<HTTPTask> GET(const std::string& address, const nlohmann::json& parameters,
+                                  Success success, Failure failure);
+
+    // The absolute address a request to `address` goes to (empty when it cannot be made).
+    std::string absoluteURL(const std::string& address) const;
+
+private:
+    std::shared_ptr<HTTPTask> send(const std::string& method, const std::string& address,
+                                   const nlohmann::json& parameters, Success success,
+                                   Failure failure);
+    std::string baseURL_;
+};
+
+}  // namespace plat

@@ -1,0 +1,182 @@
+// The HTTP client against what is always at hand on loopback: a closed port (refused), a port
+// that accepts connections but never answers (stalled), and the shared cookie jar.
+#include "platform/net/HTTPClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/HTTPCookieStorage.h"
+#include "tests/support/TestSupport.h"
+
+using namespace plat;
+
+namespace {
+
+// A socket that listens on 127.0.0.1 but never accepts: the kernel completes the connection,
+// the request goes out, and no answer ever comes.
+class SilentPort {
+public:
+    SilentPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 64);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentPort() { close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A port that nothing listens on.
+std::string refusedURL() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+}
+
+struct Outcome {
+    bool done = false;
+    bool success = false;
+    bool onMainThread = false;
+    HTTPError error;
+};
+
+std::shared_ptr<HTTPTask> post(const std::shared_ptr<HTTPClient>& client, const std::string& url,
+                               Outcome& out) {
+    return client->POST(
+        url, nlohmann::json{{"requestdata", "x"}},
+        [&out](const std::shared_ptr<HTTPTask>&, const nlohmann::json&) {
+            out = Outcome{true, true, RunLoop::main().isMainThread(), {}};
+        },
+        [&out](const std::shared_ptr<HTTPTask>&, const HTTPError& error) {
+            out = Outcome{true, false, RunLoop::main().isMainThread(), error};
+        });
+}
+
+}  // namespace
+
+TEST(HTTPClient, RefusedConnectionFailsOnTheMainThread) {
+    auto client = std::make_shared<HTTPClient>();
+    Outcome out;
+    post(client, refusedURL() + "/drug/query", out);
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
+    EXPECT_FALSE(out.success);
+    EXPECT_TRUE(out.onMainThread);
+    EXPECT_EQ(out.error.code, http_error::kCannotConnectToHost);
+    EXPECT_FALSE(out.error.response);
+}
+
+TEST(HTTPClient, StalledServerHitsTheTimeOutOfTheSetting) {
+    Settings::shared().set(setting::kHTTPTimeoutSeconds, "0.5");
+    SilentPort silent;
+    auto client = std::make_shared<HTTPClient>();
+    Settings::shared().set(setting::kHTTPTimeoutSeconds, "");
+    EXPECT_DOUBLE_EQ(client->requestSerializer()->timeoutInterval(), 0.5);
+    Outcome out;
+    post(client, silent.url() + "/drug/query", out);
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
+    EXPECT_FALSE(out.success);
+    EXPECT_EQ(out.error.code, http_error::kTimedOut);
+}
+
+TEST(HTTPClient, TimeOutDefaultsToTwentySecondsAndIgnoresNonsense) {
+    EXPECT_DOUBLE_EQ(HTTPRequestSerializer().timeoutInterval(), 20);
+    Settings::shared().set(setting::kHTTPTimeoutSeconds, "0");
+    EXPECT_DOUBLE_EQ(HTTPRequestSerializer().timeoutInterval(), 20);
+    Settings::shared().set(setting::kHTTPTimeoutSeconds, "");
+}
+
+TEST(HTTPClient, SeveralRequestsAreInFlightAndEachCanBeCancelled) {
+    SilentPort silent;
+    auto client = std::make_shared<HTTPClient>(silent.url());
+    std::vector<Outcome> outs(6);
+    std::vector<std::shared_ptr<HTTPTask>> tasks;
+    for (auto& out : outs) tasks.push_back(post(client, "/x", out));
+    client.reset();  // requests outlive their client
+    // No limit on a plain client: all six are handed to the network at once.
+    for (auto& t : tasks) EXPECT_EQ(t->state(), HTTPTask::State::Running);
+    for (auto& t : tasks) t->cancel();
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] {
+            for (auto& o : outs)
+                if (!o.done) return false;
+            return true;
+        },
+        10));
+    for (auto& o : outs) EXPECT_EQ(o.error.code, http_error::kCancelled);
+    for (auto& t : tasks) EXPECT_EQ(t->state(), HTTPTask::State::Completed);
+}
+
+TEST(HTTPClient, SessionLimitHoldsFurtherTasksBackUntilOneEnds) {
+    SilentPort silent;
+    auto client = std::make_shared<HTTPClient>(silent.url());
+    client->setMaxConcurrentTasks(1);
+    Outcome first, second;
+    auto a = post(client, "/a", first);
+    auto b = post(client, "/b", second);
+    // b waits for a's place; cancelling b while it waits ends it without touching a.
+    b->cancel();
+    ASSERT_TRUE(testing_support::runUntil([&] { return second.done; }, 10));
+    EXPECT_EQ(second.error.code, http_error::kCancelled);
+    EXPECT_FALSE(first.done);
+    a->cancel();
+    ASSERT_TRUE(testing_support::runUntil([&] { return first.done; }, 10));
+}
+
+TEST(HTTPCookieStorage, SetListMatchAndDeleteOneCookie) {
+    auto& jar = HTTPCookieStorage::sharedHTTPCookieStorage();
+    jar.deleteAllCookies();
+    HTTPCookie base{"JSESSIONID", "abc", "127.0.0.1", "/", false, false, true, 0};
+    HTTPCookie scoped{"scoped", "1", "127.0.0.1", "/drug", false, false, false, 0};
+    HTTPCookie other{"JSESSIONID", "zzz", "other.example", "/", true, false, false, 0};
+    HTTPCookie secure{"s", "1", "127.0.0.1", "/", false, true, false, 0};
+    for (const auto& c : {base, scoped, other, secure}) jar.setCookie(c);
+    EXPECT_EQ(jar.cookies().size(), 4u);
+
+    auto names = [&](const std::string& url) {
+        std::vector<std::string> out;
+        for (const auto& c : jar.cookiesForURL(url)) out.push_back(c.name + "@" + c.domain);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names("http://127.0.0.1:8080"), std::vector<std::string>{"JSESSIONID@127.0.0.1"});
+    EXPECT_EQ(names("http://127.0.0.1/drug/query"),
+              (std::vector<std::string>{"JSESSIONID@127.0.0.1", "scoped@127.0.0.1"}));
+    EXPECT_EQ(names("http://127.0.0.1/drugs"), std::vector<std::string>{"JSESSIONID@127.0.0.1"});
+    EXPECT_EQ(names("https://127.0.0.1/"),
+              (std::vector<std::string>{"JSESSIONID@127.0.0.1", "s@127.0.0.1"}));
+    EXPECT_EQ(names("http://www.other.example/"),
+              std::vector<std::string>{"JSESSIONID@other.example"});
+
+    jar.deleteCookie(base);
+    auto left = jar.cookies();
+    EXPECT_EQ(left.size(), 3u);
+    for (const auto& c : left) EXPECT_FALSE(c.sameIdentity(base));
+    bool httpOnlyKept = false;
+    for (const auto& c : left) httpOnlyKept |= c.name == "scoped" && c.path == "/drug";
+    EXPECT_TRUE(httpOnlyKept);
+    jar.deleteAllCookies();
+    EXPECT_TRUE(jar.cookies().empty());
+}

@@ -1,0 +1,52 @@
+#include "platform/net/URLUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(URLUtils, FormEncodingEscapesEverythingButUnreservedBytes) {
+    nlohmann::json parameters = {{"requestdata", "a b&c=d+e/f?g%h~i.j_k-l"},
+                                 {"中文", "药店"},
+                                 {"n", 15},
+                                 {"flag", true},
+                                 {"nothing", nullptr}};
+    EXPECT_EQ(url::formEncode(parameters),
+              "flag=true&n=15&nothing&requestdata=a%20b%26c%3Dd%2Be%2Ff%3Fg%25h~i.j_k-l"
+              "&%E4%B8%AD%E6%96%87=%E8%8D%AF%E5%BA%97");
+    EXPECT_EQ(url::formEncode(nlohmann::json()), "");
+    EXPECT_EQ(url::formEncode(nlohmann::json::object()), "");
+    EXPECT_EQ(url::percentDecode(url::percentEncode("{\"k\":\"a\\nb\"} 药")), "{\"k\":\"a\\nb\"} 药");
+}
+
+TEST(URLUtils, ResolvesReferencesAgainstABase) {
+    struct Case {
+        const char* base;
+        const char* reference;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:8080/api/", "up", "http://127.0.0.1:8080/api/up"},
+        {"http://127.0.0.1:8080/api", "up", "http://127.0.0.1:8080/up"},
+        {"http://127.0.0.1:8080", "up", "http://127.0.0.1:8080/up"},
+        {"http://127.0.0.1:8080/api/", "/up", "http://127.0.0.1:8080/up"},
+        {"http://127.0.0.1/api/", "http://other.example/x?y=1", "http://other.example/x?y=1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(url::resolve(c.base, c.reference).value_or("<none>"), c.expected)
+            << c.base << " + " << c.reference;
+    }
+    EXPECT_FALSE(url::resolve("not an address", "up"));
+}
+
+TEST(URLUtils, ParsesHttpAddressesOnly) {
+    auto parts = url::parse("HTTP://LocalHost:8080/a/b?c=d");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->scheme, "http");
+    EXPECT_EQ(parts->host, "localhost");
+    EXPECT_EQ(parts->port, 8080);
+    EXPECT_EQ(parts->path, "/a/b");
+    EXPECT_EQ(parts->query, "c=d");
+    EXPECT_EQ(url::parse("https://example.org")->port, 443);
+    EXPECT_EQ(url::parse("https://example.org")->path, "/");
+    EXPECT_FALSE(url::parse("ftp://example.org/x"));
+    EXPECT_FALSE(url::parse("/relative"));
+}
