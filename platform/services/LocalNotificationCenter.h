@@ -63,7 +63,8 @@ class LocalNotificationCenter {
     bool deliverNow(std::size_t index);
     bool deliverNow(const std::function<bool(const LocalNotification&)>& which);
 
-    // Reads the file again (another center wrote it).
+    // Reads the file again (another center wrote it) and re-arms the delivery timer (needed
+    // after RunLoop::reset(), which drops every timer).
     void reload();
     const std::string& path() const { return path_; }
 

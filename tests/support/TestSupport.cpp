@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     setenv("TARVIO_HOME", (root + "/home").c_str(), 1);
     setenv("TARVIO_KEYCHAIN", (root + "/keychain/keychain.json").c_str(), 1);
     setenv("TZ", "Asia/Shanghai", 0);
+    // Tests never hand web addresses to the desktop's browser, display or not.
+    setenv("TARVIO_NO_OPEN", "1", 1);
     plat::RunLoop::main().bindToCurrentThread();
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
