@@ -1,11 +1,17 @@
 #pragma once
 // Small stateless helpers: the device's marketing name, dates, colours, short number texts.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
+
+namespace plat {
+class Image;
+}  // namespace plat
 
 class RUtiles {
 public:
@@ -33,6 +39,11 @@ public:
 
     // 999 -> "999.0", 1000 -> "1.0k", 100000 -> "0.1m".
     static std::string formatYAxisLabel(double value);
+
+    // The part of the image inside the rectangle, in the image's pixel coordinates; nullptr when
+    // they do not overlap.
+    static std::shared_ptr<const plat::Image> getImage(const std::shared_ptr<const plat::Image>& image,
+                                                       const plat::Rect& rect);
 
     // Writes debug lines about the current date to the log.
     void getdd() const;

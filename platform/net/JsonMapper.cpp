@@ -238,6 +238,11 @@ std::shared_ptr<MappedRecord> RecordRegistry::map(const std::string& className,
 // --- parsing ---
 
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error) {
+    // The parser takes a zero byte for the end of the input and would quietly drop what follows.
+    if (text.find('\0') != std::string::npos) {
+        if (error) *error = "JSON text contains a zero byte";
+        return std::nullopt;
+    }
     try {
         return json::parse(text);
     } catch (const std::exception& e) {
