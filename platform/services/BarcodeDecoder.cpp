@@ -106,6 +106,20 @@ std::optional<std::string> BarcodeDecoder::hiddenDataFor(const std::string& text
 }
 
 std::vector<BarcodeScanResult> BarcodeDecoder::decodeAll(const FrameView& frame) const {
+    auto all = read(frame, false);
+    // Without the downscaled passes a code larger than the reader's window can go unseen; the
+    // single-code read still has them.
+    if (all.empty()) all = read(frame, true);
+    return all;
+}
+
+std::optional<BarcodeScanResult> BarcodeDecoder::decode(const FrameView& frame) const {
+    auto first = read(frame, true);
+    if (first.empty()) return std::nullopt;
+    return std::move(first.front());
+}
+
+std::vector<BarcodeScanResult> BarcodeDecoder::read(const FrameView& frame, bool firstOnly) const {
     std::vector<BarcodeScanResult> out;
     if (!frame.isValid()) return out;
     // zxing reads an empty format set as "every format": a selection with nothing decodable
@@ -126,11 +140,23 @@ std::vector<BarcodeScanResult> BarcodeDecoder::decodeAll(const FrameView& frame)
     const ZXing::ImageView whole(frame.data, frame.width, frame.height, zxingFormat(frame.format),
                                  frame.stride());
     const ZXing::ImageView view = whole.cropped(left, top, width, height);
-    const auto hints = ZXing::DecodeHints().setFormats(formats).setTryHarder(true);
+    auto hints = ZXing::DecodeHints().setFormats(formats).setTryHarder(true);
+    if (!firstOnly) {
+        // zxing-cpp 1.4 aborts (a failed assertion) when the same linear code turns up again in
+        // a downscaled copy of a large frame while it collects several codes. Collecting reads
+        // the frame at full size only.
+        hints.setTryDownscale(false);
+    }
 
     ZXing::Results results;
     try {
-        results = ZXing::ReadBarcodes(view, hints);
+        if (firstOnly) {
+            // The single read stops at the first code, where collecting scans on.
+            ZXing::Result first = ZXing::ReadBarcode(view, hints);
+            if (first.isValid()) results.push_back(std::move(first));
+        } else {
+            results = ZXing::ReadBarcodes(view, hints);
+        }
     } catch (const std::exception& e) {
         log::error(strformat("barcode decoding failed: %s", e.what()));
         return out;
@@ -161,12 +187,6 @@ std::vector<BarcodeScanResult> BarcodeDecoder::decodeAll(const FrameView& frame)
         out.push_back(std::move(result));
     }
     return out;
-}
-
-std::optional<BarcodeScanResult> BarcodeDecoder::decode(const FrameView& frame) const {
-    auto all = decodeAll(frame);
-    if (all.empty()) return std::nullopt;
-    return std::move(all.front());
 }
 
 std::optional<BarcodeScanResult> BarcodeDecoder::decode(const Image& image) const {

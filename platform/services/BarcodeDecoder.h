@@ -56,6 +56,8 @@ public:
                                                     const std::vector<std::string>& prefixes);
 
 private:
+    std::vector<BarcodeScanResult> read(const FrameView& frame, bool firstOnly) const;
+
     std::uint32_t codeTypes_ = code_type::kAllCodeTypes;
     std::vector<std::string> prefixes_;
     std::optional<Rect> scanRect_;

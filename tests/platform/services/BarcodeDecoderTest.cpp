@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "platform/foundation/Settings.h"
 #include "tests/platform/services/BarcodeFixtures.h"
@@ -158,6 +159,37 @@ TEST(BarcodeDecoder, BlankAndInvalidFramesGiveNoCode) {
     const std::uint8_t px[4] = {0, 0, 0, 0};
     // A row stride shorter than a row is refused rather than read past the buffer.
     EXPECT_FALSE(decoder.decode(plat::FrameView{px, 4, 1, 2, plat::PixelFormat::Gray8}).has_value());
+}
+
+TEST(BarcodeDecoder, CameraSizedFramesDecodeWithoutAborting) {
+    // The decoding library asserts when one linear code shows up at two scales of a large
+    // frame; neither a single read nor collecting all codes may get there.
+    const BarcodeDecoder decoder;
+    for (auto [format, text] : {std::pair{BarcodeFormat::EAN13, "6901234567892"},
+                                std::pair{BarcodeFormat::Code128, "81234567890123456789"}}) {
+        SCOPED_TRACE(text);
+        const auto frame = codeFrame(format, text, 400, 160, 1280, 720, 440, 280);
+        auto first = decoder.decode(frame);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->text, text);
+        auto all = decoder.decodeAll(frame.view());
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].text, text);
+    }
+}
+
+TEST(BarcodeDecoder, DecodeAllFindsEveryCodeOfAFrame) {
+    auto frame = codeFrame(BarcodeFormat::EAN13, "6901234567892", 300, 120, 1280, 720, 60, 60);
+    const auto qr = codeFrame(BarcodeFormat::QRCode, "TARVIO-QR", 200, 200);
+    for (int y = 0; y < qr.height; ++y) {
+        for (int x = 0; x < qr.width; ++x) {
+            frame.pixels[static_cast<std::size_t>(400 + y) * frame.width + 800 + x] =
+                qr.pixels[static_cast<std::size_t>(y) * qr.width + x];
+        }
+    }
+    std::set<std::string> texts;
+    for (const auto& r : BarcodeDecoder().decodeAll(frame.view())) texts.insert(r.text);
+    EXPECT_EQ(texts, (std::set<std::string>{"6901234567892", "TARVIO-QR"}));
 }
 
 TEST(BarcodeDecoder, ColourFramesDecode) {
