@@ -1,14 +1,149 @@
+// The tarvio binary: opens the app in a desktop window, or runs it headless under a driver
+// script (docs/driver.md).
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "app/main/DemoScreen.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/graphics/Image.h"
+#include "platform/render/ScriptDriver.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/render/WindowHost.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    bool version = false;
+    bool help = false;
+    bool printStartup = false;
+    std::string script;
+    std::string shot;
+    double scale = 2;
+    double windowScale = 1;
+};
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: tarvio [--headless] [--script FILE] [--shot FILE.png] [--scale N]\n"
+                 "              [--window-scale N] [--print-startup-time] [--version]\n"
+                 "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
+                 "  (mouse = finger, keyboard = typing). --headless draws the first frame, runs the\n"
+                 "  script's steps (docs/driver.md) and exits: 0 when every step passed, 1 at the\n"
+                 "  first that failed, 2 on a bad command line.\n");
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tarvio: %s needs a value\n", a.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](double& out) {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            out = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end || out <= 0 || out > 8) {
+                std::fprintf(stderr, "tarvio: %s wants a number from 0 to 8, not \"%s\"\n",
+                             a.c_str(), v.c_str());
+                return false;
+            }
+            return true;
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--print-startup-time") o.printStartup = true;
+        else if (a == "--script") { if (!value(o.script)) return false; }
+        else if (a == "--shot") { if (!value(o.shot)) return false; }
+        else if (a == "--scale") { if (!number(o.scale)) return false; }
+        else if (a == "--window-scale") { if (!number(o.windowScale)) return false; }
+        else {
+            std::fprintf(stderr, "tarvio: unknown option %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    auto started = std::chrono::steady_clock::now();
+    Options options;
+    if (!parseArgs(argc, argv, options)) {
+        usage(stderr);
+        return 2;
+    }
+    if (options.help) {
+        usage(stdout);
+        return 0;
+    }
     auto& bundle = plat::Bundle::main();
-    std::printf("%s %s (%s)\n", bundle.infoValue("CFBundleName").c_str(),
-                bundle.infoValue("CFBundleShortVersionString").c_str(),
-                bundle.infoValue("CFBundleVersion").c_str());
-    (void)argc;
-    (void)argv;
-    return 0;
+    if (options.version) {
+        std::printf("%s %s (%s)\n", bundle.infoValue("CFBundleName").c_str(),
+                    bundle.infoValue("CFBundleShortVersionString").c_str(),
+                    bundle.infoValue("CFBundleVersion").c_str());
+        return 0;
+    }
+    const char* display = std::getenv("DISPLAY");
+    bool windowed = !options.headless && display && *display;
+    if (!options.headless && !windowed) {
+        std::fprintf(stderr, "tarvio: no display (DISPLAY is not set); use --headless --script FILE\n");
+        return 2;
+    }
+
+    plat::RunLoop::main();  // this thread is the main thread
+    auto window = std::make_shared<plat::Window>(plat::Screen::mainScreen().bounds());
+    window->setRootViewController(makeDemoScreen());
+    window->makeKeyAndVisible();
+
+    plat::ScriptDriver driver(*window);
+    driver.registerStandardSteps();
+    driver.setScale(options.scale);
+
+    // The first frame: drawn in memory headless (or to --shot), on screen with a window.
+    std::unique_ptr<plat::WindowHost> host;
+    if (windowed) {
+        host = std::make_unique<plat::WindowHost>(*window, options.windowScale);
+        std::string error;
+        if (!host->open(error)) {
+            std::fprintf(stderr, "tarvio: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        driver.settle();
+        if (!options.shot.empty()) {
+            if (!plat::view_renderer::writeWindowPNG(*window, options.shot, options.scale)) {
+                std::fprintf(stderr, "tarvio: cannot write %s\n", options.shot.c_str());
+                return 1;
+            }
+        } else {
+            plat::view_renderer::renderWindow(*window, options.scale);
+        }
+    }
+    if (options.printStartup) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              started).count();
+        std::fprintf(stderr, "first frame after %.1f ms\n", ms);
+    }
+
+    int code = 0;
+    if (!options.script.empty()) code = driver.runFile(options.script);
+    if (!windowed || code != 0) return code;
+    return host->run();
 }

@@ -1,0 +1,223 @@
+// The built-in steps of the driver (see docs/driver.md).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/NavigationBack.h"
+#include "platform/render/ScriptDriver.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewTree.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+
+struct StandardSteps {
+    static bool expectArgs(const ScriptStep& s, size_t min, size_t max, std::string& error) {
+        if (s.args.size() < min || s.args.size() > max) {
+            error = "expected " + (min == max ? std::to_string(min)
+                                              : std::to_string(min) + " to " + std::to_string(max)) +
+                    " argument" + (max == 1 ? "" : "s") + ", got " + std::to_string(s.args.size());
+            return false;
+        }
+        return true;
+    }
+
+    static bool tap(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 2, error)) return false;
+        Point p;
+        if (s.args.size() == 2) {
+            auto x = ScriptDriver::number(s.args[0], error);
+            if (!x) return false;
+            auto y = ScriptDriver::number(s.args[1], error);
+            if (!y) return false;
+            p = {*x, *y};
+            Rect screen = d.window().bounds();
+            if (!screen.contains(p)) {
+                error = "the point is outside the window";
+                return false;
+            }
+        } else {
+            auto v = d.findText(s.args[0]);
+            if (!v) {
+                error = d.notFoundMessage(s.args[0]);
+                return false;
+            }
+            p = d.centerInWindow(*v);
+        }
+        // A real touch sequence, so touch-down and touch-up-inside both happen as on the phone.
+        d.window().sendTouch(TouchPhase::Began, p);
+        d.settle();
+        d.window().sendTouch(TouchPhase::Ended, p);
+        return true;
+    }
+
+    static bool type(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 1, error)) return false;
+        if (!d.window().sendText(s.args[0])) {
+            error = "nothing has the keyboard (no text input is first responder)";
+            return false;
+        }
+        return true;
+    }
+
+    static bool key(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 1, error)) return false;
+        static const std::pair<const char*, Key> keys[] = {
+            {"return", Key::Return}, {"backspace", Key::Backspace}, {"delete", Key::Delete},
+            {"tab", Key::Tab},       {"escape", Key::Escape}};
+        for (const auto& [name, k] : keys) {
+            if (s.args[0] == name) {
+                if (!d.window().sendKey(k)) {
+                    error = "nothing has the keyboard (no text input is first responder)";
+                    return false;
+                }
+                return true;
+            }
+        }
+        error = "unknown key \"" + s.args[0] + "\" (return, backspace, delete, tab, escape)";
+        return false;
+    }
+
+    static bool wait(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 2, error)) return false;
+        double seconds = 10;
+        if (s.args.size() == 2) {
+            auto v = ScriptDriver::number(s.args[1], error);
+            if (!v) return false;
+            if (*v < 0) {
+                error = "the time-out must not be negative";
+                return false;
+            }
+            seconds = *v;
+        }
+        const std::string& text = s.args[0];
+        bool found = RunLoop::main().runUntil([&] { return d.findText(text) != nullptr; }, seconds);
+        if (!found) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", seconds);
+            error = "\"" + text + "\" did not become visible within " + limit + " s; " +
+                    d.notFoundMessage(text);
+        }
+        return found;
+    }
+
+    static bool advance(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 1, error)) return false;
+        auto v = ScriptDriver::number(s.args[0], error);
+        if (!v) return false;
+        if (*v < 0) {
+            error = "time only moves forward";
+            return false;
+        }
+        d.settle();
+        if (!Clock::isManual()) Clock::setManual(Clock::now());
+        Clock::advance(*v);
+        return true;
+    }
+
+    static bool back(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 0, 0, error)) return false;
+        if (d.backHandler_) return d.backHandler_(error);
+        return navigation_back::popTopNavigationController(d.window(), error);
+    }
+
+    static bool swipe(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 2, 2, error)) return false;
+        auto v = d.findText(s.args[0]);
+        if (!v) {
+            error = d.notFoundMessage(s.args[0]);
+            return false;
+        }
+        Point from = d.centerInWindow(*v);
+        Rect screen = d.window().bounds();
+        // A finger's swipe: most of the way across the screen, kept on the screen.
+        double dx = 0, dy = 0;
+        const std::string& dir = s.args[1];
+        if (dir == "left") dx = -screen.width() * 0.5;
+        else if (dir == "right") dx = screen.width() * 0.5;
+        else if (dir == "up") dy = -screen.height() * 0.4;
+        else if (dir == "down") dy = screen.height() * 0.4;
+        else {
+            error = "unknown direction \"" + dir + "\" (left, right, up, down)";
+            return false;
+        }
+        Point to{std::clamp(from.x + dx, screen.minX() + 1, screen.maxX() - 1),
+                 std::clamp(from.y + dy, screen.minY() + 1, screen.maxY() - 1)};
+        d.window().drag(from, to, 10);
+        return true;
+    }
+
+    static bool shot(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 1, error)) return false;
+        if (!view_renderer::writeWindowPNG(d.window(), s.args[0], d.scale())) {
+            error = "cannot write " + s.args[0];
+            return false;
+        }
+        return true;
+    }
+
+    static bool dump(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 1, 1, error)) return false;
+        d.settle();
+        std::ofstream out(s.args[0], std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + s.args[0];
+            return false;
+        }
+        out << dumpViewTree(d.window()).dump(2) << "\n";
+        if (!out) {
+            error = "cannot write " + s.args[0];
+            return false;
+        }
+        return true;
+    }
+
+    static bool background(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 0, 0, error)) return false;
+        if (d.background_) {
+            error = "the app is already in the background";
+            return false;
+        }
+        d.background_ = true;
+        if (d.didEnterBackground_) d.didEnterBackground_();
+        return true;
+    }
+
+    static bool foreground(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 0, 0, error)) return false;
+        if (!d.background_) {
+            error = "the app is not in the background";
+            return false;
+        }
+        d.background_ = false;
+        if (d.willEnterForeground_) d.willEnterForeground_();
+        return true;
+    }
+
+    static bool quit(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 0, 0, error)) return false;
+        d.requestQuit();
+        return true;
+    }
+};
+
+void ScriptDriver::registerStandardSteps() {
+    registerStep("tap", StandardSteps::tap, "tap \"TEXT\" | tap X Y");
+    registerStep("type", StandardSteps::type, "type \"TEXT\"");
+    registerStep("key", StandardSteps::key, "key return|backspace|delete|tab|escape");
+    registerStep("wait", StandardSteps::wait, "wait \"TEXT\" [SECONDS]");
+    registerStep("advance", StandardSteps::advance, "advance SECONDS");
+    registerStep("back", StandardSteps::back, "back");
+    registerStep("swipe", StandardSteps::swipe, "swipe \"TEXT\" left|right|up|down");
+    registerStep("shot", StandardSteps::shot, "shot FILE.png");
+    registerStep("dump", StandardSteps::dump, "dump FILE.json");
+    registerStep("background", StandardSteps::background, "background");
+    registerStep("foreground", StandardSteps::foreground, "foreground");
+    registerStep("quit", StandardSteps::quit, "quit");
+}
+
+}  // namespace plat

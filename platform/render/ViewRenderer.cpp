@@ -1,0 +1,151 @@
+#include "platform/render/ViewRenderer.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/core/Clock.h"
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace plat::view_renderer {
+namespace {
+
+// Views and layers below this alpha are not drawn (nor hit), as on the phone.
+constexpr double kInvisibleAlpha = 0.01;
+
+void drawShadowOf(GraphicsContext& gc, const Layer& layer, const Rect& box) {
+    if (layer.shadowOpacity() <= 0) return;
+    Color c = layer.shadowColor();
+    c.a *= layer.shadowOpacity();
+    // The phone's shadow offset and radius are in points; its blur radius is about twice the
+    // standard deviation, which is what the box blur approximates.
+    gc.drawShadow(box, layer.cornerRadius(), c, layer.shadowOffset(), layer.shadowRadius());
+}
+
+void drawBorderOf(GraphicsContext& gc, const Layer& layer, const Rect& box) {
+    if (layer.borderWidth() <= 0) return;
+    gc.strokeRoundedRect(box, layer.cornerRadius(), layer.borderWidth(), layer.borderColor());
+}
+
+void drawSublayers(GraphicsContext& gc, const Layer& layer) {
+    for (const auto& sub : layer.sublayers()) {
+        if (sub) drawLayer(gc, *sub);
+    }
+}
+
+}  // namespace
+
+void drawLayer(GraphicsContext& gc, const Layer& layer) {
+    if (layer.isHidden() || layer.opacity() < kInvisibleAlpha) return;
+    Rect frame = layer.frame();
+    Rect box(0, 0, frame.width(), frame.height());
+    gc.save();
+    gc.translate(frame.x(), frame.y());
+    bool group = layer.opacity() < 1;
+    if (group) gc.beginTransparencyGroup();
+    drawShadowOf(gc, layer, box);
+    gc.fillRoundedRect(box, layer.cornerRadius(), layer.backgroundColor());
+    gc.save();
+    if (layer.masksToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
+    if (layer.contents()) gc.drawImage(*layer.contents(), box);
+    drawSublayers(gc, layer);
+    gc.restore();
+    drawBorderOf(gc, layer, box);
+    if (group) gc.endTransparencyGroup(layer.opacity());
+    gc.restore();
+}
+
+void drawView(GraphicsContext& gc, View& view) {
+    if (view.isHidden() || view.alpha() < kInvisibleAlpha) return;
+    const Layer& layer = view.layer();
+    Rect frame = view.frame();
+    Rect bounds = view.bounds();
+    Rect box(0, 0, frame.width(), frame.height());
+    gc.save();
+    gc.translate(frame.x(), frame.y());
+    // A view with alpha is composited as one piece, so overlapping subviews do not show through
+    // each other.
+    bool group = view.alpha() < 1;
+    if (group) gc.beginTransparencyGroup();
+    drawShadowOf(gc, layer, box);
+    gc.fillRoundedRect(box, layer.cornerRadius(), view.backgroundColor());
+    gc.save();
+    if (view.clipsToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
+    // Content, subviews and sublayers live in bounds coordinates (a scroll view's offset).
+    gc.translate(-bounds.x(), -bounds.y());
+    view.drawContent(gc, bounds);
+    // Copy: drawing must not be disturbed by a view that rearranges the tree while drawing.
+    auto subviews = view.subviews();
+    for (const auto& sub : subviews) {
+        if (sub) drawView(gc, *sub);
+    }
+    drawSublayers(gc, layer);
+    gc.restore();
+    drawBorderOf(gc, layer, box);
+    if (group) gc.endTransparencyGroup(view.alpha());
+    gc.restore();
+}
+
+}  // namespace plat::view_renderer
+
+namespace plat::view_renderer {
+namespace {
+
+// The status bar as the phone draws it above the app: the time in the middle and a battery on
+// the right, in dark or light ink, over whatever the app shows there.
+void drawStatusBar(GraphicsContext& gc, const Window& window) {
+    const auto& bar = StatusBar::shared();
+    if (bar.isHidden()) return;
+    Color ink = bar.style() == StatusBarStyle::LightContent ? Color::white() : Color::black();
+    double width = window.bounds().width();
+    std::time_t now = static_cast<std::time_t>(Clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+    TextLayoutOptions o;
+    o.font = Font::boldSystemFont(12);
+    o.alignment = TextAlignment::Center;
+    gc.drawText(time, Rect(0, 0, width, StatusBar::kHeight), o, ink);
+    o.font = Font::systemFont(12);
+    o.alignment = TextAlignment::Left;
+    gc.drawText("Tarvio", Rect(6, 0, 80, StatusBar::kHeight), o, ink);
+    Rect battery(width - 33, 6.5, 22, 9);
+    gc.strokeRoundedRect(battery, 2, 1, ink);
+    gc.fillRect(Rect(battery.maxX(), 9, 1.5, 4), ink);
+    gc.fillRect(battery.insetBy(2, 2), ink);
+}
+
+}  // namespace
+
+void drawWindow(GraphicsContext& gc, Window& window) {
+    window.layoutIfNeeded();
+    gc.save();
+    // The window's own frame places it on the screen; drawing is in window points.
+    gc.translate(-window.frame().x(), -window.frame().y());
+    drawView(gc, window);
+    gc.restore();
+    drawStatusBar(gc, window);
+}
+
+std::shared_ptr<const Image> renderWindow(Window& window, double scale) {
+    Canvas canvas(window.bounds().size, scale);
+    // What shows where nothing is drawn: the phone's screen is black.
+    canvas.clear(Color::black());
+    drawWindow(canvas.context(), window);
+    return canvas.makeImage();
+}
+
+bool writeWindowPNG(Window& window, const std::string& path, double scale) {
+    Canvas canvas(window.bounds().size, scale);
+    canvas.clear(Color::black());
+    drawWindow(canvas.context(), window);
+    return canvas.writePNG(path);
+}
+
+}  // namespace plat::view_renderer

@@ -1,0 +1,183 @@
+#include "platform/render/WindowHost.h"
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 30;
+
+double wallNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Window& window, double scale) : window_(window), scale_(scale > 0 ? scale : 1) {}
+
+WindowHost::~WindowHost() {
+    if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+    if (sdlRenderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
+    if (sdlWindow_) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
+        RunLoop::main().setWakeupHook({});
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+bool WindowHost::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the display: ") + SDL_GetError();
+        return false;
+    }
+    Size size = window_.bounds().size;
+    int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
+    SDL_Window* win = SDL_CreateWindow("Tarvio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_SHOWN);
+    if (!win) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    // Cairo's ARGB32 is native-endian 32-bit ARGB, which is SDL's ARGB8888.
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    sdlWindow_ = win;
+    sdlRenderer_ = renderer;
+    texture_ = texture;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    std::uint32_t type = wakeEvent_;
+    // Work posted from other threads (network answers) wakes the event wait.
+    RunLoop::main().setWakeupHook([type] {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    });
+    SDL_StartTextInput();
+    present();
+    return true;
+}
+
+void WindowHost::present() {
+    if (!sdlWindow_) return;
+    Canvas canvas(window_.bounds().size, scale_);
+    canvas.clear(Color::black());
+    view_renderer::drawWindow(canvas.context(), window_);
+    auto* surface = static_cast<cairo_surface_t*>(canvas.nativeSurface());
+    cairo_surface_flush(surface);
+    SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), nullptr,
+                      cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, static_cast<SDL_Texture*>(texture_), nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    drawnChange_ = window_.changeCount();
+    lastDraw_ = wallNow();
+    ++frames_;
+}
+
+void WindowHost::handleEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    auto point = [this](int x, int y) { return Point{x / scale_, y / scale_}; };
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                window_.sendTouch(TouchPhase::Began, point(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) window_.sendTouch(TouchPhase::Moved, point(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                window_.sendTouch(TouchPhase::Ended, point(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            // Leaving the window with the button held lifts the finger where it left.
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && mouseDown_) {
+                mouseDown_ = false;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                window_.sendTouch(TouchPhase::Cancelled, point(x, y));
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) drawnChange_ = 0;
+            break;
+        case SDL_TEXTINPUT:
+            window_.sendText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: window_.sendKey(Key::Return); break;
+                case SDLK_BACKSPACE: window_.sendKey(Key::Backspace); break;
+                case SDLK_DELETE: window_.sendKey(Key::Delete); break;
+                case SDLK_TAB: window_.sendKey(Key::Tab); break;
+                case SDLK_ESCAPE: window_.sendKey(Key::Escape); break;
+                case SDLK_LEFT: window_.sendKey(Key::Left); break;
+                case SDLK_RIGHT: window_.sendKey(Key::Right); break;
+                case SDLK_UP: window_.sendKey(Key::Up); break;
+                case SDLK_DOWN: window_.sendKey(Key::Down); break;
+                case SDLK_HOME: window_.sendKey(Key::Home); break;
+                case SDLK_END: window_.sendKey(Key::End); break;
+                default: break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowHost::pumpOnce(double maxWaitSeconds) {
+    auto& loop = RunLoop::main();
+    loop.drain();
+    bool changed = window_.changeCount() != drawnChange_;
+    // Animations and timers due soon keep the picture moving at the frame rate.
+    auto due = loop.nextTimerDue();
+    bool soon = due && (*due - Clock::now()) < 1.0;
+    if (changed || (soon && wallNow() - lastDraw_ >= kFrameInterval)) present();
+
+    double wait = std::clamp(maxWaitSeconds, 0.0, 1.0);
+    if (due) wait = std::min(wait, std::max(0.0, *due - Clock::now()));
+    if (soon) wait = std::min(wait, kFrameInterval);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000)))) {
+        handleEvent(&e);
+        while (SDL_PollEvent(&e)) handleEvent(&e);
+    }
+    loop.drain();
+    if (window_.changeCount() != drawnChange_) present();
+}
+
+int WindowHost::run() {
+    auto& loop = RunLoop::main();
+    while (!closed_ && !loop.quitRequested()) pumpOnce(1.0);
+    return closed_ ? 0 : 0;
+}
+
+}  // namespace plat
