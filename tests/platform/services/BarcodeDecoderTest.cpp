@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/Image.h"
 #include "tests/platform/services/BarcodeFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -299,4 +300,22 @@ TEST(BarcodeDecoder, KindNamesAreTheOwnersPrefixes) {
     EXPECT_STREQ(plat::codeKindName(CodeKind::Express), "express");
     EXPECT_STREQ(plat::codeKindName(CodeKind::FourG), "4g");
     EXPECT_STREQ(plat::codeKindName(CodeKind::Other), "");
+}
+
+TEST(BarcodeDecoder, PlatformImagesDecode) {
+    const auto gray = codeFrame(BarcodeFormat::DataMatrix, "TARVIO DM 0042", 160, 160, 300, 300, 70, 70);
+    for (bool transparentPaper : {false, true}) {
+        SCOPED_TRACE(transparentPaper);
+        std::vector<uint32_t> argb(gray.pixels.size());
+        for (std::size_t i = 0; i < argb.size(); ++i) {
+            const uint32_t v = gray.pixels[i];
+            argb[i] = (transparentPaper && v == 255) ? 0x00ffffffu : (0xff000000u | v << 16 | v << 8 | v);
+        }
+        auto image = plat::Image::fromPixels(gray.width, gray.height, std::move(argb), 2);
+        ASSERT_TRUE(image);
+        auto result = BarcodeDecoder().decode(*image);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->kind, CodeKind::DataMatrix);
+        EXPECT_EQ(result->text, "TARVIO DM 0042");
+    }
 }
