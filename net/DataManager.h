@@ -9,7 +9,7 @@ class NetHttpClient;
 class NetRequestHelper;
 
 class DataManager {
-public:
+  public:
     // The one request manager, made on first use (safely against concurrent first use).
     static DataManager& sharedManager();
 
@@ -23,7 +23,7 @@ public:
     RequestQueue& requestQueue() { return requestQueue_; }
     void setRequestQueue(RequestQueue queue) { requestQueue_ = std::move(queue); }
 
-private:
+  private:
     DataManager();
 
     std::shared_ptr<NetHttpClient> httpClient_;

@@ -50,8 +50,7 @@ NetHttpClient::NetHttpClient(const std::string& baseURL) : plat::HTTPClient(base
     writer->setValueForHTTPHeaderField("*/*", "Accept");
     writer->setValueForHTTPHeaderField("application/x-www-form-urlencoded; charset=utf-8",
                                        "Content-Type");
-    writer->setValueForHTTPHeaderField(TLHelper::sharedTLHelper().customUserAgent(),
-                                       "User-Agent");
+    writer->setValueForHTTPHeaderField(TLHelper::sharedTLHelper().customUserAgent(), "User-Agent");
     writer->setTimeoutInterval(kTimeoutSeconds);
     setRequestSerializer(writer);
 

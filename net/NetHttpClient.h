@@ -14,7 +14,7 @@
 class NetUploader;
 
 class NetHttpClient : public plat::HTTPClient {
-public:
+  public:
     // The one shared client, made on first use with the base address of the settings.
     static NetHttpClient& sharedHTTPClient();
 
@@ -47,7 +47,7 @@ public:
     // At most this many of the shared client's own requests run at once.
     static constexpr int kMaxConcurrentOperations = 10;
 
-private:
+  private:
     std::vector<NetMappingModel> adapterMappingList_;
     std::shared_ptr<NetUploader> netUploader_;
 };

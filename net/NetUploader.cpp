@@ -57,8 +57,8 @@ std::shared_ptr<plat::HTTPTask> NetUploader::upload(const std::string& path,
     std::shared_ptr<plat::HTTPTask> task;
     // The task is made off the caller's thread, as the session makes its tasks; the caller waits.
     plat::DispatchQueue::global().sync([&] {
-        task = uploadTaskWithRequest(std::move(request), body, progress,
-                                     std::move(completionHandler));
+        task =
+            uploadTaskWithRequest(std::move(request), body, progress, std::move(completionHandler));
     });
     addTaskToQueue(task);
     return task;

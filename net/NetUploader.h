@@ -8,7 +8,7 @@
 #include "platform/net/URLSessionManager.h"
 
 class NetUploader : public plat::URLSessionManager {
-public:
+  public:
     using TaskList = std::vector<std::shared_ptr<plat::HTTPTask>>;
 
     // An address with a path gets a trailing "/", so upload paths resolve below it. Create with
@@ -46,7 +46,7 @@ public:
     static constexpr const char* kTaskQueueLabel = "com.httpclient.uploader.processing.task";
     static constexpr const char* kStartQueueLabel = "com.httpclient.uploader.processing.queue";
 
-private:
+  private:
     std::string baseURL_;
     TaskList upPrepareQueue_;
     TaskList upProcessingQueue_;

@@ -39,8 +39,9 @@ std::shared_ptr<HTTPTask> HTTPClient::send(const std::string& method, const std:
             auto task = std::move(*self);
             if (error || !object) {
                 if (failure) {
-                    failure(task, error.value_or(HTTPError{http_error::kURLDomain,
-                                                           http_error::kUnknown, "no answer", {}}));
+                    failure(task,
+                            error.value_or(HTTPError{
+                                http_error::kURLDomain, http_error::kUnknown, "no answer", {}}));
                 }
                 return;
             }

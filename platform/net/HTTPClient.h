@@ -13,7 +13,7 @@
 namespace plat {
 
 class HTTPClient : public URLSessionManager {
-public:
+  public:
     using Success =
         std::function<void(const std::shared_ptr<HTTPTask>& task, const nlohmann::json& answer)>;
     using Failure =
@@ -35,7 +35,7 @@ public:
     // The absolute address a request to `address` goes to (empty when it cannot be made).
     std::string absoluteURL(const std::string& address) const;
 
-private:
+  private:
     std::shared_ptr<HTTPTask> send(const std::string& method, const std::string& address,
                                    const nlohmann::json& parameters, Success success,
                                    Failure failure);

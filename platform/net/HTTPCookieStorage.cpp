@@ -38,8 +38,8 @@ std::string toLine(const HTTPCookie& c) {
     std::string domain = (c.httpOnly ? kHttpOnlyPrefix : std::string()) +
                          (c.includeSubdomains ? "." : "") + c.domain;
     return domain + "\t" + (c.includeSubdomains ? "TRUE" : "FALSE") + "\t" + c.path + "\t" +
-           (c.secure ? "TRUE" : "FALSE") + "\t" + std::to_string(c.expires) + "\t" + c.name +
-           "\t" + c.value;
+           (c.secure ? "TRUE" : "FALSE") + "\t" + std::to_string(c.expires) + "\t" + c.name + "\t" +
+           c.value;
 }
 
 std::vector<std::string> jarLines(CURL* handle) {

@@ -9,7 +9,7 @@
 namespace plat {
 
 class HTTPCookieStorage {
-public:
+  public:
     static HTTPCookieStorage& sharedHTTPCookieStorage();
 
     std::vector<HTTPCookie> cookies() const;
@@ -21,7 +21,7 @@ public:
     void deleteCookie(const HTTPCookie& cookie);
     void deleteAllCookies();
 
-private:
+  private:
     HTTPCookieStorage() = default;
 };
 

@@ -55,22 +55,31 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
 
 long errorCodeFor(CURLcode code) {
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: return http_error::kTimedOut;
-        case CURLE_COULDNT_CONNECT: return http_error::kCannotConnectToHost;
+        case CURLE_OPERATION_TIMEDOUT:
+            return http_error::kTimedOut;
+        case CURLE_COULDNT_CONNECT:
+            return http_error::kCannotConnectToHost;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return http_error::kCannotFindHost;
-        case CURLE_URL_MALFORMAT: return http_error::kBadURL;
-        case CURLE_UNSUPPORTED_PROTOCOL: return http_error::kUnsupportedURL;
-        case CURLE_PEER_FAILED_VERIFICATION: return http_error::kServerCertificateUntrusted;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return http_error::kCannotFindHost;
+        case CURLE_URL_MALFORMAT:
+            return http_error::kBadURL;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return http_error::kUnsupportedURL;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return http_error::kServerCertificateUntrusted;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE: return http_error::kSecureConnectionFailed;
+        case CURLE_SSL_CACERT_BADFILE:
+            return http_error::kSecureConnectionFailed;
         case CURLE_GOT_NOTHING:
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE: return http_error::kNetworkConnectionLost;
-        default: return http_error::kUnknown;
+        case CURLE_PARTIAL_FILE:
+            return http_error::kNetworkConnectionLost;
+        default:
+            return http_error::kUnknown;
     }
 }
 
@@ -268,7 +277,8 @@ void HTTPEngine::Impl::complete(CURL* easy, CURLcode code) {
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         error = HTTPError{http_error::kURLDomain, http_error::kCancelled, "cancelled", {}};
     } else if (code != CURLE_OK) {
-        std::string why = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+        std::string why =
+            transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
         error = HTTPError{http_error::kURLDomain, errorCodeFor(code), why, {}};
     } else {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.statusCode);

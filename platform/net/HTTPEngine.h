@@ -16,7 +16,7 @@ namespace plat {
 class HTTPTask;
 
 class HTTPEngine {
-public:
+  public:
     static HTTPEngine& shared();
     ~HTTPEngine();
     HTTPEngine(const HTTPEngine&) = delete;
@@ -31,7 +31,7 @@ public:
     // jar, and waits for it. Never call from fn itself.
     void withCookieHandle(const std::function<void(CURL* handle)>& fn);
 
-private:
+  private:
     HTTPEngine();
     struct Impl;
     void post(std::function<void()> command);

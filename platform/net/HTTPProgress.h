@@ -6,7 +6,7 @@
 namespace plat {
 
 class HTTPProgress {
-public:
+  public:
     std::int64_t completedUnitCount() const { return completed_.load(); }
     // 0 while unknown.
     std::int64_t totalUnitCount() const { return total_.load(); }
@@ -20,7 +20,7 @@ public:
         total_.store(total);
     }
 
-private:
+  private:
     std::atomic<std::int64_t> completed_{0};
     std::atomic<std::int64_t> total_{0};
 };

@@ -9,7 +9,7 @@
 namespace plat {
 
 class HTTPRequestSerializer {
-public:
+  public:
     // Headers "Accept-Language" and "User-Agent" start out as the app's; the time-out comes from
     // the setting HTTPTimeoutSeconds (20 seconds when unset).
     HTTPRequestSerializer();
@@ -31,7 +31,7 @@ public:
 
     static double defaultTimeoutInterval();
 
-private:
+  private:
     HTTPHeaders headers_;
     double timeoutInterval_;
 };

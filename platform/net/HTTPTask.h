@@ -17,14 +17,14 @@ class HTTPTask;
 // The creator of tasks: admits a resumed task to the network and hears its end (on the
 // network thread, or on the thread that cancelled a task that never started).
 class HTTPTaskOwner {
-public:
+  public:
     virtual ~HTTPTaskOwner() = default;
     virtual void taskWantsToStart(const std::shared_ptr<HTTPTask>& task) = 0;
     virtual void taskDidFinish(const std::shared_ptr<HTTPTask>& task) = 0;
 };
 
 class HTTPTask : public std::enable_shared_from_this<HTTPTask> {
-public:
+  public:
     enum class State { Suspended, Running, Canceling, Completed };
 
     HTTPTask(HTTPRequest request, std::shared_ptr<HTTPTaskOwner> owner);
@@ -50,7 +50,7 @@ public:
     // Network side: the transfer has ended (only the first call counts).
     void finish(std::optional<HTTPResponse> response, std::optional<HTTPError> error);
 
-private:
+  private:
     const std::uint64_t identifier_;
     const HTTPRequest request_;
     mutable std::mutex mutex_;

@@ -46,9 +46,9 @@ inline constexpr long kUnsupportedURL = -1002;
 inline constexpr long kCannotFindHost = -1003;
 inline constexpr long kCannotConnectToHost = -1004;
 inline constexpr long kNetworkConnectionLost = -1005;
-inline constexpr long kBadServerResponse = -1011;     // status outside 200-299
+inline constexpr long kBadServerResponse = -1011;        // status outside 200-299
 inline constexpr long kCannotDecodeContentData = -1016;  // content type not accepted
-inline constexpr long kCannotParseResponse = -1017;   // body is not JSON
+inline constexpr long kCannotParseResponse = -1017;      // body is not JSON
 inline constexpr long kSecureConnectionFailed = -1200;
 inline constexpr long kServerCertificateUntrusted = -1202;
 

@@ -30,7 +30,8 @@ std::optional<nlohmann::json> JSONResponseSerializer::responseObjectForResponse(
     const HTTPResponse& response, HTTPError* error) const {
     auto fail = [&](long code, std::string message) -> std::optional<nlohmann::json> {
         if (error) {
-            *error = HTTPError{http_error::kSerializationDomain, code, std::move(message), response};
+            *error =
+                HTTPError{http_error::kSerializationDomain, code, std::move(message), response};
         }
         return std::nullopt;
     };

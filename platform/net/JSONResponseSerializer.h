@@ -11,7 +11,7 @@
 namespace plat {
 
 class JSONResponseSerializer {
-public:
+  public:
     // Accepts "application/json", "text/json" and "text/javascript" to begin with.
     JSONResponseSerializer();
 
@@ -24,7 +24,7 @@ public:
     std::optional<nlohmann::json> responseObjectForResponse(const HTTPResponse& response,
                                                             HTTPError* error) const;
 
-private:
+  private:
     std::set<std::string> acceptable_;
 };
 

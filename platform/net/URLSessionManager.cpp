@@ -21,14 +21,13 @@ void URLSessionManager::setRequestSerializer(std::shared_ptr<HTTPRequestSerializ
     if (serializer) requestSerializer_ = std::move(serializer);
 }
 
-void URLSessionManager::setResponseSerializer(
-    std::shared_ptr<JSONResponseSerializer> serializer) {
+void URLSessionManager::setResponseSerializer(std::shared_ptr<JSONResponseSerializer> serializer) {
     if (serializer) responseSerializer_ = std::move(serializer);
 }
 
 void URLSessionManager::setCallbackQueueMaxConcurrent(int count) {
-    callbackQueue_ = std::make_shared<DispatchQueue>("plat.session.callbacks", count <= 1,
-                                                     std::max(1, count));
+    callbackQueue_ =
+        std::make_shared<DispatchQueue>("plat.session.callbacks", count <= 1, std::max(1, count));
 }
 
 std::shared_ptr<HTTPTask> URLSessionManager::makeTask(HTTPRequest request,
@@ -82,9 +81,9 @@ void URLSessionManager::taskDidFinish(const std::shared_ptr<HTTPTask>& task) {
         } else {
             onNetwork_.erase(task->taskIdentifier());
         }
-        if (!admission_.empty() && (configuration_.maxConcurrentTasks <= 0 ||
-                                    static_cast<int>(onNetwork_.size()) <
-                                        configuration_.maxConcurrentTasks)) {
+        if (!admission_.empty() &&
+            (configuration_.maxConcurrentTasks <= 0 ||
+             static_cast<int>(onNetwork_.size()) < configuration_.maxConcurrentTasks)) {
             next = admission_.front();
             admission_.pop_front();
             onNetwork_.insert(next->taskIdentifier());
@@ -95,9 +94,8 @@ void URLSessionManager::taskDidFinish(const std::shared_ptr<HTTPTask>& task) {
     auto self = shared_from_this();
     auto error = task->error();
     if (callbackQueue_) {
-        callbackQueue_->async([self, task, error] {
-            self->URLSessionTaskDidCompleteWithError(task, error);
-        });
+        callbackQueue_->async(
+            [self, task, error] { self->URLSessionTaskDidCompleteWithError(task, error); });
     } else {
         URLSessionTaskDidCompleteWithError(task, error);
     }
@@ -123,9 +121,8 @@ void URLSessionManager::URLSessionTaskDidCompleteWithError(const std::shared_ptr
     }
     if (!handler) return;
     RunLoop::main().post([handler = std::move(handler), response = std::move(response),
-                          object = std::move(object), failure = std::move(failure)] {
-        handler(response, object, failure);
-    });
+                          object = std::move(object),
+                          failure = std::move(failure)] { handler(response, object, failure); });
 }
 
 }  // namespace plat

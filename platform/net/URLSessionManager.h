@@ -31,7 +31,7 @@ struct URLSessionConfiguration {
 
 class URLSessionManager : public HTTPTaskOwner,
                           public std::enable_shared_from_this<URLSessionManager> {
-public:
+  public:
     // (answer or none, parsed answer or none, failure or none); runs on the main run loop.
     using CompletionHandler =
         std::function<void(const std::optional<HTTPResponse>& response,
@@ -75,10 +75,10 @@ public:
     void taskWantsToStart(const std::shared_ptr<HTTPTask>& task) override;
     void taskDidFinish(const std::shared_ptr<HTTPTask>& task) override;
 
-protected:
+  protected:
     std::shared_ptr<HTTPTask> makeTask(HTTPRequest request, CompletionHandler completion);
 
-private:
+  private:
     URLSessionConfiguration configuration_;
     std::shared_ptr<HTTPRequestSerializer> requestSerializer_;
     std::shared_ptr<JSONResponseSerializer> responseSerializer_;

@@ -1,7 +1,5 @@
 // The HTTP client against what is always at hand on loopback: a closed port (refused), a port
 // that accepts connections but never answers (stalled), and the shared cookie jar.
-#include "platform/net/HTTPClient.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +11,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,7 +22,7 @@ namespace {
 // A socket that listens on 127.0.0.1 but never accepts: the kernel completes the connection,
 // the request goes out, and no answer ever comes.
 class SilentPort {
-public:
+  public:
     SilentPort() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -38,7 +37,7 @@ public:
     ~SilentPort() { close(fd_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };

@@ -1,6 +1,6 @@
-#include "platform/net/JSONResponseSerializer.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/net/JSONResponseSerializer.h"
 
 using namespace plat;
 

@@ -1,6 +1,6 @@
-#include "platform/net/URLUtils.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/net/URLUtils.h"
 
 using namespace plat;
 
@@ -15,7 +15,8 @@ TEST(URLUtils, FormEncodingEscapesEverythingButUnreservedBytes) {
               "&%E4%B8%AD%E6%96%87=%E8%8D%AF%E5%BA%97");
     EXPECT_EQ(url::formEncode(nlohmann::json()), "");
     EXPECT_EQ(url::formEncode(nlohmann::json::object()), "");
-    EXPECT_EQ(url::percentDecode(url::percentEncode("{\"k\":\"a\\nb\"} 药")), "{\"k\":\"a\\nb\"} 药");
+    EXPECT_EQ(url::percentDecode(url::percentEncode("{\"k\":\"a\\nb\"} 药")),
+              "{\"k\":\"a\\nb\"} 药");
 }
 
 TEST(URLUtils, ResolvesReferencesAgainstABase) {

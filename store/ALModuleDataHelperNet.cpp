@@ -1,0 +1,179 @@
+// The network side of the data-access object: the drug-code query, feedback, the update check
+// and the two health-tip lists. Each call takes its adapter entry from the shared client, sends
+// one POST through a client of its own and answers on the main run loop.
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "net/ALDrugInfoDTO.h"
+#include "net/ALFeedbackRequestDTO.h"
+#include "net/ALLittleResponseDTO.h"
+#include "net/CodeQueryRequestDTO.h"
+#include "net/DataManager.h"
+#include "net/NetAdapterIndex.h"
+#include "net/NetHttpClient.h"
+#include "net/ResponseDTO.h"
+#include "net/UpdateInfoRequestDTO.h"
+#include "net/UpdateInfoResponseDTO.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/StringFormat.h"
+#include "platform/net/HTTPClient.h"
+#include "store/ALModuleDataHelper.h"
+#include "util/ALMapHelper.h"
+#include "util/TLHelper.h"
+
+namespace {
+
+const char* const kNetworkFailureText = "网络异常，请查看当前设备的网络状态";
+
+struct Prepared {
+    NetMappingModel entry;
+    std::string url;
+    std::shared_ptr<plat::HTTPClient> client;
+};
+
+// The steps every request shares: its adapter entry, its address, and a client of its own that
+// accepts exactly the given answer types and sends the app's user agent.
+Prepared prepare(NetAdapterIndex index, const std::set<std::string>& acceptedTypes) {
+    NetHttpClient& shared = DataManager::sharedManager().httpClient();
+    Prepared p;
+    p.entry = shared.mappingModelAtIndex(static_cast<std::size_t>(index));
+    p.url = shared.rootUrl() + "/" + p.entry.pathPattern;
+    p.client = std::make_shared<plat::HTTPClient>();
+    p.client->responseSerializer()->setAcceptableContentTypes(acceptedTypes);
+    p.client->requestSerializer()->setValueForHTTPHeaderField(
+        TLHelper::sharedTLHelper().customUserAgent(), "User-Agent");
+    return p;
+}
+
+// The answer as a record of the entry's class, or nullptr (the reason in *error).
+std::shared_ptr<plat::MappedRecord> mapAnswer(const NetMappingModel& entry,
+                                              const nlohmann::json& answer,
+                                              std::string* error = nullptr) {
+    return plat::RecordRegistry::shared().map(entry.responseDTO, answer, error);
+}
+
+// A missing record reads as result code 0.
+std::int64_t resultCodeOf(const std::shared_ptr<plat::MappedRecord>& record) {
+    auto response = std::dynamic_pointer_cast<ResponseDTO>(record);
+    return response ? response->retCode : 0;
+}
+
+void tipList(NetAdapterIndex index,
+             std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>>,
+                                bool)>
+                 block) {
+    Prepared p = prepare(index, {"text/html"});
+    p.client->POST(
+        p.url, nlohmann::json(),
+        [entry = p.entry, block](const std::shared_ptr<plat::HTTPTask>&,
+                                 const nlohmann::json& answer) {
+            auto record = std::dynamic_pointer_cast<ALLittleResponseDTO>(mapAnswer(entry, answer));
+            if (block) {
+                block(record ? record->xiaotieshi
+                             : std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>>(),
+                      true);
+            }
+            plat::log::debug("JSON: " + answer.dump());
+        },
+        [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
+            plat::log::debug("Error: " + error.description());
+            if (block) block(std::nullopt, false);
+        });
+}
+
+}  // namespace
+
+void ALModuleDataHelper::getDrugInfo(
+    std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
+    RequestArray* /*requestArr*/,
+    std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block) {
+    if (!info) info = std::make_shared<CodeQueryRequestDTO>();
+    plat::log::debug(std::string("扫码参数：") + "\n" + info->toDictionary().dump());
+    Prepared p = prepare(NetAdapterDrugInfo, {"application/json"});
+    info->imei = TLHelper::sharedTLHelper().getDeviceId();
+    // The province lookup answers only after the request has gone; the address goes empty.
+    ALMapHelper::sharedALMapHelper().getUserLocationProvince([](const std::string&) {});
+    info->address = std::string();
+    const nlohmann::json parameters = info->paramter();
+    const bool newQuery = std::strtol(operType.c_str(), nullptr, 10) == 1;
+
+    p.client->POST(
+        p.url, parameters,
+        [this, entry = p.entry, newQuery, block](const std::shared_ptr<plat::HTTPTask>&,
+                                                 const nlohmann::json& answer) {
+            std::string why;
+            auto record = mapAnswer(entry, answer, &why);
+            if (!record) plat::log::debug("Json Convert Error: " + why);
+            plat::log::debug(record ? record->toDictionary().dump() : std::string("(null)"));
+            auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(record);
+            if (drug) drug->queryDate = plat::strformat("%f", plat::Clock::nowSince2001());
+            bool success = false;
+            if (resultCodeOf(record) == 0) {
+                success = true;
+                if (newQuery && drug && drug->code && !drug->code->empty()) {
+                    saveDrugHistoryData(drug, [](const std::string&, bool) {});
+                }
+            }
+            if (block) block(std::dynamic_pointer_cast<ResponseDTO>(record), success);
+            plat::log::debug("JSON: " + answer.dump());
+        },
+        [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
+            plat::log::debug("Error: " + error.description());
+            if (!block) return;
+            auto failure = std::make_shared<ResponseDTO>();
+            failure->retMessage = kNetworkFailureText;
+            block(failure, false);
+        });
+}
+
+void ALModuleDataHelper::feedback(
+    std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* /*requestArray*/,
+    std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block) {
+    if (!info) info = std::make_shared<ALFeedbackRequestDTO>();
+    Prepared p = prepare(NetAdapterFeedback, {"application/json"});
+    p.client->POST(
+        p.url, info->paramter(),
+        [entry = p.entry, block](const std::shared_ptr<plat::HTTPTask>&,
+                                 const nlohmann::json& answer) {
+            auto record = mapAnswer(entry, answer);
+            if (resultCodeOf(record) == 0 && block) {
+                block(std::dynamic_pointer_cast<ResponseDTO>(record), true);
+            }
+        },
+        nullptr);
+}
+
+void ALModuleDataHelper::getUpdateInfo(
+    std::shared_ptr<UpdateInfoRequestDTO> info,
+    std::function<void(std::shared_ptr<UpdateInfoResponseDTO> record, bool success)> block) {
+    if (!info) info = std::make_shared<UpdateInfoRequestDTO>();
+    Prepared p = prepare(NetAdapterUpdateInfo, {"application/json"});
+    p.client->POST(
+        p.url, info->paramter(),
+        [entry = p.entry, block](const std::shared_ptr<plat::HTTPTask>&,
+                                 const nlohmann::json& answer) {
+            auto record = mapAnswer(entry, answer);
+            if (resultCodeOf(record) == 0 && block) {
+                block(std::dynamic_pointer_cast<UpdateInfoResponseDTO>(record), true);
+            }
+        },
+        nullptr);
+}
+
+void ALModuleDataHelper::getHomeData(
+    std::shared_ptr<void> /*unused*/,
+    std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list,
+                       bool success)>
+        block) {
+    tipList(NetAdapterHomeData, std::move(block));
+}
+
+void ALModuleDataHelper::getMoreTipsData(
+    std::shared_ptr<void> /*unused*/,
+    std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list,
+                       bool success)>
+        block) {
+    tipList(NetAdapterMoreTips, std::move(block));
+}

@@ -1,0 +1,308 @@
+// The server requests of ALModuleDataHelper against the sample query server on loopback: what
+// the callbacks get, what lands in the history, and what the server received (its log holds
+// the deciphered request).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "net/ALDrugInfoDTO.h"
+#include "net/ALFeedbackRequestDTO.h"
+#include "net/ALLittleDataDTO.h"
+#include "net/CodeQueryRequestDTO.h"
+#include "net/DataManager.h"
+#include "net/NetHttpClient.h"
+#include "net/ResponseDTO.h"
+#include "net/UpdateInfoRequestDTO.h"
+#include "net/UpdateInfoResponseDTO.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/data/RecordStore.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/LocationSource.h"
+#include "platform/services/MapServices.h"
+#include "store/ALModuleDataHelper.h"
+#include "tests/support/QueryServerFixture.h"
+#include "tests/support/TestSupport.h"
+#include "util/TLHelper.h"
+
+using nlohmann::json;
+using testing_support::QueryServerFixture;
+
+namespace {
+
+const char* const kNetworkText = "网络异常，请查看当前设备的网络状态";
+const std::string kBarcode = "6901234000016";            // drug D01, product barcode
+const std::string kSupervision = "81000101250312000011";  // drug D01, supervision code
+
+struct DrugAnswer {
+    int calls = 0;
+    std::shared_ptr<ResponseDTO> record;
+    bool success = false;
+};
+
+class ALModuleDataHelperNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
+        std::string error;
+        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
+        ASSERT_TRUE(server.start()) << server.error();
+        useServerAt(server.baseURL());
+    }
+    void TearDown() override {
+        plat::Settings::shared().set(plat::setting::kHTTPTimeoutSeconds, "");
+        plat::RecordStore::cleanUp();
+        plat::RunLoop::main().reset();
+    }
+
+    // The shared client reads its base address once per process; each case points the request
+    // manager at a client of its own server.
+    static void useServerAt(const std::string& base) {
+        DataManager::sharedManager().setHttpClient(std::make_shared<NetHttpClient>(base));
+    }
+
+    static std::shared_ptr<CodeQueryRequestDTO> query(const std::string& code) {
+        auto r = std::make_shared<CodeQueryRequestDTO>();
+        r->code = code;
+        r->format = code.size() < 16 ? "0" : "1";
+        r->type = "2";
+        r->imei = "set-by-the-screen";
+        r->address = "set-by-the-screen";
+        return r;
+    }
+
+    DrugAnswer ask(const std::string& code, const std::string& operType) {
+        DrugAnswer a;
+        helper.getDrugInfo(query(code), operType, nullptr,
+                           [&a](std::shared_ptr<ResponseDTO> record, bool success) {
+                               ++a.calls;
+                               a.record = std::move(record);
+                               a.success = success;
+                           });
+        EXPECT_TRUE(testing_support::runUntil([&] { return a.calls > 0; }, 15)) << code;
+        // Exactly once: nothing further arrives.
+        plat::RunLoop::main().runFor(0.05);
+        EXPECT_EQ(a.calls, 1) << code;
+        return a;
+    }
+
+    std::vector<std::string> historyCodes() {
+        std::vector<std::string> codes;
+        helper.getSearchHistoryList([&](auto list, bool) {
+            for (const auto& row : list) codes.push_back(row->code.value_or("<none>"));
+        });
+        return codes;
+    }
+
+    ALModuleDataHelper& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+    QueryServerFixture server;
+};
+
+TEST_F(ALModuleDataHelperNetTest, NewQueryIsEncipheredMappedStampedAndInTheHistoryAtOnce) {
+    const double before = plat::Clock::nowSince2001();
+    std::vector<std::string> historyInCallback;
+    DrugAnswer a;
+    helper.getDrugInfo(query(kBarcode), "1", nullptr,
+                       [&](std::shared_ptr<ResponseDTO> record, bool success) {
+                           ++a.calls;
+                           a.record = record;
+                           a.success = success;
+                           historyInCallback = historyCodes();
+                       });
+    ASSERT_TRUE(testing_support::runUntil([&] { return a.calls > 0; }, 15));
+    EXPECT_TRUE(a.success);
+    auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
+    ASSERT_TRUE(drug);
+    EXPECT_EQ(drug->retCode, 0);
+    EXPECT_EQ(drug->code, kBarcode);
+    EXPECT_EQ(drug->prodName, "舒和感冒颗粒");
+    ASSERT_TRUE(drug->items && !drug->items->empty());
+    // The query time: seconds since 2001 with six decimals.
+    ASSERT_TRUE(drug->queryDate);
+    EXPECT_TRUE(std::regex_match(*drug->queryDate, std::regex(R"(\d+\.\d{6})"))) << *drug->queryDate;
+    const double stamped = std::strtod(drug->queryDate->c_str(), nullptr);
+    EXPECT_GE(stamped, before - 1);
+    EXPECT_LE(stamped, plat::Clock::nowSince2001() + 1);
+    EXPECT_EQ(historyInCallback, std::vector<std::string>{kBarcode});
+
+    auto sent = server.lastRequest("/drug/query");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["method"], "POST");
+    const std::string hex = (*sent)["form"]["requestdata"];
+    EXPECT_TRUE(std::regex_match(hex, std::regex("[0-9a-f]+"))) << hex;
+    const json& request = (*sent)["requestdata"];
+    ASSERT_TRUE(request.is_object()) << sent->dump();
+    EXPECT_EQ(request["code"], kBarcode);
+    EXPECT_EQ(request["format"], "0");
+    EXPECT_EQ(request["type"], "2");
+    EXPECT_EQ(request["imei"], TLHelper::sharedTLHelper().getDeviceId());
+    EXPECT_EQ(request["address"], "");
+    EXPECT_EQ(QueryServerFixture::header(*sent, "User-Agent"),
+              plat::log::redact(TLHelper::sharedTLHelper().customUserAgent()));
+    EXPECT_NE(QueryServerFixture::header(*sent, "Content-Type")
+                  .find("application/x-www-form-urlencoded"),
+              std::string::npos);
+}
+
+TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
+    enum class Got { Drug, NoRecord, NetworkText };
+    struct Case {
+        std::string code;
+        std::string operType;
+        Got got;
+        bool success;
+        bool saved;
+    } cases[] = {
+        {kSupervision, "1", Got::Drug, true, true},
+        {kBarcode, "0", Got::Drug, true, false},             // reopened from the history
+        {"", "1", Got::Drug, true, false},                   // empty code: passed on, not saved
+        {"99999999999999999906", "1", Got::Drug, true, false},  // result 0, empty code
+        {"99999999999999999905", "1", Got::NoRecord, true, false},  // maps onto no record
+        {"6900000000009", "1", Got::NoRecord, true, false},  // only retCode 5 and a message
+        {"99999999999999999904", "1", Got::Drug, false, false},  // retCode 5, every field
+        {"99999999999999999901", "1", Got::NetworkText, false, false},  // text/html
+        {"99999999999999999903", "1", Got::NetworkText, false, false},  // not JSON
+        {"99999999999999999907", "1", Got::NetworkText, false, false},  // HTTP 500
+    };
+    std::vector<std::string> expectedHistory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code \"" + c.code + "\" operType " + c.operType);
+        const auto before = server.requests("/drug/query").size();
+        DrugAnswer a = ask(c.code, c.operType);
+        EXPECT_EQ(a.success, c.success);
+        switch (c.got) {
+            case Got::Drug: {
+                auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
+                ASSERT_TRUE(drug);
+                EXPECT_EQ(drug->code.value_or("<none>"), c.code == "99999999999999999906" ? "" : c.code);
+                EXPECT_TRUE(drug->queryDate);
+                break;
+            }
+            case Got::NoRecord: EXPECT_FALSE(a.record); break;
+            case Got::NetworkText:
+                ASSERT_TRUE(a.record);
+                EXPECT_FALSE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+                EXPECT_EQ(a.record->retMessage, kNetworkText);
+                EXPECT_FALSE(a.record->resultCode);
+                break;
+        }
+        if (c.saved) expectedHistory.insert(expectedHistory.begin(), c.code);
+        EXPECT_EQ(historyCodes(), expectedHistory);
+        // Whatever came back, the server got exactly one well-formed query for the code.
+        auto sent = server.requests("/drug/query");
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back()["requestdata"]["code"], c.code);
+        EXPECT_EQ(sent.back()["requestdata"]["format"], c.code.size() < 16 ? "0" : "1");
+        EXPECT_EQ(sent.back()["requestdata"]["address"], "");
+    }
+}
+
+TEST_F(ALModuleDataHelperNetTest, RefusedConnectionGivesTheNetworkText) {
+    server.stop();  // nothing listens on its port any more
+    DrugAnswer a = ask(kBarcode, "1");
+    EXPECT_FALSE(a.success);
+    ASSERT_TRUE(a.record);
+    EXPECT_EQ(a.record->retMessage, kNetworkText);
+    EXPECT_TRUE(historyCodes().empty());
+}
+
+TEST_F(ALModuleDataHelperNetTest, StalledServerEndsInTheTimeOut) {
+    plat::Settings::shared().set(plat::setting::kHTTPTimeoutSeconds, "1");
+    DrugAnswer a = ask("99999999999999999902", "1");
+    EXPECT_FALSE(a.success);
+    ASSERT_TRUE(a.record);
+    EXPECT_EQ(a.record->retMessage, kNetworkText);
+    // The request did reach the server, which was still sitting on it.
+    auto sent = server.lastRequest("/drug/query");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["requestdata"]["code"], "99999999999999999902");
+}
+
+TEST_F(ALModuleDataHelperNetTest, AddressStaysEmptyThoughTheProvinceIsKnownAMomentLater) {
+    plat::MapServices::sharedServices().setApiKey("0d4e6b8a2c1f3e5d7a9b0c2d4e6f8a1b");
+    plat::LocationSource::shared().setAuthorization(plat::LocationAuthorization::Authorized);
+    plat::LocationSource::shared().setPosition(39.915, 116.404);
+    ask(kBarcode, "1");
+    // The lookup that the query started does reach the map stand-in.
+    EXPECT_TRUE(server.waitForRequests("/geo/regeo", 1));
+    EXPECT_EQ(server.lastRequest("/drug/query").value()["requestdata"]["address"], "");
+}
+
+TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndAnswersOnlyOnSuccess) {
+    auto feedback = std::make_shared<ALFeedbackRequestDTO>();
+    feedback->phone = "13800000000";
+    feedback->detail = "第一行\n第二行 \"引号\" 和 \\ 反斜杠";
+    feedback->type = "iphone";
+    feedback->address = "北京";
+    int calls = 0;
+    std::shared_ptr<ResponseDTO> got;
+    bool success = false;
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+        ++calls;
+        got = record;
+        success = ok;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->retCode, 0);
+    auto sent = server.lastRequest("/feedback");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["requestdata"]["detail"], *feedback->detail);
+    EXPECT_EQ((*sent)["requestdata"]["address"], "北京");
+
+    // A refusal (result code 1) calls nothing.
+    feedback->detail = "__fail__";
+    calls = 0;
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO>, bool) { ++calls; });
+    ASSERT_TRUE(server.waitForRequests("/feedback", 2));
+    plat::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ALModuleDataHelperNetTest, UpdateCheckSendsNumbersAsTextAndReadsTheBuild) {
+    auto request = std::make_shared<UpdateInfoRequestDTO>();
+    request->type = 2;
+    request->versionId = 15;
+    std::shared_ptr<UpdateInfoResponseDTO> got;
+    bool called = false, success = false;
+    helper.getUpdateInfo(request, [&](std::shared_ptr<UpdateInfoResponseDTO> record, bool ok) {
+        called = true;
+        got = record;
+        success = ok;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return called; }, 10));
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->versionId, 31);
+    EXPECT_EQ(got->updateFlag, 1);
+    EXPECT_EQ(server.lastRequest("/update/check").value()["requestdata"],
+              (json{{"type", "2"}, {"versionId", "15"}}));
+}
+
+TEST_F(ALModuleDataHelperNetTest, TipListsAcceptOnlyHtmlAnswers) {
+    std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> home, more;
+    bool homeCalled = false, moreCalled = false, homeOk = false, moreOk = false;
+    helper.getHomeData(nullptr, [&](auto list, bool ok) {
+        homeCalled = true;
+        home = list;
+        homeOk = ok;
+    });
+    helper.getMoreTipsData(nullptr, [&](auto list, bool ok) {
+        moreCalled = true;
+        more = list;
+        moreOk = ok;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return homeCalled && moreCalled; }, 10));
+    EXPECT_TRUE(homeOk);
+    EXPECT_TRUE(moreOk);
+    ASSERT_TRUE(home && more);
+    EXPECT_EQ(home->size(), 3u);
+    EXPECT_EQ(more->size(), 6u);
+    EXPECT_TRUE((*home)[0]->title && (*home)[0]->url);
+    EXPECT_EQ(server.lastRequest("/tips/home").value()["method"], "POST");
+}
+
+}  // namespace
