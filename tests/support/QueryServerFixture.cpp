@@ -166,6 +166,8 @@ bool QueryServerFixture::start() {
     }
     if (options_.setBaseURL) {
         settings.set(plat::setting::kServerBaseURL, baseURL());
+        // The XML barcode-query service of the request pipeline is served here too.
+        settings.set(plat::setting::kBarcodeServiceHost, baseURL());
         baseURLSet_ = true;
     }
     return true;
@@ -174,6 +176,7 @@ bool QueryServerFixture::start() {
 void QueryServerFixture::stop() {
     if (baseURLSet_) {
         plat::Settings::shared().set(plat::setting::kServerBaseURL, "");
+        plat::Settings::shared().set(plat::setting::kBarcodeServiceHost, "");
         baseURLSet_ = false;
     }
     if (pid_ <= 0) return;

@@ -19,7 +19,7 @@ class QueryServerFixture {
         long long build = 31;      // build number announced by the update check
         double stallSeconds = 30;  // how long the stall test code waits
         std::string dataDir;       // where feedback is appended; empty: kept in memory
-        bool setBaseURL = true;    // point the ServerBaseURL setting at the server
+        bool setBaseURL = true;    // point ServerBaseURL and BarcodeServiceHost at it
         std::vector<std::string> extraArgs;
     };
 

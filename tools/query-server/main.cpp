@@ -2,7 +2,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -83,7 +85,12 @@ int main(int argc, char** argv) {
     std::thread([&server, stopSignals] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        server.stop();
+        // Stopping waits for idle keep-alive connections (seconds); every log line and stored
+        // feedback is already on disk, so a short grace period is all that is owed.
+        std::thread([&server] { server.stop(); }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::fflush(nullptr);
+        std::_Exit(0);
     }).detach();
 
     std::printf("listening on 127.0.0.1:%d\n", port);
