@@ -71,6 +71,8 @@ std::optional<Date> Calendar::dateFromComponents(int year, int month, int day, i
     // A wall time that a daylight-saving change skips is read with the offset before the change,
     // which lands it the length of the gap later.
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    // A wall time that occurs twice (the hour the clocks go back) is the earlier moment.
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     const UDate ms = cal->getTime(status);
     if (U_FAILURE(status)) return std::nullopt;
     return fromUDate(ms);

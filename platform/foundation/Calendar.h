@@ -30,7 +30,8 @@ public:
 
     DateComponents components(const Date& date) const;
     // The moment of the given local date and time; nothing when the fields are out of range.
-    // Local times that a daylight-saving change skips move forward by the gap.
+    // Local times that a daylight-saving change skips move forward by the gap; local times that
+    // occur twice give the earlier moment.
     std::optional<Date> dateFromComponents(int year, int month, int day, int hour = 0,
                                            int minute = 0, int second = 0) const;
 

@@ -1,0 +1,122 @@
+// The device identifier in the keychain, and the user agent.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "platform/core/Log.h"
+#include "platform/data/Keychain.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Settings.h"
+#include "util/TLHelper.h"
+#include "util/UUIDText.h"
+
+namespace {
+
+bool looksLikeDeviceId(const std::string& s) {
+    return std::regex_match(s, std::regex("[0-9A-F]{32}"));
+}
+
+class TLHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::Keychain::shared().setWritesFail(false);
+        plat::Keychain::shared().reset();
+    }
+    void TearDown() override {
+        plat::Keychain::shared().setWritesFail(false);
+        plat::log::setSink({});
+        plat::Settings::shared().clearOverrides();
+    }
+};
+
+}  // namespace
+
+TEST(UUIDText, IsVersion4WithoutDashes) {
+    const std::string a = uuid_text::uuid();
+    EXPECT_TRUE(looksLikeDeviceId(a)) << a;
+    EXPECT_EQ(a[12], '4');                                  // version
+    EXPECT_NE(std::string("89AB").find(a[16]), std::string::npos);  // variant
+    EXPECT_NE(a, uuid_text::uuid());
+}
+
+TEST_F(TLHelperTest, IdentifierIsStableAcrossCallsAndRestarts) {
+    TLHelper helper;
+    const std::string first = helper.getDeviceId();
+    EXPECT_TRUE(looksLikeDeviceId(first)) << first;
+    EXPECT_EQ(helper.getDeviceId(), first);
+    // A restarted process: a new helper and a new keychain object on the same file.
+    TLHelper restarted;
+    EXPECT_EQ(restarted.getDeviceId(), first);
+    plat::Keychain sameFile(plat::Settings::shared().keychainPath());
+    auto item = sameFile.findGenericPassword("TarvioApp");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->account, first);
+    EXPECT_EQ(TLHelper::sharedTLHelper().getDeviceId(), first);
+}
+
+TEST_F(TLHelperTest, EmptyAccountGetsANewIdentifier) {
+    plat::Keychain::shared().add({"TarvioApp", "", "svc", "", ""});
+    TLHelper helper;
+    const std::string id = helper.getDeviceId();
+    EXPECT_TRUE(looksLikeDeviceId(id));
+    auto item = plat::Keychain::shared().findGenericPassword("TarvioApp");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->account, id);
+    EXPECT_EQ(item->service, "svc");  // the item was updated, not replaced by another
+}
+
+TEST_F(TLHelperTest, StoredIdentifierIsReturnedUnchanged) {
+    plat::Keychain::shared().add({"TarvioApp", "stored-by-an-earlier-version", "", "", ""});
+    EXPECT_EQ(TLHelper().getDeviceId(), "stored-by-an-earlier-version");
+}
+
+TEST_F(TLHelperTest, FailedWriteStillAnswersAndRetriesNextTime) {
+    plat::Keychain::shared().setWritesFail(true);
+    TLHelper helper;
+    const std::string a = helper.getDeviceId();
+    const std::string b = helper.getDeviceId();
+    EXPECT_TRUE(looksLikeDeviceId(a));
+    EXPECT_TRUE(looksLikeDeviceId(b));
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(plat::Keychain::shared().findGenericPassword("TarvioApp"));
+    plat::Keychain::shared().setWritesFail(false);
+    const std::string c = helper.getDeviceId();
+    EXPECT_EQ(helper.getDeviceId(), c);
+}
+
+TEST_F(TLHelperTest, LogNeverShowsTheIdentifier) {
+    std::vector<std::string> lines;
+    plat::log::setSink([&](plat::log::Level, const std::string& line) { lines.push_back(line); });
+    const std::string id = TLHelper().getDeviceId();
+    plat::log::setSink({});
+    bool sawLine = false;
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find(id), std::string::npos) << line;
+        if (line.rfind("设备唯一号:", 0) == 0) sawLine = true;
+    }
+    EXPECT_TRUE(sawLine);
+}
+
+TEST_F(TLHelperTest, KeychainFileIsPrivateAndOutsideTheAppData) {
+    TLHelper().getDeviceId();
+    const std::string path = plat::Settings::shared().keychainPath();
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const auto data = std::filesystem::weakly_canonical(plat::Settings::shared().appDataDir());
+    const auto kc = std::filesystem::weakly_canonical(path);
+    EXPECT_NE(kc.string().rfind(data.string(), 0), 0u) << kc << " is inside " << data;
+}
+
+TEST_F(TLHelperTest, UserAgentIsVersionAndAnalyticsKey) {
+    TLHelper helper;
+    const std::string version = plat::Bundle::main().infoValue("CFBundleShortVersionString");
+    ASSERT_EQ(version, "1.0.0");
+    EXPECT_EQ(helper.customUserAgent(), "1.0.0 DEVICE_TOKEN:5f1a0c3e9b7d2a4c6e8f0a1b");
+    const std::string ua = helper.customUserAgent();
+    EXPECT_EQ(std::count(ua.begin(), ua.end(), ' '), 1);
+    plat::Settings::shared().set(plat::setting::kAnalyticsAppKey, "00112233445566778899aabb");
+    EXPECT_EQ(helper.customUserAgent(), "1.0.0 DEVICE_TOKEN:00112233445566778899aabb");
+}
