@@ -154,7 +154,8 @@ void FrameSource::captureLoop() {
             });
             break;
         }
-        // Drop frames while paused or while the main thread still has the last one.
+        // Drop frames while paused or while the main thread still has the last one, before
+        // paying for the conversion.
         if (paused_ || shared_->framePending) {
             zbar_image_destroy(image);
             continue;
@@ -171,21 +172,29 @@ void FrameSource::captureLoop() {
             frame.pixels.assign(data, data + size);
         }
         zbar_image_destroy(gray);
-        if (frame.empty()) continue;
-
-        shared_->framePending = true;
-        RunLoop::main().post([weak, frame = std::move(frame)] {
-            auto shared = weak.lock();
-            if (!shared) return;
-            FrameHandler handler;
-            {
-                std::lock_guard<std::mutex> lock(shared->mutex);
-                handler = shared->frameHandler;
-            }
-            if (handler) handler(frame, FrameOrigin::Camera);
-            shared->framePending = false;
-        });
+        offerCameraFrame(std::move(frame));
     }
+}
+
+bool FrameSource::offerCameraFrame(ScanFrame frame) {
+    if (frame.empty() || paused_) return false;
+    // Only one frame waits for the main thread at a time: a slow handler sees the newest
+    // picture next instead of a growing queue of old ones.
+    bool expected = false;
+    if (!shared_->framePending.compare_exchange_strong(expected, true)) return false;
+    std::weak_ptr<Shared> weak = shared_;
+    RunLoop::main().post([weak, frame = std::move(frame)] {
+        auto shared = weak.lock();
+        if (!shared) return;
+        FrameHandler handler;
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            handler = shared->frameHandler;
+        }
+        if (handler) handler(frame, FrameOrigin::Camera);
+        shared->framePending = false;
+    });
+    return true;
 }
 
 void FrameSource::stopCapture() {

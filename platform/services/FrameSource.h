@@ -57,6 +57,12 @@ public:
     void stopCapture();
     void closeCamera();
 
+    // Hands one camera frame on to the main thread, as the capture thread does with every
+    // picture: dropped while paused or while the previous frame is still with the handler.
+    // Any thread; stand-in cameras (tests, the driver) feed frames through it. Returns whether
+    // the frame was taken.
+    bool offerCameraFrame(ScanFrame frame);
+
 private:
     struct Shared;
     void captureLoop();
