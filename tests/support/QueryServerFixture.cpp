@@ -98,16 +98,21 @@ bool QueryServerFixture::start() {
     argv.push_back(nullptr);
 
     // The server deciphers with the key and vector this process would encipher with, even
-    // when a test has overridden them.
+    // when a test has overridden them, and masks this process's other secrets in its log (the
+    // analytics key travels in the User-Agent, the map key with the place search).
     auto& settings = plat::Settings::shared();
-    std::vector<std::string> env = {
-        "TARVIO_SETTING_CodeQueryKey=" + settings.value(plat::setting::kCodeQueryKey),
-        "TARVIO_SETTING_CodeQueryIV=" + settings.value(plat::setting::kCodeQueryIV)};
+    std::vector<std::string> env;
+    std::vector<std::string> passed;
+    for (const char* key : {plat::setting::kCodeQueryKey, plat::setting::kCodeQueryIV,
+                            plat::setting::kAnalyticsAppKey, plat::setting::kMapServicesKey}) {
+        passed.push_back(std::string("TARVIO_SETTING_") + key + "=");
+        env.push_back(passed.back() + settings.value(key));
+    }
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "TARVIO_SETTING_CodeQueryKey=", 28) == 0 ||
-            std::strncmp(*e, "TARVIO_SETTING_CodeQueryIV=", 27) == 0)
-            continue;
-        env.emplace_back(*e);
+        bool replaced = false;
+        for (const auto& p : passed)
+            replaced = replaced || std::strncmp(*e, p.c_str(), p.size()) == 0;
+        if (!replaced) env.emplace_back(*e);
     }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

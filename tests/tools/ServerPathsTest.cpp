@@ -273,3 +273,16 @@ TEST(QueryServerStart, BadFlagsAndABusyPortFailClearly) {
     EXPECT_FALSE(third.start());
     EXPECT_NE(third.error().find("unknown flag"), std::string::npos) << third.error();
 }
+
+TEST(QueryServerSecrets, KeysOverriddenByATestAreMaskedToo) {
+    const std::string mapKey = "0123456789abcdef0123456789abcdef";
+    plat::Settings::shared().set(plat::setting::kMapServicesKey, mapKey);
+    QueryServerFixture server;
+    ASSERT_TRUE(server.start()) << server.error();
+    EXPECT_EQ(get(server.port(), "/geo/regeo?lat=39.9&lon=116.4&key=" + mapKey).json()["retCode"],
+              0);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests().front()["query"]["key"], "****");
+    server.stop();
+    plat::Settings::shared().clearOverrides();
+}
