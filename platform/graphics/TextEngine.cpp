@@ -77,7 +77,14 @@ PangoLayout* makeLayout(const std::string& text, const TextLayoutOptions& o, dou
     pango_font_description_set_weight(desc, o.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    } else {
+        // Text from outside (a server, a file) may be broken; show what can be shown.
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        pango_layout_set_text(layout, valid, -1);
+        g_free(valid);
+    }
     if (o.lineSpacing != 0) pango_layout_set_spacing(layout, int(std::lround(o.lineSpacing * PANGO_SCALE)));
 
     bool truncates = o.lineBreak == LineBreakMode::TruncateHead ||

@@ -86,6 +86,14 @@ TEST(TextMeasurer, TailTruncationKeepsOneLineWithinWidth) {
     EXPECT_EQ(TextMeasurer::sizeOf("药品", o).width, 32);
 }
 
+TEST(TextMeasurer, BrokenUtf8IsMeasuredNotRejected) {
+    // A cut multi-byte character: measured like the text with a replacement mark.
+    std::string broken = std::string("药品") + "\xe5\x93";
+    Size s = TextMeasurer::singleLineSize(broken, Font::systemFont(16));
+    EXPECT_GT(s.width, 32);
+    EXPECT_LE(s.width, 64);
+}
+
 TEST(TextMeasurer, ShrinkToFit) {
     Font f = Font::systemFont(20);
     // 10 ideographs: 200 pt at 20 pt.

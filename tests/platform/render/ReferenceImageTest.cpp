@@ -1,0 +1,221 @@
+// The drawing of view trees compared with reference images (reference/*.png), so a change in
+// how anything is drawn shows up as a failing test with the new image beside the old.
+#include <gtest/gtest.h>
+
+#include "platform/core/Clock.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/render/ImageCompare.h"
+
+using namespace plat;
+
+namespace {
+
+std::shared_ptr<const Image> drawTree(View& root, double scale = 2) {
+    Canvas canvas(root.bounds().size, scale);
+    canvas.clear(Color::white());
+    root.layoutIfNeeded();
+    view_renderer::drawView(canvas.context(), root);
+    return canvas.makeImage();
+}
+
+std::shared_ptr<Label> label(View& parent, const Rect& frame, const std::string& text,
+                             const Font& font, const Color& color = palette::bodyText) {
+    auto l = std::make_shared<Label>(frame);
+    l->setText(text);
+    l->setFont(font);
+    l->setTextColor(color);
+    parent.addSubview(l);
+    return l;
+}
+
+// Checkerboard-ish image with a distinct frame, to see nine-slice corners.
+std::shared_ptr<const Image> framedImage(int w, int h, double scale) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            bool corner = (x < 6 || x >= w - 6) && (y < 6 || y >= h - 6);
+            px[size_t(y) * w + x] = corner ? 0xffe65046 : edge ? 0xff39babf : 0xfff2f2f2;
+        }
+    }
+    return Image::fromPixels(w, h, std::move(px), scale);
+}
+
+#define EXPECT_MATCHES_REFERENCE(image, name)                                 \
+    do {                                                                       \
+        auto result_ = render_test::matchReference(*(image), name);            \
+        EXPECT_TRUE(result_.same) << name << ": " << result_.message;          \
+    } while (0)
+
+TEST(ReferenceImage, Text) {
+    View root(Rect(0, 0, 320, 260));
+    root.setBackgroundColor(Color::white());
+    label(root, Rect(10, 8, 300, 24), "药品查询 Tarvio 123", Font::systemFont(17));
+    auto bold = label(root, Rect(10, 36, 300, 28), "查询结果", Font::boldSystemFont(22),
+                      palette::accent);
+    bold->setTextAlignment(TextAlignment::Center);
+    auto right = label(root, Rect(10, 68, 300, 18), "右对齐的小字", Font::systemFont(12),
+                       palette::secondaryText);
+    right->setTextAlignment(TextAlignment::Right);
+    auto wrapped = label(root, Rect(10, 92, 300, 70),
+                         "扫描药品包装上的监管码，即可查询药品的真伪、生产企业、批号和有效期等信息。",
+                         Font::systemFont(15));
+    wrapped->setNumberOfLines(0);
+    wrapped->setLineSpacing(4);
+    auto limited = label(root, Rect(10, 166, 150, 40),
+                         "两行以内显示，超出的部分在第二行的末尾以省略号结束，不再继续显示。",
+                         Font::systemFont(13));
+    limited->setNumberOfLines(2);
+    limited->setBackgroundColor(palette::lightBackground);
+    auto tail = label(root, Rect(170, 166, 140, 20), "单行文字过长时在末尾截断显示",
+                      Font::systemFont(14));
+    tail->setLineBreakMode(LineBreakMode::TruncateTail);
+    auto shrink = label(root, Rect(170, 190, 140, 20), "自动缩小字号以适应宽度的文字",
+                        Font::systemFont(16));
+    shrink->setAdjustsFontSizeToFitWidth(true);
+    shrink->setMinimumScaleFactor(0.5);
+    label(root, Rect(10, 214, 300, 40), "第一行\n第二行", Font::boldSystemFont(14))
+        ->setNumberOfLines(0);
+    EXPECT_MATCHES_REFERENCE(drawTree(root), "text");
+}
+
+TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
+    View root(Rect(0, 0, 320, 240));
+    root.setBackgroundColor(palette::lightBackground);
+
+    // A card with rounded corners and a shadow.
+    auto card = std::make_shared<View>(Rect(16, 16, 130, 90));
+    card->setBackgroundColor(Color::white());
+    card->layer().setCornerRadius(10);
+    card->layer().setShadowOpacity(0.4);
+    card->layer().setShadowOffset({0, 3});
+    card->layer().setShadowRadius(5);
+    root.addSubview(card);
+
+    // Rounded corners clipping a child that overflows them, with a border on top.
+    auto clip = std::make_shared<View>(Rect(170, 16, 130, 90));
+    clip->setBackgroundColor(Color::rgb(250, 220, 200));
+    clip->setClipsToBounds(true);
+    clip->layer().setCornerRadius(20);
+    clip->layer().setBorderWidth(3);
+    clip->layer().setBorderColor(Color::rgb(230, 80, 70));
+    auto overflow = std::make_shared<View>(Rect(-20, 40, 200, 80));
+    overflow->setBackgroundColor(palette::accent);
+    clip->addSubview(overflow);
+    root.addSubview(clip);
+
+    // A half-transparent group: overlapping children must not show through each other.
+    auto group = std::make_shared<View>(Rect(16, 124, 130, 100));
+    group->setAlpha(0.5);
+    auto a = std::make_shared<View>(Rect(0, 0, 80, 80));
+    a->setBackgroundColor(Color::rgb(0, 0, 255));
+    auto b = std::make_shared<View>(Rect(40, 20, 80, 80));
+    b->setBackgroundColor(Color::rgb(255, 0, 0));
+    group->addSubview(a);
+    group->addSubview(b);
+    root.addSubview(group);
+
+    // Hairline rules as sublayers and a hidden view that must not show.
+    auto rules = std::make_shared<View>(Rect(170, 124, 130, 100));
+    rules->setBackgroundColor(Color::white());
+    for (int i = 1; i < 5; ++i) {
+        auto rule = Layer::create();
+        rule->setFrame(Rect(10, i * 20, 110, 0.5));
+        rule->setBackgroundColor(Color::rgb(120, 120, 120));
+        rules->layer().addSublayer(rule);
+    }
+    auto dot = Layer::create();
+    dot->setFrame(Rect(100, 6, 20, 20));
+    dot->setBackgroundColor(palette::accent);
+    dot->setCornerRadius(10);
+    rules->layer().addSublayer(dot);
+    auto hidden = std::make_shared<View>(Rect(0, 0, 130, 100));
+    hidden->setBackgroundColor(Color::black());
+    hidden->setHidden(true);
+    rules->addSubview(hidden);
+    root.addSubview(rules);
+
+    EXPECT_MATCHES_REFERENCE(drawTree(root), "layers");
+}
+
+TEST(ReferenceImage, ImagesNineSliceAndContentModes) {
+    View root(Rect(0, 0, 320, 200));
+    root.setBackgroundColor(Color::white());
+    auto framed = framedImage(24, 24, 2);  // 12 x 12 points
+    // Nine-slice: corners keep their size, edges and middle stretch.
+    auto stretched = std::make_shared<ImageView>(Rect(10, 10, 180, 60));
+    stretched->setImage(framed->resizableImage(EdgeInsets{4, 4, 4, 4}));
+    root.addSubview(stretched);
+    auto old = std::make_shared<ImageView>(Rect(200, 10, 110, 40));
+    old->setImage(framed->stretchableImage(5, 5));
+    root.addSubview(old);
+    // The plain image scaled to fill, aspect-fit and centred.
+    auto fill = std::make_shared<ImageView>(Rect(10, 90, 90, 50));
+    fill->setImage(framed);
+    root.addSubview(fill);
+    auto fit = std::make_shared<ImageView>(Rect(115, 90, 90, 50));
+    fit->setImage(framed);
+    fit->setContentMode(ContentMode::ScaleAspectFit);
+    fit->setBackgroundColor(palette::lightBackground);
+    root.addSubview(fit);
+    auto centre = std::make_shared<ImageView>(Rect(220, 90, 90, 50));
+    centre->setImage(framed);
+    centre->setContentMode(ContentMode::Center);
+    centre->setBackgroundColor(palette::lightBackground);
+    root.addSubview(centre);
+    // A see-through image view.
+    auto faded = std::make_shared<ImageView>(Rect(10, 150, 300, 40));
+    faded->setImage(framed->resizableImage(EdgeInsets{4, 4, 4, 4}));
+    faded->setAlpha(0.4);
+    root.addSubview(faded);
+    EXPECT_MATCHES_REFERENCE(drawTree(root), "images");
+}
+
+TEST(ReferenceImage, WindowWithStatusBarAndOverlay) {
+    // 2026-03-01 09:41 in Shanghai: the status bar shows the clock.
+    Clock::setManual(1772329260);
+    StatusBar::shared().setHidden(false);
+    StatusBar::shared().setStyle(StatusBarStyle::Default);
+    Window window(Rect(0, 0, 320, 568));
+    auto controller = std::make_shared<ViewController>();
+    window.setRootViewController(controller);
+    auto root = controller->view();
+    root->setBackgroundColor(Color::white());
+    label(*root, Rect(0, 40, 320, 30), "窗口标题", Font::boldSystemFont(18))
+        ->setTextAlignment(TextAlignment::Center);
+    auto toast = std::make_shared<View>(Rect(60, 400, 200, 44));
+    toast->setBackgroundColor(Color::black(0.75));
+    toast->layer().setCornerRadius(6);
+    auto text = std::make_shared<Label>(Rect(0, 0, 200, 44));
+    text->setText("已加入药箱");
+    text->setTextColor(Color::white());
+    text->setTextAlignment(TextAlignment::Center);
+    toast->addSubview(text);
+    window.overlay().addSubview(toast);
+    auto image = view_renderer::renderWindow(window, 2);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    EXPECT_MATCHES_REFERENCE(image, "window");
+    Clock::setReal();
+}
+
+TEST(ImageCompare, ToleratesSmallDifferencesOnly) {
+    auto base = Image::fromPixels(10, 10, std::vector<uint32_t>(100, 0xff808080));
+    std::vector<uint32_t> px(100, 0xff808080);
+    px[5] = 0xff848080;  // within the channel tolerance
+    EXPECT_TRUE(render_test::compareImages(*Image::fromPixels(10, 10, px), *base).same);
+    px[6] = 0xffff0000;  // one pixel in a hundred: too many
+    auto result = render_test::compareImages(*Image::fromPixels(10, 10, px), *base);
+    EXPECT_FALSE(result.same);
+    EXPECT_NE(result.message.find("1 of 100"), std::string::npos) << result.message;
+    EXPECT_FALSE(
+        render_test::compareImages(*Image::fromPixels(5, 10, std::vector<uint32_t>(50)), *base).same);
+}
+
+}  // namespace
