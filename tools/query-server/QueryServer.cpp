@@ -174,6 +174,7 @@ void QueryServer::installRoutes() {
         [this](Req q, Res r) { handleUpdate(q, r); },
     };
     for (std::size_t i = 0; i < handlers.size() && i < adapterPaths_.size(); ++i) {
+        if (adapterPaths_[i].empty()) continue;
         const std::string pattern = "/" + regexEscape(adapterPaths_[i]);
         s.Post(pattern, handlers[i]);
         s.Get(pattern, handlers[i]);

@@ -27,7 +27,10 @@ std::vector<std::string> readAdapterPaths(std::string* error) {
         const auto it = entry.find("PathPattern");
         paths.push_back(it != entry.end() && it->is_string() ? it->get<std::string>() : "");
     }
-    if (paths.size() < 6) *error = "NetAdapterList.plist has fewer than 6 entries";
+    // A shorter list still serves the entries it has (the app then finds no entry for the rest).
+    if (paths.size() < 6)
+        std::cerr << "tarvio-query-server: NetAdapterList.plist has only " << paths.size()
+                  << " entries\n";
     return paths;
 }
 
