@@ -30,6 +30,7 @@ class QueryServerFixture {
     QueryServerFixture& operator=(const QueryServerFixture&) = delete;
 
     // Starts the server and waits for its "listening on" line; false (and error()) on failure.
+    // The server ends with the thread that started it, so start it from the test's own thread.
     // The server deciphers with this process's code-query key and vector settings.
     bool start();
     // Ends the server (SIGTERM, then SIGKILL) and restores the ServerBaseURL setting.
