@@ -45,7 +45,7 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, con
 }
 
 class DemoDetailController : public ViewController {
-public:
+  public:
     std::string className() const override { return "DemoDetailController"; }
     void viewDidLoad() override {
         ViewController::viewDidLoad();
@@ -56,9 +56,10 @@ public:
                                 palette::accent);
         result->setTextAlignment(TextAlignment::Center);
         root->addSubview(result);
-        auto info = makeLabel(Rect(20, kTop + 80, 280, 0),
-                              "该药品监管码有效，生产企业、批号和有效期信息与包装一致。请按说明书使用。",
-                              Font::systemFont(15), palette::bodyText);
+        auto info =
+            makeLabel(Rect(20, kTop + 80, 280, 0),
+                      "该药品监管码有效，生产企业、批号和有效期信息与包装一致。请按说明书使用。",
+                      Font::systemFont(15), palette::bodyText);
         info->setNumberOfLines(0);
         info->setLineSpacing(4);
         info->sizeToFit();
@@ -67,7 +68,7 @@ public:
 };
 
 class DemoController : public ViewController {
-public:
+  public:
     std::string className() const override { return "DemoController"; }
 
     void viewDidLoad() override {
@@ -87,8 +88,8 @@ public:
         auto icon = std::make_shared<ImageView>(makePillIcon());
         icon->setFrame(Rect(14, 14, 56, 56));
         card->addSubview(icon);
-        card->addSubview(makeLabel(Rect(84, 16, 200, 26), "药品安全查询",
-                                   Font::boldSystemFont(20), palette::bodyText));
+        card->addSubview(makeLabel(Rect(84, 16, 200, 26), "药品安全查询", Font::boldSystemFont(20),
+                                   palette::bodyText));
         auto explain = makeLabel(Rect(84, 46, 198, 40),
                                  "扫描药品包装上的监管码，即可查询药品真伪、生产企业和有效期。",
                                  Font::systemFont(13), palette::secondaryText);
@@ -143,11 +144,11 @@ public:
         list->setBackgroundColor(Color::white());
         list->setAutoresizingMask(Autoresizing::FlexibleHeight);
         const std::vector<std::pair<std::string, std::string>> rows = {
-            {"阿莫西林胶囊", "0.25克×24粒"},     {"布洛芬缓释胶囊", "0.3克×20粒"},
-            {"复方甘草片", "100片"},             {"维生素C片", "0.1克×100片"},
-            {"感冒灵颗粒", "10克×9袋"},          {"板蓝根颗粒", "10克×20袋"},
-            {"头孢克肟分散片", "0.1克×6片"},     {"氯雷他定片", "10毫克×6片"},
-            {"蒙脱石散", "3克×10袋"},            {"健胃消食片", "0.8克×32片"},
+            {"阿莫西林胶囊", "0.25克×24粒"}, {"布洛芬缓释胶囊", "0.3克×20粒"},
+            {"复方甘草片", "100片"},         {"维生素C片", "0.1克×100片"},
+            {"感冒灵颗粒", "10克×9袋"},      {"板蓝根颗粒", "10克×20袋"},
+            {"头孢克肟分散片", "0.1克×6片"}, {"氯雷他定片", "10毫克×6片"},
+            {"蒙脱石散", "3克×10袋"},        {"健胃消食片", "0.8克×32片"},
         };
         const double rowHeight = 48;
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -159,8 +160,8 @@ public:
                                   palette::secondaryText);
             list->addSubview(spec);
             auto tag = makeLabel(Rect(236, y + 14, 68, 20), i % 3 == 2 ? "已过期" : "正品",
-                                 Font::systemFont(12), i % 3 == 2 ? Color::rgb(230, 80, 70)
-                                                                  : palette::accent);
+                                 Font::systemFont(12),
+                                 i % 3 == 2 ? Color::rgb(230, 80, 70) : palette::accent);
             tag->setTextAlignment(TextAlignment::Center);
             tag->layer().setCornerRadius(10);
             tag->layer().setBorderWidth(0.5);

@@ -32,13 +32,14 @@ struct Options {
 };
 
 void usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: tarvio [--headless] [--script FILE] [--shot FILE.png] [--scale N]\n"
-                 "              [--window-scale N] [--print-startup-time] [--version]\n"
-                 "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
-                 "  (mouse = finger, keyboard = typing). --headless draws the first frame, runs the\n"
-                 "  script's steps (docs/driver.md) and exits: 0 when every step passed, 1 at the\n"
-                 "  first that failed, 2 on a bad command line.\n");
+    std::fprintf(
+        out,
+        "usage: tarvio [--headless] [--script FILE] [--shot FILE.png] [--scale N]\n"
+        "              [--window-scale N] [--print-startup-time] [--version]\n"
+        "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
+        "  (mouse = finger, keyboard = typing). --headless draws the first frame, runs the\n"
+        "  script's steps (docs/driver.md) and exits: 0 when every step passed, 1 at the\n"
+        "  first that failed, 2 on a bad command line.\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -64,15 +65,23 @@ bool parseArgs(int argc, char** argv, Options& o) {
             }
             return true;
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--print-startup-time") o.printStartup = true;
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--shot") { if (!value(o.shot)) return false; }
-        else if (a == "--scale") { if (!number(o.scale)) return false; }
-        else if (a == "--window-scale") { if (!number(o.windowScale)) return false; }
-        else {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--print-startup-time")
+            o.printStartup = true;
+        else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--shot") {
+            if (!value(o.shot)) return false;
+        } else if (a == "--scale") {
+            if (!number(o.scale)) return false;
+        } else if (a == "--window-scale") {
+            if (!number(o.windowScale)) return false;
+        } else {
             std::fprintf(stderr, "tarvio: unknown option %s\n", a.c_str());
             return false;
         }
@@ -103,7 +112,8 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     bool windowed = !options.headless && display && *display;
     if (!options.headless && !windowed) {
-        std::fprintf(stderr, "tarvio: no display (DISPLAY is not set); use --headless --script FILE\n");
+        std::fprintf(stderr,
+                     "tarvio: no display (DISPLAY is not set); use --headless --script FILE\n");
         return 2;
     }
 
@@ -137,8 +147,9 @@ int main(int argc, char** argv) {
         }
     }
     if (options.printStartup) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              started).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
         std::fprintf(stderr, "first frame after %.1f ms\n", ms);
     }
 

@@ -12,7 +12,9 @@
 namespace plat {
 namespace {
 
-cairo_t* C(void* p) { return static_cast<cairo_t*>(p); }
+cairo_t* C(void* p) {
+    return static_cast<cairo_t*>(p);
+}
 
 void setColor(cairo_t* cr, const Color& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, std::clamp(c.a, 0.0, 1.0));
@@ -41,7 +43,8 @@ void boxBlur(std::vector<unsigned char>& px, int w, int h, int stride, int radiu
     for (int y = 0; y < h; ++y) {
         int sum = 0;
         const unsigned char* row = px.data() + size_t(y) * stride;
-        for (int x = -radius; x <= radius; ++x) sum += row[std::clamp(x, 0, w - 1)] * (x >= 0 && x < w);
+        for (int x = -radius; x <= radius; ++x)
+            sum += row[std::clamp(x, 0, w - 1)] * (x >= 0 && x < w);
         for (int x = 0; x < w; ++x) {
             tmp[size_t(y) * stride + x] = static_cast<unsigned char>(sum / window);
             int add = x + radius + 1, sub = x - radius;
@@ -65,9 +68,15 @@ void boxBlur(std::vector<unsigned char>& px, int w, int h, int stride, int radiu
 
 GraphicsContext::GraphicsContext(void* cairoContext) : cr_(cairoContext) {}
 
-void GraphicsContext::save() { cairo_save(C(cr_)); }
-void GraphicsContext::restore() { cairo_restore(C(cr_)); }
-void GraphicsContext::translate(double dx, double dy) { cairo_translate(C(cr_), dx, dy); }
+void GraphicsContext::save() {
+    cairo_save(C(cr_));
+}
+void GraphicsContext::restore() {
+    cairo_restore(C(cr_));
+}
+void GraphicsContext::translate(double dx, double dy) {
+    cairo_translate(C(cr_), dx, dy);
+}
 
 void GraphicsContext::clipRect(const Rect& r) {
     cairo_rectangle(C(cr_), r.x(), r.y(), r.width(), r.height());
@@ -79,7 +88,9 @@ void GraphicsContext::clipRoundedRect(const Rect& r, double radius) {
     cairo_clip(C(cr_));
 }
 
-void GraphicsContext::beginTransparencyGroup() { cairo_push_group(C(cr_)); }
+void GraphicsContext::beginTransparencyGroup() {
+    cairo_push_group(C(cr_));
+}
 
 void GraphicsContext::endTransparencyGroup(double alpha) {
     cairo_pop_group_to_source(C(cr_));
@@ -246,12 +257,16 @@ void GraphicsContext::drawImage(const Image& img, const Rect& dest, double alpha
     }
     EdgeInsets caps = img.capInsets();
     // When the destination is smaller than the caps, the caps shrink in proportion.
-    double fx = (caps.left + caps.right > dest.width()) ? dest.width() / (caps.left + caps.right) : 1;
-    double fy = (caps.top + caps.bottom > dest.height()) ? dest.height() / (caps.top + caps.bottom) : 1;
+    double fx =
+        (caps.left + caps.right > dest.width()) ? dest.width() / (caps.left + caps.right) : 1;
+    double fy =
+        (caps.top + caps.bottom > dest.height()) ? dest.height() / (caps.top + caps.bottom) : 1;
     double srcX[4] = {0, caps.left, sz.width - caps.right, sz.width};
     double srcY[4] = {0, caps.top, sz.height - caps.bottom, sz.height};
-    double dstX[4] = {dest.x(), dest.x() + caps.left * fx, dest.maxX() - caps.right * fx, dest.maxX()};
-    double dstY[4] = {dest.y(), dest.y() + caps.top * fy, dest.maxY() - caps.bottom * fy, dest.maxY()};
+    double dstX[4] = {dest.x(), dest.x() + caps.left * fx, dest.maxX() - caps.right * fx,
+                      dest.maxX()};
+    double dstY[4] = {dest.y(), dest.y() + caps.top * fy, dest.maxY() - caps.bottom * fy,
+                      dest.maxY()};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             drawPart(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row],

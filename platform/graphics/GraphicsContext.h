@@ -11,7 +11,7 @@
 namespace plat {
 
 class GraphicsContext {
-public:
+  public:
     // Wraps an existing cairo_t (not owned).
     explicit GraphicsContext(void* cairoContext);
 
@@ -41,14 +41,14 @@ public:
 
     void* native() const { return cr_; }  // cairo_t*
 
-private:
+  private:
     void* cr_;
 };
 
 // An offscreen ARGB32 canvas of size (points) * scale pixels, cleared to transparent, whose
 // context draws in points.
 class Canvas {
-public:
+  public:
     Canvas(Size pointSize, double scale);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -65,7 +65,7 @@ public:
     bool writePNG(const std::string& path);
     void* nativeSurface() const { return surface_; }  // cairo_surface_t*
 
-private:
+  private:
     Size size_;
     double scale_;
     void* surface_;  // cairo_surface_t*

@@ -13,7 +13,9 @@
 namespace plat {
 namespace {
 
-cairo_surface_t* S(void* p) { return static_cast<cairo_surface_t*>(p); }
+cairo_surface_t* S(void* p) {
+    return static_cast<cairo_surface_t*>(p);
+}
 
 bool usable(cairo_surface_t* s) {
     return s && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
@@ -53,7 +55,8 @@ cairo_status_t writePngChunk(void* closure, const unsigned char* data, unsigned 
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -130,9 +133,15 @@ std::shared_ptr<const Image> Image::named(const std::string& rawName) {
     return image;
 }
 
-Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
-int Image::pixelWidth() const { return cairo_image_surface_get_width(S(surface_)); }
-int Image::pixelHeight() const { return cairo_image_surface_get_height(S(surface_)); }
+Size Image::size() const {
+    return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
+int Image::pixelWidth() const {
+    return cairo_image_surface_get_width(S(surface_));
+}
+int Image::pixelHeight() const {
+    return cairo_image_surface_get_height(S(surface_));
+}
 
 std::shared_ptr<const Image> Image::resizableImage(EdgeInsets caps) const {
     cairo_surface_reference(S(surface_));
@@ -195,7 +204,8 @@ bool Image::writePNG(const std::string& path) const {
 
 std::string Image::pngData() const {
     std::string out;
-    if (cairo_surface_write_to_png_stream(S(surface_), writePngChunk, &out) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_write_to_png_stream(S(surface_), writePngChunk, &out) !=
+        CAIRO_STATUS_SUCCESS) {
         return {};
     }
     return out;

@@ -12,7 +12,7 @@
 namespace plat {
 
 class Image : public std::enable_shared_from_this<Image> {
-public:
+  public:
     // Bundle image by name (with or without ".png"): "name@2x.png" (scale 2) preferred, then
     // "name.png" (scale 1). Cached by name; null when missing or unreadable.
     static std::shared_ptr<const Image> named(const std::string& name);
@@ -54,7 +54,7 @@ public:
     // The cairo_surface_t* for drawing (owned by the image).
     void* nativeSurface() const { return surface_; }
 
-private:
+  private:
     Image(void* surface, double scale);
     void* surface_ = nullptr;  // cairo_surface_t*
     double scale_ = 1;

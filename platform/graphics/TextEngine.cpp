@@ -66,8 +66,12 @@ std::mutex& mutex() {
     return m;
 }
 
-PangoContext* context() { return engine().context; }
-const std::string& family() { return engine().family; }
+PangoContext* context() {
+    return engine().context;
+}
+const std::string& family() {
+    return engine().family;
+}
 
 PangoLayout* makeLayout(const std::string& text, const TextLayoutOptions& o, double width) {
     PangoLayout* layout = pango_layout_new(context());
@@ -85,7 +89,8 @@ PangoLayout* makeLayout(const std::string& text, const TextLayoutOptions& o, dou
         pango_layout_set_text(layout, valid, -1);
         g_free(valid);
     }
-    if (o.lineSpacing != 0) pango_layout_set_spacing(layout, int(std::lround(o.lineSpacing * PANGO_SCALE)));
+    if (o.lineSpacing != 0)
+        pango_layout_set_spacing(layout, int(std::lround(o.lineSpacing * PANGO_SCALE)));
 
     bool truncates = o.lineBreak == LineBreakMode::TruncateHead ||
                      o.lineBreak == LineBreakMode::TruncateTail ||
@@ -104,10 +109,10 @@ PangoLayout* makeLayout(const std::string& text, const TextLayoutOptions& o, dou
             pango_layout_set_width(layout, -1);
         }
         if (truncates) {
-            PangoEllipsizeMode mode = o.lineBreak == LineBreakMode::TruncateHead ? PANGO_ELLIPSIZE_START
-                                      : o.lineBreak == LineBreakMode::TruncateMiddle
-                                          ? PANGO_ELLIPSIZE_MIDDLE
-                                          : PANGO_ELLIPSIZE_END;
+            PangoEllipsizeMode mode =
+                o.lineBreak == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
+                : o.lineBreak == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                               : PANGO_ELLIPSIZE_END;
             pango_layout_set_ellipsize(layout, mode);
             // Negative height: the most lines per paragraph before the last is ellipsized.
             pango_layout_set_height(layout, o.numberOfLines > 0 ? -o.numberOfLines : -1000000);

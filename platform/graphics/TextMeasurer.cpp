@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/graphics/TextEngine.h"
@@ -11,7 +11,9 @@
 namespace plat {
 namespace {
 
-std::mutex& engineMutex() { return text_engine::mutex(); }
+std::mutex& engineMutex() {
+    return text_engine::mutex();
+}
 
 struct Measured {
     Size size;
@@ -21,7 +23,7 @@ struct Measured {
 // Screens measure the same few texts over and over while laying out; a small cache keeps layout
 // of large trees cheap.
 class MeasureCache {
-public:
+  public:
     std::optional<Measured> find(const std::string& key) {
         auto it = map_.find(key);
         if (it == map_.end()) return std::nullopt;
@@ -32,15 +34,16 @@ public:
         map_.emplace(key, m);
     }
 
-private:
+  private:
     static constexpr size_t kLimit = 4096;
     std::unordered_map<std::string, Measured> map_;
 };
 
 std::string cacheKey(const std::string& text, const TextLayoutOptions& o) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%.4f|%d|%.4f|%d|%.4f|%d|%d|", o.font.pointSize, int(o.font.bold),
-                  o.maxWidth, o.numberOfLines, o.lineSpacing, int(o.lineBreak), int(o.alignment));
+    std::snprintf(buf, sizeof buf, "%.4f|%d|%.4f|%d|%.4f|%d|%d|", o.font.pointSize,
+                  int(o.font.bold), o.maxWidth, o.numberOfLines, o.lineSpacing, int(o.lineBreak),
+                  int(o.alignment));
     return std::string(buf) + text;
 }
 

@@ -21,7 +21,7 @@ struct TextLayoutOptions {
 };
 
 class TextMeasurer {
-public:
+  public:
     // Unconstrained size of the text on one line (line feeds still break lines).
     static Size singleLineSize(const std::string& text, const Font& font);
     // Size of the text wrapped at options.maxWidth, at most options.numberOfLines lines (0 = no

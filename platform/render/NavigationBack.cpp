@@ -27,8 +27,9 @@ bool popTopNavigationController(Window& window, std::string& error) {
     bool sawNavigation = false;
     NavigationController* nav = deepestPoppable(window.rootViewController().get(), sawNavigation);
     if (!nav) {
-        error = sawNavigation ? "the navigation controller shows its first screen; nothing to go back to"
-                              : "no navigation controller is on screen";
+        error = sawNavigation
+                    ? "the navigation controller shows its first screen; nothing to go back to"
+                    : "no navigation controller is on screen";
         return false;
     }
     nav->popViewControllerAnimated(true);

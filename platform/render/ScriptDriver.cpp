@@ -91,8 +91,8 @@ bool ScriptDriver::runStep(const ScriptStep& step, std::string& error) {
     bool ok = handler(*this, step, error);
     if (ok) settle();
     if (!ok && error.empty()) error = "failed";
-    if (!ok && !it->second.usage.empty() &&
-        error.find("usage:") == std::string::npos && error.rfind("expected", 0) == 0) {
+    if (!ok && !it->second.usage.empty() && error.find("usage:") == std::string::npos &&
+        error.rfind("expected", 0) == 0) {
         error += " (usage: " + it->second.usage + ")";
     }
     return ok;
@@ -120,8 +120,8 @@ int ScriptDriver::runScript(const std::string& text, const std::string& scriptNa
         std::string reason;
         log::debug("driver: " + step.source);
         if (!runStep(step, reason)) {
-            lastError_ = scriptName + ":" + std::to_string(step.line) + ": " + step.source + ": " +
-                         reason;
+            lastError_ =
+                scriptName + ":" + std::to_string(step.line) + ": " + step.source + ": " + reason;
             std::fprintf(stderr, "%s\n", lastError_.c_str());
             return 1;
         }

@@ -23,7 +23,7 @@ class View;
 class Window;
 
 class ScriptDriver {
-public:
+  public:
     // A step: true on success; on failure false with the reason in error.
     using StepHandler =
         std::function<bool(ScriptDriver& driver, const ScriptStep& step, std::string& error)>;
@@ -77,7 +77,7 @@ public:
     // Argument helpers: a number, or nothing (error set) when the word is not one.
     static std::optional<double> number(const std::string& word, std::string& error);
 
-private:
+  private:
     struct Entry {
         StepHandler handler;
         std::string usage;

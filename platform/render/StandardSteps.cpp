@@ -18,8 +18,9 @@ namespace plat {
 struct StandardSteps {
     static bool expectArgs(const ScriptStep& s, size_t min, size_t max, std::string& error) {
         if (s.args.size() < min || s.args.size() > max) {
-            error = "expected " + (min == max ? std::to_string(min)
-                                              : std::to_string(min) + " to " + std::to_string(max)) +
+            error = "expected " +
+                    (min == max ? std::to_string(min)
+                                : std::to_string(min) + " to " + std::to_string(max)) +
                     " argument" + (max == 1 ? "" : "s") + ", got " + std::to_string(s.args.size());
             return false;
         }
@@ -66,9 +67,11 @@ struct StandardSteps {
 
     static bool key(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 1, 1, error)) return false;
-        static const std::pair<const char*, Key> keys[] = {
-            {"return", Key::Return}, {"backspace", Key::Backspace}, {"delete", Key::Delete},
-            {"tab", Key::Tab},       {"escape", Key::Escape}};
+        static const std::pair<const char*, Key> keys[] = {{"return", Key::Return},
+                                                           {"backspace", Key::Backspace},
+                                                           {"delete", Key::Delete},
+                                                           {"tab", Key::Tab},
+                                                           {"escape", Key::Escape}};
         for (const auto& [name, k] : keys) {
             if (s.args[0] == name) {
                 if (!d.window().sendKey(k)) {
@@ -137,10 +140,14 @@ struct StandardSteps {
         // A finger's swipe: most of the way across the screen, kept on the screen.
         double dx = 0, dy = 0;
         const std::string& dir = s.args[1];
-        if (dir == "left") dx = -screen.width() * 0.5;
-        else if (dir == "right") dx = screen.width() * 0.5;
-        else if (dir == "up") dy = -screen.height() * 0.4;
-        else if (dir == "down") dy = screen.height() * 0.4;
+        if (dir == "left")
+            dx = -screen.width() * 0.5;
+        else if (dir == "right")
+            dx = screen.width() * 0.5;
+        else if (dir == "up")
+            dy = -screen.height() * 0.4;
+        else if (dir == "down")
+            dy = screen.height() * 0.4;
         else {
             error = "unknown direction \"" + dir + "\" (left, right, up, down)";
             return false;

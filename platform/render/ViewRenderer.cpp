@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "platform/core/Clock.h"
-
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Layer.h"

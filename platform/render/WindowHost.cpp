@@ -25,7 +25,8 @@ double wallNow() {
 
 }  // namespace
 
-WindowHost::WindowHost(Window& window, double scale) : window_(window), scale_(scale > 0 ? scale : 1) {}
+WindowHost::WindowHost(Window& window, double scale)
+    : window_(window), scale_(scale > 0 ? scale : 1) {}
 
 WindowHost::~WindowHost() {
     if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
@@ -44,8 +45,8 @@ bool WindowHost::open(std::string& error) {
     }
     Size size = window_.bounds().size;
     int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
-    SDL_Window* win = SDL_CreateWindow("Tarvio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_SHOWN);
+    SDL_Window* win = SDL_CreateWindow("Tarvio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                       h, SDL_WINDOW_SHOWN);
     if (!win) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -86,7 +87,8 @@ void WindowHost::present() {
     auto* surface = static_cast<cairo_surface_t*>(canvas.nativeSurface());
     cairo_surface_flush(surface);
     SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), nullptr,
-                      cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+                      cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface));
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, static_cast<SDL_Texture*>(texture_), nullptr, nullptr);
@@ -134,18 +136,41 @@ void WindowHost::handleEvent(const void* raw) {
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: window_.sendKey(Key::Return); break;
-                case SDLK_BACKSPACE: window_.sendKey(Key::Backspace); break;
-                case SDLK_DELETE: window_.sendKey(Key::Delete); break;
-                case SDLK_TAB: window_.sendKey(Key::Tab); break;
-                case SDLK_ESCAPE: window_.sendKey(Key::Escape); break;
-                case SDLK_LEFT: window_.sendKey(Key::Left); break;
-                case SDLK_RIGHT: window_.sendKey(Key::Right); break;
-                case SDLK_UP: window_.sendKey(Key::Up); break;
-                case SDLK_DOWN: window_.sendKey(Key::Down); break;
-                case SDLK_HOME: window_.sendKey(Key::Home); break;
-                case SDLK_END: window_.sendKey(Key::End); break;
-                default: break;
+                case SDLK_KP_ENTER:
+                    window_.sendKey(Key::Return);
+                    break;
+                case SDLK_BACKSPACE:
+                    window_.sendKey(Key::Backspace);
+                    break;
+                case SDLK_DELETE:
+                    window_.sendKey(Key::Delete);
+                    break;
+                case SDLK_TAB:
+                    window_.sendKey(Key::Tab);
+                    break;
+                case SDLK_ESCAPE:
+                    window_.sendKey(Key::Escape);
+                    break;
+                case SDLK_LEFT:
+                    window_.sendKey(Key::Left);
+                    break;
+                case SDLK_RIGHT:
+                    window_.sendKey(Key::Right);
+                    break;
+                case SDLK_UP:
+                    window_.sendKey(Key::Up);
+                    break;
+                case SDLK_DOWN:
+                    window_.sendKey(Key::Down);
+                    break;
+                case SDLK_HOME:
+                    window_.sendKey(Key::Home);
+                    break;
+                case SDLK_END:
+                    window_.sendKey(Key::End);
+                    break;
+                default:
+                    break;
             }
             break;
         default:

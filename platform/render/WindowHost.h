@@ -12,7 +12,7 @@ namespace plat {
 class Window;
 
 class WindowHost {
-public:
+  public:
     // scale: pixels per point of the desktop window (1 shows the phone at 320 x 568 pixels).
     explicit WindowHost(Window& window, double scale = 1);
     ~WindowHost();
@@ -30,7 +30,7 @@ public:
     // Frames drawn so far.
     long framesDrawn() const { return frames_; }
 
-private:
+  private:
     void present();
     void handleEvent(const void* sdlEvent);
 

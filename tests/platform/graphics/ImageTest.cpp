@@ -16,7 +16,7 @@ std::shared_ptr<const Image> solid(int w, int h, uint32_t argb, double scale = 1
 }
 
 class ImageNamed : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = testing_support::makeTempDir("bundle");
         std::filesystem::create_directories(dir_ + "/images");

@@ -7,9 +7,12 @@ using namespace plat;
 namespace {
 
 const std::string kShort = "药品查询";
-const std::string kLong = "扫描药品包装上的监管码，即可查询药品的真伪、生产企业、批号和有效期等信息。";
+const std::string kLong =
+    "扫描药品包装上的监管码，即可查询药品的真伪、生产企业、批号和有效期等信息。";
 
-TEST(TextMeasurer, UsesThePinnedFont) { EXPECT_EQ(TextMeasurer::fontFamily(), "WenQuanYi Micro Hei"); }
+TEST(TextMeasurer, UsesThePinnedFont) {
+    EXPECT_EQ(TextMeasurer::fontFamily(), "WenQuanYi Micro Hei");
+}
 
 TEST(TextMeasurer, ChineseSingleLineWidthsAreStableAndProportional) {
     // Ideographs of this font are one em wide: four characters at 16 pt are 64 pt.

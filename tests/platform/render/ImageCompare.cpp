@@ -38,8 +38,7 @@ Comparison compareImages(const plat::Image& actual, const plat::Image& reference
     return c;
 }
 
-Comparison matchReference(const plat::Image& actual, const std::string& name,
-                          Tolerance tolerance) {
+Comparison matchReference(const plat::Image& actual, const std::string& name, Tolerance tolerance) {
     namespace fs = std::filesystem;
     std::string dir = RENDER_REFERENCE_DIR;
     std::string referencePath = dir + "/" + name + ".png";

@@ -9,7 +9,7 @@
 namespace render_test {
 
 struct Tolerance {
-    int channel = 10;                // a pixel differs when any channel differs by more
+    int channel = 10;                  // a pixel differs when any channel differs by more
     double differingFraction = 0.002;  // allowed share of differing pixels
 };
 

@@ -47,25 +47,26 @@ std::shared_ptr<const Image> framedImage(int w, int h, double scale) {
     return Image::fromPixels(w, h, std::move(px), scale);
 }
 
-#define EXPECT_MATCHES_REFERENCE(image, name)                                 \
-    do {                                                                       \
-        auto result_ = render_test::matchReference(*(image), name);            \
-        EXPECT_TRUE(result_.same) << name << ": " << result_.message;          \
+#define EXPECT_MATCHES_REFERENCE(image, name)                         \
+    do {                                                              \
+        auto result_ = render_test::matchReference(*(image), name);   \
+        EXPECT_TRUE(result_.same) << name << ": " << result_.message; \
     } while (0)
 
 TEST(ReferenceImage, Text) {
     View root(Rect(0, 0, 320, 260));
     root.setBackgroundColor(Color::white());
     label(root, Rect(10, 8, 300, 24), "药品查询 Tarvio 123", Font::systemFont(17));
-    auto bold = label(root, Rect(10, 36, 300, 28), "查询结果", Font::boldSystemFont(22),
-                      palette::accent);
+    auto bold =
+        label(root, Rect(10, 36, 300, 28), "查询结果", Font::boldSystemFont(22), palette::accent);
     bold->setTextAlignment(TextAlignment::Center);
     auto right = label(root, Rect(10, 68, 300, 18), "右对齐的小字", Font::systemFont(12),
                        palette::secondaryText);
     right->setTextAlignment(TextAlignment::Right);
-    auto wrapped = label(root, Rect(10, 92, 300, 70),
-                         "扫描药品包装上的监管码，即可查询药品的真伪、生产企业、批号和有效期等信息。",
-                         Font::systemFont(15));
+    auto wrapped =
+        label(root, Rect(10, 92, 300, 70),
+              "扫描药品包装上的监管码，即可查询药品的真伪、生产企业、批号和有效期等信息。",
+              Font::systemFont(15));
     wrapped->setNumberOfLines(0);
     wrapped->setLineSpacing(4);
     auto limited = label(root, Rect(10, 166, 150, 40),
@@ -73,11 +74,11 @@ TEST(ReferenceImage, Text) {
                          Font::systemFont(13));
     limited->setNumberOfLines(2);
     limited->setBackgroundColor(palette::lightBackground);
-    auto tail = label(root, Rect(170, 166, 140, 20), "单行文字过长时在末尾截断显示",
-                      Font::systemFont(14));
+    auto tail =
+        label(root, Rect(170, 166, 140, 20), "单行文字过长时在末尾截断显示", Font::systemFont(14));
     tail->setLineBreakMode(LineBreakMode::TruncateTail);
-    auto shrink = label(root, Rect(170, 190, 140, 20), "自动缩小字号以适应宽度的文字",
-                        Font::systemFont(16));
+    auto shrink =
+        label(root, Rect(170, 190, 140, 20), "自动缩小字号以适应宽度的文字", Font::systemFont(16));
     shrink->setAdjustsFontSizeToFitWidth(true);
     shrink->setMinimumScaleFactor(0.5);
     label(root, Rect(10, 214, 300, 40), "第一行\n第二行", Font::boldSystemFont(14))
@@ -215,7 +216,8 @@ TEST(ImageCompare, ToleratesSmallDifferencesOnly) {
     EXPECT_FALSE(result.same);
     EXPECT_NE(result.message.find("1 of 100"), std::string::npos) << result.message;
     EXPECT_FALSE(
-        render_test::compareImages(*Image::fromPixels(5, 10, std::vector<uint32_t>(50)), *base).same);
+        render_test::compareImages(*Image::fromPixels(5, 10, std::vector<uint32_t>(50)), *base)
+            .same);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Clock.h"
@@ -25,9 +24,10 @@ namespace {
 TEST(ScriptParser, SplitsWordsAndQuotedTexts) {
     std::vector<ScriptStep> steps;
     std::string error;
-    ASSERT_TRUE(script_parser::parse("# comment\n\n  tap \"确定 按钮\"\r\ntap 10 20.5\n"
-                                     "type \"say \\\"hi\\\" \\\\ done\"\nwait \"\" 3\n",
-                                     steps, error))
+    ASSERT_TRUE(
+        script_parser::parse("# comment\n\n  tap \"确定 按钮\"\r\ntap 10 20.5\n"
+                             "type \"say \\\"hi\\\" \\\\ done\"\nwait \"\" 3\n",
+                             steps, error))
         << error;
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].line, 3);
@@ -50,7 +50,7 @@ TEST(ScriptParser, ReportsTheLineOfASyntaxError) {
 
 // A text input stand-in: takes the keyboard when tapped.
 class FakeField : public Label {
-public:
+  public:
     using Label::Label;
     bool canBecomeFirstResponder() const override { return true; }
     void touchesEnded(const Touch&) override { becomeFirstResponder(); }
@@ -65,7 +65,7 @@ public:
 };
 
 class Screen1 : public ViewController {
-public:
+  public:
     void viewDidLoad() override {
         auto root = view();
         root->setBackgroundColor(Color::white());
@@ -97,7 +97,7 @@ public:
 };
 
 class ScriptDriverTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Clock::setReal();
         RunLoop::main().reset();
@@ -135,7 +135,8 @@ TEST_F(ScriptDriverTest, FailuresNameTheLineTheStepAndTheReason) {
         std::string expected;  // part of the message
     };
     const Case cases[] = {
-        {"tap \"确定\"\ntap \"看不见\"\n", "test.txt:2: tap \"看不见\": no visible view shows \"看不见\""},
+        {"tap \"确定\"\ntap \"看不见\"\n",
+         "test.txt:2: tap \"看不见\": no visible view shows \"看不见\""},
         {"tap 1 x\n", "test.txt:1: tap 1 x: not a number: x"},
         {"tap 1 2 3\n", "expected 1 to 2 arguments"},
         {"tap 500 10\n", "outside the window"},

@@ -16,13 +16,14 @@ using namespace plat;
 namespace {
 
 class Typist : public Label {
-public:
+  public:
     using Label::Label;
     bool canBecomeFirstResponder() const override { return true; }
     void insertText(const std::string& t) override { setText(text() + t); }
     void keyPressed(Key key) override {
         // Every test character is three bytes of UTF-8.
-        if (key == Key::Backspace && text().size() >= 3) setText(text().substr(0, text().size() - 3));
+        if (key == Key::Backspace && text().size() >= 3)
+            setText(text().substr(0, text().size() - 3));
     }
 };
 
