@@ -150,19 +150,28 @@ void GraphicsContext::drawLine(Point a, Point b, double lineWidth, const Color& 
 void GraphicsContext::drawShadow(const Rect& r, double radius, const Color& c, Size offset,
                                  double blurRadius) {
     if (c.isClear() || r.isEmpty()) return;
-    cairo_t* cr = C(cr_);
-    Rect shape = r.offsetBy(offset.width, offset.height);
     if (blurRadius <= 0) {
-        fillRoundedRect(shape, radius, c);
+        fillRoundedRect(r.offsetBy(offset.width, offset.height), radius, c);
         return;
     }
-    // Blur in device pixels: render the shape into a mask, blur it (three box passes are close
-    // to a gaussian) and paint the colour through it.
+    drawShadowOfShape(r, c, offset, blurRadius, [&](GraphicsContext& shape) {
+        shape.fillRoundedRect(r, radius, Color::black());
+    });
+}
+
+void GraphicsContext::drawShadowOfShape(const Rect& shapeArea, const Color& c, Size offset,
+                                        double blurRadius,
+                                        const std::function<void(GraphicsContext&)>& drawShape) {
+    if (c.isClear() || shapeArea.isEmpty() || !drawShape) return;
+    cairo_t* cr = C(cr_);
+    // Blur in device pixels: render the shape's coverage into a mask, blur it (three box passes
+    // are close to a gaussian) and paint the colour through it.
     double sx = 1, sy = 0;
     cairo_user_to_device_distance(cr, &sx, &sy);
     double scale = std::max(1e-3, std::hypot(sx, sy));
-    double pad = blurRadius * 1.5;
-    Rect area = shape.insetBy(-pad, -pad);
+    double blur = std::max(0.0, blurRadius);
+    double pad = blur * 1.5 + 1;
+    Rect area = shapeArea.offsetBy(offset.width, offset.height).insetBy(-pad, -pad);
     int w = std::max(1, int(std::ceil(area.width() * scale)));
     int h = std::max(1, int(std::ceil(area.height() * scale)));
     if (double(w) * h > 16e6) return;  // absurd sizes are not worth a shadow
@@ -171,19 +180,20 @@ void GraphicsContext::drawShadow(const Rect& r, double radius, const Color& c, S
     {
         cairo_t* mc = cairo_create(mask);
         cairo_scale(mc, scale, scale);
-        cairo_translate(mc, -area.x(), -area.y());
-        roundedRectPath(mc, shape, radius);
-        cairo_set_source_rgba(mc, 0, 0, 0, 1);
-        cairo_fill(mc);
+        cairo_translate(mc, -area.x() + offset.width, -area.y() + offset.height);
+        GraphicsContext shape(mc);
+        drawShape(shape);
         cairo_destroy(mc);
     }
     cairo_surface_flush(mask);
-    unsigned char* data = cairo_image_surface_get_data(mask);
-    std::vector<unsigned char> px(data, data + size_t(stride) * h);
-    int boxRadius = std::max(1, int(std::lround(blurRadius * scale / 2)));
-    for (int pass = 0; pass < 3; ++pass) boxBlur(px, w, h, stride, boxRadius);
-    std::copy(px.begin(), px.end(), data);
-    cairo_surface_mark_dirty(mask);
+    int boxRadius = int(std::lround(blur * scale / 2));
+    if (boxRadius > 0) {
+        unsigned char* data = cairo_image_surface_get_data(mask);
+        std::vector<unsigned char> px(data, data + size_t(stride) * h);
+        for (int pass = 0; pass < 3; ++pass) boxBlur(px, w, h, stride, boxRadius);
+        std::copy(px.begin(), px.end(), data);
+        cairo_surface_mark_dirty(mask);
+    }
 
     cairo_save(cr);
     setColor(cr, c);

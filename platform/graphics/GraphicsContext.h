@@ -1,5 +1,6 @@
 #pragma once
 // Drawing into a Cairo context, in points (the owner of the cairo_t sets the scale).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,10 @@ class GraphicsContext {
     void drawLine(Point a, Point b, double lineWidth, const Color& c);
     // A soft shadow of the (rounded) rectangle r, moved by offset, blurred by blurRadius points.
     void drawShadow(const Rect& r, double radius, const Color& c, Size offset, double blurRadius);
+    // A soft shadow shaped like whatever drawShape draws (its coverage, colours ignored) inside
+    // shapeArea: for content that is not a plain rectangle (a border, text, a see-through view).
+    void drawShadowOfShape(const Rect& shapeArea, const Color& c, Size offset, double blurRadius,
+                           const std::function<void(GraphicsContext&)>& drawShape);
     // Text laid out exactly as TextMeasurer::sizeOf measures it, placed in r: horizontally by
     // options.alignment, vertically centred when r is taller than the text (as a label does).
     void drawText(const std::string& text, const Rect& r, const TextLayoutOptions& options,

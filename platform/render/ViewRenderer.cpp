@@ -1,7 +1,9 @@
 #include "platform/render/ViewRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 #include "platform/core/Clock.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -17,13 +19,10 @@ namespace {
 // Views and layers below this alpha are not drawn (nor hit), as on the phone.
 constexpr double kInvisibleAlpha = 0.01;
 
-void drawShadowOf(GraphicsContext& gc, const Layer& layer, const Rect& box) {
-    if (layer.shadowOpacity() <= 0) return;
+Color shadowColorOf(const Layer& layer) {
     Color c = layer.shadowColor();
-    c.a *= layer.shadowOpacity();
-    // The phone's shadow offset and radius are in points; its blur radius is about twice the
-    // standard deviation, which is what the box blur approximates.
-    gc.drawShadow(box, layer.cornerRadius(), c, layer.shadowOffset(), layer.shadowRadius());
+    c.a *= std::clamp(layer.shadowOpacity(), 0.0, 1.0);
+    return c;
 }
 
 void drawBorderOf(GraphicsContext& gc, const Layer& layer, const Rect& box) {
@@ -37,17 +36,23 @@ void drawSublayers(GraphicsContext& gc, const Layer& layer) {
     }
 }
 
-}  // namespace
+// A layer's shadow follows what the layer shows. With a background colour that is the (rounded)
+// rectangle, drawn directly; a see-through layer (a field with only a border, a text) casts the
+// shadow of its drawn content, found by drawing it once more into the shadow's mask.
+void drawShadowOf(GraphicsContext& gc, const Layer& layer, const Rect& box, const Color& background,
+                  const std::function<void(GraphicsContext&)>& drawBody) {
+    if (layer.shadowOpacity() <= 0) return;
+    Color c = shadowColorOf(layer);
+    if (c.isClear()) return;
+    if (!background.isClear() && background.a >= 1) {
+        gc.drawShadow(box, layer.cornerRadius(), c, layer.shadowOffset(), layer.shadowRadius());
+    } else {
+        gc.drawShadowOfShape(box, c, layer.shadowOffset(), layer.shadowRadius(), drawBody);
+    }
+}
 
-void drawLayer(GraphicsContext& gc, const Layer& layer) {
-    if (layer.isHidden() || layer.opacity() < kInvisibleAlpha) return;
-    Rect frame = layer.frame();
-    Rect box(0, 0, frame.width(), frame.height());
-    gc.save();
-    gc.translate(frame.x(), frame.y());
-    bool group = layer.opacity() < 1;
-    if (group) gc.beginTransparencyGroup();
-    drawShadowOf(gc, layer, box);
+// Everything of a layer but its shadow, in its own coordinates.
+void drawLayerBody(GraphicsContext& gc, const Layer& layer, const Rect& box) {
     gc.fillRoundedRect(box, layer.cornerRadius(), layer.backgroundColor());
     gc.save();
     if (layer.masksToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
@@ -55,23 +60,12 @@ void drawLayer(GraphicsContext& gc, const Layer& layer) {
     drawSublayers(gc, layer);
     gc.restore();
     drawBorderOf(gc, layer, box);
-    if (group) gc.endTransparencyGroup(layer.opacity());
-    gc.restore();
 }
 
-void drawView(GraphicsContext& gc, View& view) {
-    if (view.isHidden() || view.alpha() < kInvisibleAlpha) return;
+// Everything of a view but its shadow, in its frame's coordinates (origin at its top left).
+void drawViewBody(GraphicsContext& gc, View& view, const Rect& box) {
     const Layer& layer = view.layer();
-    Rect frame = view.frame();
     Rect bounds = view.bounds();
-    Rect box(0, 0, frame.width(), frame.height());
-    gc.save();
-    gc.translate(frame.x(), frame.y());
-    // A view with alpha is composited as one piece, so overlapping subviews do not show through
-    // each other.
-    bool group = view.alpha() < 1;
-    if (group) gc.beginTransparencyGroup();
-    drawShadowOf(gc, layer, box);
     gc.fillRoundedRect(box, layer.cornerRadius(), view.backgroundColor());
     gc.save();
     if (view.clipsToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
@@ -86,6 +80,38 @@ void drawView(GraphicsContext& gc, View& view) {
     drawSublayers(gc, layer);
     gc.restore();
     drawBorderOf(gc, layer, box);
+}
+
+}  // namespace
+
+void drawLayer(GraphicsContext& gc, const Layer& layer) {
+    if (layer.isHidden() || layer.opacity() < kInvisibleAlpha) return;
+    Rect frame = layer.frame();
+    Rect box(0, 0, frame.width(), frame.height());
+    gc.save();
+    gc.translate(frame.x(), frame.y());
+    bool group = layer.opacity() < 1;
+    if (group) gc.beginTransparencyGroup();
+    drawShadowOf(gc, layer, box, layer.backgroundColor(),
+                 [&](GraphicsContext& shape) { drawLayerBody(shape, layer, box); });
+    drawLayerBody(gc, layer, box);
+    if (group) gc.endTransparencyGroup(layer.opacity());
+    gc.restore();
+}
+
+void drawView(GraphicsContext& gc, View& view) {
+    if (view.isHidden() || view.alpha() < kInvisibleAlpha) return;
+    Rect frame = view.frame();
+    Rect box(0, 0, frame.width(), frame.height());
+    gc.save();
+    gc.translate(frame.x(), frame.y());
+    // A view with alpha is composited as one piece, so overlapping subviews do not show through
+    // each other.
+    bool group = view.alpha() < 1;
+    if (group) gc.beginTransparencyGroup();
+    drawShadowOf(gc, view.layer(), box, view.backgroundColor(),
+                 [&](GraphicsContext& shape) { drawViewBody(shape, view, box); });
+    drawViewBody(gc, view, box);
     if (group) gc.endTransparencyGroup(view.alpha());
     gc.restore();
 }

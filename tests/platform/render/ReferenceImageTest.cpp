@@ -145,6 +145,37 @@ TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
     EXPECT_MATCHES_REFERENCE(drawTree(root), "layers");
 }
 
+// Shadows follow what a layer shows: a see-through field with only a border casts the shadow of
+// the border (and its text), not of a filled rectangle.
+TEST(ReferenceImage, ShadowsFollowTheContent) {
+    View root(Rect(0, 0, 320, 120));
+    root.setBackgroundColor(Color::white());
+    auto field = std::make_shared<View>(Rect(16, 16, 180, 40));
+    field->layer().setBorderWidth(0.8);
+    field->layer().setBorderColor(Color::rgb(25, 25, 25, 0.2));
+    field->layer().setCornerRadius(5);
+    field->layer().setShadowOpacity(1);
+    field->layer().setShadowColor(Color::rgb(255, 0, 0));
+    field->layer().setShadowOffset({1, 1});
+    root.addSubview(field);
+    label(*field, Rect(8, 0, 160, 40), "请输入条形码数字", Font::systemFont(16));
+    auto card = std::make_shared<View>(Rect(216, 16, 88, 88));
+    card->setBackgroundColor(palette::accent);
+    card->layer().setCornerRadius(44);
+    card->layer().setShadowOpacity(0.5);
+    card->layer().setShadowOffset({0, 4});
+    card->layer().setShadowRadius(6);
+    root.addSubview(card);
+    auto rule = Layer::create();
+    rule->setFrame(Rect(16, 80, 180, 2));
+    rule->setBackgroundColor(Color::black());
+    rule->setShadowOpacity(0.8);
+    rule->setShadowOffset({0, 3});
+    rule->setShadowRadius(2);
+    root.layer().addSublayer(rule);
+    EXPECT_MATCHES_REFERENCE(drawTree(root), "shadows");
+}
+
 TEST(ReferenceImage, ImagesNineSliceAndContentModes) {
     View root(Rect(0, 0, 320, 200));
     root.setBackgroundColor(Color::white());
