@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/render/Presentation.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
@@ -18,6 +19,22 @@ namespace {
 
 // Views and layers below this alpha are not drawn (nor hit), as on the phone.
 constexpr double kInvisibleAlpha = 0.01;
+
+// The in-between values of running animations while a live window draws (null otherwise).
+const Presentation* gPresentation = nullptr;
+double gPresentationTime = 0;
+
+// The frame a layer shows: a running position animation moves it.
+Rect presentedLayerFrame(const Layer& layer, Rect frame) {
+    Point position;
+    if (gPresentation && !layer.animations().empty() &&
+        Presentation::layerPosition(layer, gPresentationTime, position)) {
+        Point anchor = layer.anchorPoint();
+        frame.origin = {position.x - frame.width() * anchor.x,
+                        position.y - frame.height() * anchor.y};
+    }
+    return frame;
+}
 
 Color shadowColorOf(const Layer& layer) {
     Color c = layer.shadowColor();
@@ -63,10 +80,11 @@ void drawLayerBody(GraphicsContext& gc, const Layer& layer, const Rect& box) {
 }
 
 // Everything of a view but its shadow, in its frame's coordinates (origin at its top left).
-void drawViewBody(GraphicsContext& gc, View& view, const Rect& box) {
+void drawViewBody(GraphicsContext& gc, View& view, const Rect& box, const Color& background) {
     const Layer& layer = view.layer();
     Rect bounds = view.bounds();
-    gc.fillRoundedRect(box, layer.cornerRadius(), view.backgroundColor());
+    bounds.size = box.size;
+    gc.fillRoundedRect(box, layer.cornerRadius(), background);
     gc.save();
     if (view.clipsToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
     // Content, subviews and sublayers live in bounds coordinates (a scroll view's offset).
@@ -86,7 +104,7 @@ void drawViewBody(GraphicsContext& gc, View& view, const Rect& box) {
 
 void drawLayer(GraphicsContext& gc, const Layer& layer) {
     if (layer.isHidden() || layer.opacity() < kInvisibleAlpha) return;
-    Rect frame = layer.frame();
+    Rect frame = presentedLayerFrame(layer, layer.frame());
     Rect box(0, 0, frame.width(), frame.height());
     gc.save();
     gc.translate(frame.x(), frame.y());
@@ -100,19 +118,30 @@ void drawLayer(GraphicsContext& gc, const Layer& layer) {
 }
 
 void drawView(GraphicsContext& gc, View& view) {
-    if (view.isHidden() || view.alpha() < kInvisibleAlpha) return;
+    if (view.isHidden()) return;
     Rect frame = view.frame();
+    double alpha = view.alpha();
+    Color background = view.backgroundColor();
+    if (gPresentation) {
+        if (const PresentedValues* p = gPresentation->find(&view)) {
+            if (p->hasFrame) frame = p->frame;
+            if (p->hasAlpha) alpha = p->alpha;
+            if (p->hasColor) background = p->backgroundColor;
+        }
+        frame = presentedLayerFrame(view.layer(), frame);
+    }
+    if (alpha < kInvisibleAlpha) return;
     Rect box(0, 0, frame.width(), frame.height());
     gc.save();
     gc.translate(frame.x(), frame.y());
     // A view with alpha is composited as one piece, so overlapping subviews do not show through
     // each other.
-    bool group = view.alpha() < 1;
+    bool group = alpha < 1;
     if (group) gc.beginTransparencyGroup();
-    drawShadowOf(gc, view.layer(), box, view.backgroundColor(),
-                 [&](GraphicsContext& shape) { drawViewBody(shape, view, box); });
-    drawViewBody(gc, view, box);
-    if (group) gc.endTransparencyGroup(view.alpha());
+    drawShadowOf(gc, view.layer(), box, background,
+                 [&](GraphicsContext& shape) { drawViewBody(shape, view, box, background); });
+    drawViewBody(gc, view, box, background);
+    if (group) gc.endTransparencyGroup(alpha);
     gc.restore();
 }
 
@@ -148,8 +177,15 @@ void drawStatusBar(GraphicsContext& gc, const Window& window) {
 
 }  // namespace
 
-void drawWindow(GraphicsContext& gc, Window& window) {
+void drawWindow(GraphicsContext& gc, Window& window, bool animating) {
     window.layoutIfNeeded();
+    Presentation presentation;
+    if (animating) presentation = Presentation::atTime(Clock::now());
+    gPresentation = animating ? &presentation : nullptr;
+    gPresentationTime = Clock::now();
+    struct Reset {
+        ~Reset() { gPresentation = nullptr; }
+    } reset;
     gc.save();
     // The window's own frame places it on the screen; drawing is in window points.
     gc.translate(-window.frame().x(), -window.frame().y());

@@ -22,9 +22,11 @@ void drawView(GraphicsContext& gc, View& view);
 // Draws a free-standing layer and its sublayers the same way.
 void drawLayer(GraphicsContext& gc, const Layer& layer);
 
-// Lays out the window (layoutIfNeeded) and draws it whole: the root tree, then the window's
-// overlays. The context stands in window points.
-void drawWindow(GraphicsContext& gc, Window& window);
+// Lays out the window (layoutIfNeeded) and draws it whole: the root tree (the overlay is its
+// front-most subview), then the status bar. The context stands in window points. With animating,
+// running animations are drawn at their in-between values (a live window); otherwise views show
+// their final values (screenshots).
+void drawWindow(GraphicsContext& gc, Window& window, bool animating = false);
 
 // The window drawn at scale (pixels per point), as an image of window size * scale pixels.
 std::shared_ptr<const Image> renderWindow(Window& window, double scale = 2);

@@ -11,6 +11,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -83,7 +84,7 @@ void WindowHost::present() {
     if (!sdlWindow_) return;
     Canvas canvas(window_.bounds().size, scale_);
     canvas.clear(Color::black());
-    view_renderer::drawWindow(canvas.context(), window_);
+    view_renderer::drawWindow(canvas.context(), window_, true);
     auto* surface = static_cast<cairo_surface_t*>(canvas.nativeSurface());
     cairo_surface_flush(surface);
     SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), nullptr,
@@ -184,7 +185,7 @@ void WindowHost::pumpOnce(double maxWaitSeconds) {
     bool changed = window_.changeCount() != drawnChange_;
     // Animations and timers due soon keep the picture moving at the frame rate.
     auto due = loop.nextTimerDue();
-    bool soon = due && (*due - Clock::now()) < 1.0;
+    bool soon = (due && (*due - Clock::now()) < 1.0) || !animation::running().empty();
     if (changed || (soon && wallNow() - lastDraw_ >= kFrameInterval)) present();
 
     double wait = std::clamp(maxWaitSeconds, 0.0, 1.0);
