@@ -1,7 +1,10 @@
 #include "tests/tools/QueryServerTestClient.h"
 
+#include <openssl/evp.h>
+
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace query_server_test {
 
@@ -72,14 +75,6 @@ Reply getURL(const std::string& url) {
     const int port = std::stoi(url.substr(prefix.size(), slash - prefix.size()));
     return get(port, slash == std::string::npos ? "/" : url.substr(slash));
 }
-
-}  // namespace query_server_test
-
-#include <openssl/evp.h>
-
-#include <memory>
-
-namespace query_server_test {
 
 std::string encipherHex(const std::string& plain, const std::string& key, const std::string& iv) {
     unsigned char k[16] = {0};

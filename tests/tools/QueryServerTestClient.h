@@ -25,10 +25,6 @@ Reply get(int port, const std::string& pathAndQuery, double timeoutSeconds = 10)
 // GET of an absolute "http://127.0.0.1:PORT/..." address.
 Reply getURL(const std::string& url);
 
-}  // namespace query_server_test
-
-namespace query_server_test {
-
 // AES-128-CBC, PKCS#7, lower-case hexadecimal: what the app sends as "requestdata".
 std::string encipherHex(const std::string& plain, const std::string& key, const std::string& iv);
 

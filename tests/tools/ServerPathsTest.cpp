@@ -56,8 +56,7 @@ std::vector<std::string> adapterPaths() {
 
 TEST_F(QueryServerTest, FixturePointsTheAppAtTheServer) {
     EXPECT_EQ(plat::Settings::shared().value(plat::setting::kServerBaseURL), server.baseURL());
-    EXPECT_EQ(plat::Settings::shared().value(plat::setting::kBarcodeServiceHost),
-              server.baseURL());
+    EXPECT_EQ(plat::Settings::shared().value(plat::setting::kBarcodeServiceHost), server.baseURL());
     server.stop();
     EXPECT_NE(plat::Settings::shared().value(plat::setting::kServerBaseURL),
               "http://127.0.0.1:" + std::to_string(server.port()));
