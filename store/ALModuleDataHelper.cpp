@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 #include "net/ALDrugInfoDTO.h"
 #include "net/ALLittleDataDTO.h"
@@ -18,6 +17,7 @@
 #include "store/ALDrugInfoModel.h"
 #include "store/DrugInfoItemModel.h"
 #include "store/StoreEntities.h"
+#include "platform/foundation/Calendar.h"
 #include "util/RUtiles.h"
 
 namespace {
@@ -69,23 +69,29 @@ std::optional<double> queryTime(const std::optional<std::string>& text) {
     return value;
 }
 
-// The day text of a stored time in the device's time zone. Every time zone offset is a
-// multiple of 15 minutes, so all times of one 15-minute slot share their day; one formatting
-// per slot keeps long histories quick to list.
+// The day text of a stored time in the device's time zone. A history holds many queries of the
+// same day, and the list is read newest first, so the bounds of the last day found are kept
+// and each day is written once.
 class DayTexts {
 public:
     std::string dayOf(double secondsSince2001) {
-        const auto slot = static_cast<long long>(std::floor(secondsSince2001 / 900.0));
-        auto it = cache_.find(slot);
-        if (it != cache_.end()) return it->second;
-        std::string text = RUtiles::stringFromDateWithFormat(
-            plat::Date::fromSince2001(static_cast<double>(slot) * 900.0), "yyyy-MM-dd");
-        cache_.emplace(slot, text);
-        return text;
+        const plat::Date date = plat::Date::fromSince2001(secondsSince2001);
+        if (!(date >= start_ && date < end_)) {
+            start_ = calendar_.startOfDay(date);
+            end_ = calendar_.addingDays(start_, 1);
+            text_ = RUtiles::stringFromDateWithFormat(date, "yyyy-MM-dd");
+            if (!(date >= start_ && date < end_)) {
+                // Bounds the calendar could not give; write this one on its own.
+                end_ = start_;
+            }
+        }
+        return text_;
     }
 
 private:
-    std::unordered_map<long long, std::string> cache_;
+    plat::Calendar calendar_;
+    plat::Date start_, end_;
+    std::string text_;
 };
 
 }  // namespace
@@ -259,10 +265,7 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
 void ALModuleDataHelper::getSearchHistoryList(HistoryListBlock block) {
     auto ctx = context();
     auto rows = ctx->findAll<ALDrugInfoModel>();
-    {
-        std::vector<std::shared_ptr<plat::ManagedObject>> objects(rows.begin(), rows.end());
-        ctx->prefetchRelationship(objects, "items");
-    }
+    ctx->prefetchRelationship(rows, "items");
     // Newest first by the time the text stands for, so the order holds for times of any
     // number of digits; rows without a readable time come last.
     struct Entry {
@@ -293,7 +296,11 @@ void ALModuleDataHelper::getSearchHistoryList(HistoryListBlock block) {
         if (entry.time) record->queryDate = days.dayOf(*entry.time);
         record->isSelected = "0";
         std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
-        for (const auto& stored : row->items()) {
+        const auto& members = row->relatedObjects("items");
+        items.reserve(members.size());
+        for (const auto& member : members) {
+            const auto* stored = dynamic_cast<const DrugInfoItemModel*>(member.get());
+            if (!stored) continue;
             auto item = std::make_shared<DrugInfoItemDTO>();
             item->itemId = stored->itemId();
             item->name = stored->name();

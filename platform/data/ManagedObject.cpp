@@ -5,9 +5,10 @@
 
 namespace plat {
 
-AttributeValue ManagedObject::valueForKey(const std::string& key) const {
+const AttributeValue& ManagedObject::valueForKey(const std::string& key) const {
+    static const AttributeValue absent;
     int index = entity_ ? entity_->attributeIndex(key) : -1;
-    if (index < 0) return std::monostate{};
+    if (index < 0) return absent;
     return values_[index];
 }
 
@@ -30,8 +31,7 @@ void ManagedObject::setValueForKey(const std::string& key, AttributeValue value)
 }
 
 std::optional<std::string> ManagedObject::stringForKey(const std::string& key) const {
-    AttributeValue v = valueForKey(key);
-    if (auto s = std::get_if<std::string>(&v)) return std::move(*s);
+    if (auto s = std::get_if<std::string>(&valueForKey(key))) return *s;
     return std::nullopt;
 }
 
@@ -40,8 +40,7 @@ void ManagedObject::setStringForKey(const std::string& key, std::optional<std::s
 }
 
 std::optional<Date> ManagedObject::dateForKey(const std::string& key) const {
-    AttributeValue v = valueForKey(key);
-    if (auto d = std::get_if<Date>(&v)) return *d;
+    if (auto d = std::get_if<Date>(&valueForKey(key))) return *d;
     return std::nullopt;
 }
 
@@ -51,8 +50,14 @@ void ManagedObject::setDateForKey(const std::string& key, std::optional<Date> va
 
 std::vector<std::shared_ptr<ManagedObject>> ManagedObject::objectsForRelationship(
     const std::string& key) {
+    return relatedObjects(key);
+}
+
+const std::vector<std::shared_ptr<ManagedObject>>& ManagedObject::relatedObjects(
+    const std::string& key) {
+    static const std::vector<std::shared_ptr<ManagedObject>> none;
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
-    if (!relation || !relation->toMany) return {};
+    if (!relation || !relation->toMany) return none;
     auto& slot = toMany_[relation->slot];
     if (!slot) {
         if (auto context = context_.lock()) {

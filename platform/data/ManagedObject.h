@@ -36,7 +36,7 @@ public:
     bool hasChanges() const { return changeCount_ > queuedCount_; }
 
     // Attribute values by name; an unknown name reads as absent and is not written.
-    AttributeValue valueForKey(const std::string& key) const;
+    const AttributeValue& valueForKey(const std::string& key) const;
     void setValueForKey(const std::string& key, AttributeValue value);
     std::optional<std::string> stringForKey(const std::string& key) const;
     void setStringForKey(const std::string& key, std::optional<std::string> value);
@@ -46,6 +46,8 @@ public:
     // To-many relation: the related objects (read from the store on first use), in no
     // particular order.
     std::vector<std::shared_ptr<ManagedObject>> objectsForRelationship(const std::string& key);
+    // The same without a copy; valid until the relation or the context next changes.
+    const std::vector<std::shared_ptr<ManagedObject>>& relatedObjects(const std::string& key);
     void addObjectToRelationship(const std::string& key, const std::shared_ptr<ManagedObject>& object);
     void removeObjectFromRelationship(const std::string& key,
                                       const std::shared_ptr<ManagedObject>& object);

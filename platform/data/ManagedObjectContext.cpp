@@ -20,7 +20,7 @@ std::map<std::string, ManagedObjectClasses::Factory>& classes() {
 }
 
 // Keeps IN lists well below SQLite's limit of bound parameters.
-constexpr std::size_t kKeysPerRead = 5000;
+constexpr std::size_t kKeysPerRead = 2000;
 
 }  // namespace
 
@@ -75,8 +75,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const EntityDesc
                                                                 std::int64_t id) {
     auto byEntity = registry_.find(&entity);
     if (byEntity == registry_.end()) return nullptr;
-    auto it = byEntity->second.find(id);
-    return it == byEntity->second.end() ? nullptr : it->second.lock();
+    auto it = byEntity->second.objects.find(id);
+    return it == byEntity->second.objects.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity,
@@ -88,12 +88,12 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
     const std::size_t attributes = entity.attributes.size();
     for (std::size_t c = 0; c < row.columns.size(); ++c) {
         if (c < attributes) {
-            object->values_[c] = toAttribute(row.columns[c]);
+            object->values_[c] = toAttribute(std::move(row.columns[c]));
         } else if (auto key = std::get_if<std::int64_t>(&row.columns[c])) {
             object->toOne_[c - attributes] = *key;
         }
     }
-    registry_[&entity][row.id] = object;
+    registry_[&entity].objects.emplace(row.id, object);
     return object;
 }
 
@@ -113,7 +113,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(const std::
     object->id_ = ++next->second;
     object->inserted_ = true;
     for (auto& slot : object->toMany_) slot.emplace();
-    registry_[entity][object->id_] = object;
+    registry_[entity].objects.emplace(object->id_, object);
     objectChanged(*object);
     return object;
 }
@@ -203,7 +203,9 @@ bool ManagedObjectContext::matches(const ManagedObject& object,
                                    const std::vector<Condition>& conditions) const {
     for (const auto& condition : conditions) {
         ColumnValue value = object.columnValue(condition.column);
-        if (condition.ids) {
+        if (condition.notNull) {
+            if (std::holds_alternative<std::monostate>(value)) return false;
+        } else if (condition.ids) {
             auto key = std::get_if<std::int64_t>(&value);
             if (!key || !condition.ids->count(*key)) return false;
         } else if (!(value == condition.value)) {
@@ -217,24 +219,44 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     const EntityDescription& entity, const std::vector<Condition>& conditions) {
     checkThread();
     std::vector<std::shared_ptr<ManagedObject>> found;
-    std::unordered_set<const ManagedObject*> seen;
+    EntityCache& cache = registry_[&entity];
+    if (cache.complete || !store_) {
+        // Everything of this entity is here already (or there is no file to read).
+        found.reserve(cache.objects.size());
+        for (const auto& [id, object] : cache.objects) {
+            if (!object->deleted_ && matches(*object, conditions)) found.push_back(object);
+        }
+        return found;
+    }
+    // Objects of this entity whose latest state may differ from the file's.
+    std::unordered_map<const ManagedObject*, bool> pendingHere;  // -> seen in the file's rows
+    for (const auto& [raw, object] : unsynced_) {
+        if (object->entity_ == &entity) pendingHere.emplace(raw, false);
+    }
     if (store_) {
         std::vector<RecordStore::Row> rows;
-        store_->fetch(entity, conditions, &rows);
+        auto read = store_->fetch(entity, conditions, &rows);
+        if (read.ok && conditions.empty()) cache.complete = true;
         found.reserve(rows.size());
         for (auto& row : rows) {
             auto object = materialize(entity, row);
+            if (!pendingHere.empty()) {
+                auto pending = pendingHere.find(object.get());
+                if (pending != pendingHere.end()) {
+                    pending->second = true;
+                    // Judged by its values here, not the file's.
+                    if (object->deleted_ || !matches(*object, conditions)) continue;
+                }
+            }
             if (object->deleted_) continue;
-            // An object with unsaved changes is judged by its values here, not the file's.
-            if (unsynced_.count(object.get()) && !matches(*object, conditions)) continue;
-            seen.insert(object.get());
             found.push_back(std::move(object));
         }
     }
     std::vector<std::shared_ptr<ManagedObject>> pending;
-    for (const auto& [raw, object] : unsynced_) {
-        if (object->entity_ != &entity || object->deleted_ || seen.count(raw)) continue;
-        if (matches(*object, conditions)) pending.push_back(object);
+    for (const auto& [raw, seen] : pendingHere) {
+        if (seen) continue;
+        const auto& object = unsynced_.at(const_cast<ManagedObject*>(raw));
+        if (!object->deleted_ && matches(*object, conditions)) pending.push_back(object);
     }
     std::sort(pending.begin(), pending.end(),
               [](const auto& a, const auto& b) { return a->id_ < b->id_; });
@@ -323,24 +345,23 @@ void ManagedObjectContext::prefetchRelationship(
     const RelationshipDescription* inverse = destination->relationship(relation->inverse);
     const int column = destination->toOneColumn(*inverse);
 
-    std::unordered_map<std::int64_t, std::vector<std::shared_ptr<ManagedObject>>> members;
-    std::unordered_set<std::int64_t> chunk;
-    auto readChunk = [&] {
-        for (auto& member : find(*destination, {Condition{column, {}, &chunk}})) {
-            members[member->toOne_[inverse->slot]].push_back(std::move(member));
+    for (const auto& [id, owner] : owners) owner->toMany_[relation->slot].emplace();
+    auto collect = [&](std::vector<std::shared_ptr<ManagedObject>> found) {
+        for (auto& member : found) {
+            auto owner = owners.find(member->toOne_[inverse->slot]);
+            if (owner != owners.end()) {
+                owner->second->toMany_[relation->slot]->push_back(std::move(member));
+            }
         }
-        chunk.clear();
     };
-    for (const auto& [id, owner] : owners) {
-        chunk.insert(id);
-        if (chunk.size() >= kKeysPerRead) readChunk();
+    if (owners.size() > kKeysPerRead) {
+        // Most of a table: one pass over the whole related table beats a long key list.
+        collect(find(*destination, {}));
+        return;
     }
-    if (!chunk.empty()) readChunk();
-    for (const auto& [id, owner] : owners) {
-        auto it = members.find(id);
-        owner->toMany_[relation->slot] =
-            it == members.end() ? std::vector<std::shared_ptr<ManagedObject>>() : std::move(it->second);
-    }
+    std::unordered_set<std::int64_t> keys;
+    for (const auto& [id, owner] : owners) keys.insert(id);
+    collect(find(*destination, {Condition{column, {}, &keys}}));
 }
 
 // ---- Save ----
@@ -389,7 +410,7 @@ void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
                 unsynced_.erase(object.get());
                 if (object->deleted_) {
                     auto byEntity = registry_.find(object->entity_);
-                    if (byEntity != registry_.end()) byEntity->second.erase(object->id_);
+                    if (byEntity != registry_.end()) byEntity->second.objects.erase(object->id_);
                 }
             }
         } else if (object->queuedCount_ == count) {

@@ -94,6 +94,12 @@ public:
     void prefetchRelationship(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                               const std::string& key);
 
+    template <class T>
+    void prefetchRelationship(const std::vector<std::shared_ptr<T>>& objects, const std::string& key) {
+        prefetchRelationship(
+            std::vector<std::shared_ptr<ManagedObject>>(objects.begin(), objects.end()), key);
+    }
+
     // Typed forms for entity classes (T::kEntityName).
     template <class T>
     std::shared_ptr<T> create() {
@@ -185,11 +191,14 @@ private:
     std::shared_ptr<const DataModel> model_;
     std::shared_ptr<RecordStore> store_;
     std::string storeError_;
-    // Every object the context has handed out, by entity and key (weak: an unchanged object the
-    // app no longer holds is read again when needed).
-    std::unordered_map<const EntityDescription*,
-                       std::unordered_map<std::int64_t, std::weak_ptr<ManagedObject>>>
-        registry_;
+    // Every object the context has read or made, by entity and key. Once an entity has been
+    // read in full, the context is its complete mirror: this context is the only writer of the
+    // file, so later finds of that entity are answered without reading the file again.
+    struct EntityCache {
+        std::map<std::int64_t, std::shared_ptr<ManagedObject>> objects;
+        bool complete = false;
+    };
+    std::unordered_map<const EntityDescription*, EntityCache> registry_;
     // Objects whose latest state may not be in the file yet (held until it is).
     std::unordered_map<ManagedObject*, std::shared_ptr<ManagedObject>> unsynced_;
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;

@@ -332,7 +332,9 @@ RecordStore::Result RecordStore::fetchNow(const EntityDescription& entity,
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const Condition& condition = conditions[i];
         sql += i == 0 ? " WHERE " : " AND ";
-        if (condition.ids) {
+        if (condition.notNull) {
+            sql += quoted(entity.columnName(condition.column)) + " IS NOT NULL";
+        } else if (condition.ids) {
             // Callers keep lists below SQLite's limit of bound parameters.
             hasIdList = true;
             sql += quoted(entity.columnName(condition.column)) + " IN (";

@@ -68,12 +68,14 @@ public:
         std::int64_t id = 0;
         std::vector<ColumnValue> columns;  // Upsert: one per column of the entity
     };
-    // A condition of a read: column equals value (NULL equals NULL), or column is one of ids.
+    // A condition of a read: column equals value (NULL equals NULL), column is one of ids, or
+    // column is not NULL.
     // Column -1 is the key.
     struct Condition {
         int column = 0;
         ColumnValue value;
         const std::unordered_set<std::int64_t>* ids = nullptr;  // when set: column IN ids
+        bool notNull = false;                                   // when set: column IS NOT NULL
     };
     struct Row {
         std::int64_t id = 0;
