@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -100,11 +101,16 @@ std::string TextMeasurer::fontFamily() {
 
 double Font::lineHeight() const {
     std::lock_guard lock(engineMutex());
+    static std::map<std::pair<double, bool>, double> cache;
+    auto key = std::make_pair(pointSize, bold);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     TextLayoutOptions o;
     o.font = *this;
     PangoLayout* layout = text_engine::makeLayout("中", o, -1);
     Size s = text_engine::layoutSize(layout, 1);
     g_object_unref(layout);
+    if (cache.size() > 512) cache.clear();
+    cache[key] = s.height;
     return s.height;
 }
 
