@@ -198,7 +198,7 @@ std::optional<BarcodeScanResult> BarcodeDecoder::decode(const Image& image) cons
 std::optional<BarcodeScanResult> BarcodeDecoder::decodeImageFile(const std::string& path,
                                                                  bool* unreadable) const {
     std::string error;
-    auto frame = ScanFrame::fromPNGFile(path, &error);
+    auto frame = ScanFrame::fromImageFile(path, &error);
     if (unreadable) *unreadable = !frame.has_value();
     if (!frame) {
         log::debug(strformat("scan image not readable (%s)", error.c_str()));

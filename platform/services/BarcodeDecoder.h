@@ -44,7 +44,7 @@ public:
         return decode(frame.view());
     }
     std::optional<BarcodeScanResult> decode(const Image& image) const;
-    // A PNG file. Nothing when there is no code or the file is no readable image; then
+    // A PNG or JPEG file. Nothing when there is no code or the file is no readable image; then
     // *unreadable tells the two apart.
     std::optional<BarcodeScanResult> decodeImageFile(const std::string& path,
                                                      bool* unreadable = nullptr) const;

@@ -50,7 +50,7 @@ void FrameSource::setCameraFailureHandler(CameraFailureHandler handler) {
 
 bool FrameSource::scanImageFile(const std::string& path) {
     std::string error;
-    auto frame = ScanFrame::fromPNGFile(path, &error);
+    auto frame = ScanFrame::fromImageFile(path, &error);
     if (!frame) {
         log::debug(strformat("image for scanning not readable: %s", error.c_str()));
         return false;

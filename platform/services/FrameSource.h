@@ -35,7 +35,7 @@ public:
     void setFrameHandler(FrameHandler handler);
     void setCameraFailureHandler(CameraFailureHandler handler);
 
-    // Loads the image file (PNG) and hands it to the frame handler before returning. False,
+    // Loads the image file (PNG or JPEG) and hands it to the frame handler before returning. False,
     // and nothing handed over, when the file is no readable image.
     bool scanImageFile(const std::string& path);
 

@@ -1,10 +1,16 @@
 #include "platform/services/ScanFrame.h"
 
 #include <cairo.h>
+#include <zbar.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/graphics/Image.h"
+
+// zbar.h puts its C interface into namespace zbar when read as C++.
+using namespace zbar;
 
 namespace plat {
 
@@ -112,7 +118,125 @@ std::optional<ScanFrame> ScanFrame::fromCairoSurface(void* native) {
     return frame;
 }
 
+namespace {
+
+constexpr std::size_t kMaxImageFileBytes = 64u * 1024 * 1024;
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+bool tooLarge(long long width, long long height, std::string* error) {
+    if (width <= 0 || height <= 0 || width * height > ScanFrame::kMaxImagePixels) {
+        if (error) *error = "picture size not accepted";
+        return true;
+    }
+    return false;
+}
+
+// The frame size from a JPEG's start-of-frame segment; nothing when there is none.
+std::optional<std::pair<int, int>> jpegSize(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 2;  // after the start-of-image marker
+    while (i + 4 <= bytes.size()) {
+        if (p[i] != 0xFF) return std::nullopt;
+        const unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const std::size_t length = (std::size_t(p[i + 2]) << 8) | p[i + 3];
+        // SOF0..SOF15, except DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            if (i + 9 > bytes.size()) return std::nullopt;
+            const int height = (p[i + 5] << 8) | p[i + 6];
+            const int width = (p[i + 7] << 8) | p[i + 8];
+            return std::make_pair(width, height);
+        }
+        if (length < 2) return std::nullopt;
+        i += 2 + length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ScanFrame> ScanFrame::fromImageFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "file not readable";
+        return std::nullopt;
+    }
+    char head[3] = {};
+    in.read(head, 3);
+    if (in.gcount() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
+        static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF) {
+        in.seekg(0, std::ios::end);
+        const auto size = static_cast<std::size_t>(in.tellg());
+        if (size > kMaxImageFileBytes) {
+            if (error) *error = "file too large";
+            return std::nullopt;
+        }
+        in.seekg(0);
+        std::string bytes(size, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        if (static_cast<std::size_t>(in.gcount()) != size) {
+            if (error) *error = "file not readable";
+            return std::nullopt;
+        }
+        return fromJPEGData(bytes, error);
+    }
+    return fromPNGFile(path, error);
+}
+
+std::optional<ScanFrame> ScanFrame::fromJPEGData(const std::string& bytes, std::string* error) {
+    const auto size = jpegSize(bytes);
+    if (!size) {
+        if (error) *error = "not a JPEG picture";
+        return std::nullopt;
+    }
+    if (tooLarge(size->first, size->second, error)) return std::nullopt;
+
+    zbar_image_t* jpeg = zbar_image_create();
+    zbar_image_set_format(jpeg, zbar_fourcc('J', 'P', 'E', 'G'));
+    // Left at 0 x 0, the converter takes the size from the picture itself.
+    zbar_image_set_size(jpeg, 0, 0);
+    zbar_image_set_data(jpeg, bytes.data(), bytes.size(), nullptr);
+    zbar_image_t* gray = zbar_image_convert(jpeg, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_destroy(jpeg);
+    if (!gray) {
+        if (error) *error = "JPEG picture not decodable";
+        return std::nullopt;
+    }
+    ScanFrame frame;
+    frame.width = static_cast<int>(zbar_image_get_width(gray));
+    frame.height = static_cast<int>(zbar_image_get_height(gray));
+    const auto* data = static_cast<const std::uint8_t*>(zbar_image_get_data(gray));
+    const std::size_t count = static_cast<std::size_t>(frame.width) * frame.height;
+    if (data && count > 0 && zbar_image_get_data_length(gray) >= count) {
+        frame.pixels.assign(data, data + count);
+    }
+    zbar_image_destroy(gray);
+    if (frame.empty()) {
+        if (error) *error = "JPEG picture not decodable";
+        return std::nullopt;
+    }
+    return frame;
+}
+
 std::optional<ScanFrame> ScanFrame::fromPNGFile(const std::string& path, std::string* error) {
+    {
+        // Check the header's size before Cairo allocates the whole surface for it.
+        std::ifstream in(path, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        if (in.gcount() == sizeof header && std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+            tooLarge(bigEndian32(header + 16), bigEndian32(header + 20), error)) {
+            return std::nullopt;
+        }
+    }
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     const cairo_status_t status = cairo_surface_status(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

@@ -46,9 +46,20 @@ struct ScanFrame {
     static ScanFrame blank(int width, int height);
     // Luminance of any view (a copy).
     static ScanFrame grayFrom(const FrameView& view);
-    // A PNG file as luminance; transparent parts count as white paper. Nothing when the file
-    // cannot be read as an image; *error says why.
+    // A PNG or JPEG file (told apart by its first bytes) as luminance; transparent parts count
+    // as white paper. Nothing when the file cannot be read as a picture or is larger than
+    // kMaxImagePixels; *error says why.
+    static std::optional<ScanFrame> fromImageFile(const std::string& path,
+                                                  std::string* error = nullptr);
     static std::optional<ScanFrame> fromPNGFile(const std::string& path, std::string* error = nullptr);
+    // JPEG file contents, decoded through zbar's converter (the one camera drivers use for
+    // motion-JPEG).
+    static std::optional<ScanFrame> fromJPEGData(const std::string& bytes,
+                                                 std::string* error = nullptr);
+
+    // Larger pictures are refused before decoding: a photo handed over from outside must not
+    // be able to make the process allocate gigabytes.
+    static constexpr long long kMaxImagePixels = 64LL * 1000 * 1000;
     // The pixels of an image (transparent parts white); nothing for an image without pixels.
     static std::optional<ScanFrame> fromImage(const Image& image);
     // A Cairo image surface (cairo_surface_t*); nothing when it is not an image surface.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/foundation/Settings.h"
@@ -290,6 +291,55 @@ TEST(BarcodeDecoder, ImageFiles) {
     EXPECT_TRUE(unreadable);
     EXPECT_FALSE(decoder.decodeImageFile(dir + "/missing.png", &unreadable).has_value());
     EXPECT_TRUE(unreadable);
+}
+
+TEST(BarcodeDecoder, JPEGPhotos) {
+    const std::string dir = testing_support::makeTempDir("jpeg");
+    const BarcodeDecoder decoder;
+    const auto qr = codeFrame(BarcodeFormat::QRCode, "http://m.tarvio.example/p7", 240, 240, 640,
+                              480, 200, 120);
+    ASSERT_TRUE(barcode_fixtures::writeJPEG(qr, dir + "/qr.jpg", 80));
+    bool unreadable = true;
+    auto result = decoder.decodeImageFile(dir + "/qr.jpg", &unreadable);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(unreadable);
+    EXPECT_EQ(result->text, "http://m.tarvio.example/p7");
+
+    auto frame = plat::ScanFrame::fromImageFile(dir + "/qr.jpg");
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->width, 640);
+    EXPECT_EQ(frame->height, 480);
+
+    ASSERT_TRUE(barcode_fixtures::writeJPEG(plat::ScanFrame::blank(320, 240), dir + "/blank.jpg"));
+    EXPECT_FALSE(decoder.decodeImageFile(dir + "/blank.jpg", &unreadable).has_value());
+    EXPECT_FALSE(unreadable);
+
+    // A JPEG cut short after its header, and one that is only the start marker.
+    std::ifstream in(dir + "/qr.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir + "/cut.jpg", std::ios::binary) << bytes.substr(0, 400);
+    std::ofstream(dir + "/soi.jpg", std::ios::binary) << std::string("\xFF\xD8\xFF", 3);
+    for (const std::string name : {"cut.jpg", "soi.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(decoder.decodeImageFile(dir + "/" + name, &unreadable).has_value());
+    }
+    EXPECT_TRUE(unreadable);  // the bare marker has no picture at all
+}
+
+TEST(BarcodeDecoder, OversizedPicturesAreRefusedBeforeDecoding) {
+    const std::string dir = testing_support::makeTempDir("huge");
+    // Headers that announce 30000 x 30000 pixels (900 million) with no picture behind them.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    png += std::string("\0\0\x75\x30\0\0\x75\x30\x08\0\0\0\0", 13);
+    std::ofstream(dir + "/huge.png", std::ios::binary) << png;
+    std::string jpeg("\xFF\xD8\xFF\xC0\0\x0b\x08\x75\x30\x75\x30\x01\x01\x11\0", 15);
+    std::ofstream(dir + "/huge.jpg", std::ios::binary) << jpeg;
+    for (const std::string name : {"huge.png", "huge.jpg"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(plat::ScanFrame::fromImageFile(dir + "/" + name, &error).has_value());
+        EXPECT_EQ(error, "picture size not accepted");
+    }
 }
 
 TEST(BarcodeDecoder, KindNamesAreTheOwnersPrefixes) {

@@ -5,7 +5,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace barcode_fixtures {
 
@@ -61,6 +64,31 @@ bool writePNG(const plat::ScanFrame& gray, const std::string& path, bool transpa
     const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
+}
+
+bool writeJPEG(const plat::ScanFrame& gray, const std::string& path, int quality) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, out);
+    cinfo.image_width = static_cast<JDIMENSION>(gray.width);
+    cinfo.image_height = static_cast<JDIMENSION>(gray.height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(gray.pixels.data() +
+                                            static_cast<std::size_t>(cinfo.next_scanline) * gray.width);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(out) == 0;
 }
 
 }  // namespace barcode_fixtures

@@ -21,4 +21,7 @@ plat::ScanFrame convert(const plat::ScanFrame& gray, plat::PixelFormat format);
 // (as a code cut out of a screenshot often is).
 bool writePNG(const plat::ScanFrame& gray, const std::string& path, bool transparentPaper = false);
 
+// Writes the frame as a greyscale JPEG of the given quality (1-100).
+bool writeJPEG(const plat::ScanFrame& gray, const std::string& path, int quality = 90);
+
 }  // namespace barcode_fixtures
