@@ -60,10 +60,9 @@ std::int64_t resultCodeOf(const std::shared_ptr<plat::MappedRecord>& record) {
     return response ? response->retCode : 0;
 }
 
-void tipList(NetAdapterIndex index,
-             std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>>,
-                                bool)>
-                 block) {
+void tipList(
+    NetAdapterIndex index,
+    std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>>, bool)> block) {
     Prepared p = prepare(index, {"text/html"});
     p.client->POST(
         p.url, nlohmann::json(),

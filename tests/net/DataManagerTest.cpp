@@ -1,10 +1,9 @@
-#include "net/DataManager.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
+#include "net/DataManager.h"
 #include "net/NetHttpClient.h"
 
 TEST(DataManager, OneManagerMadeOnceWithTheSharedClientAndAnEmptyQueue) {

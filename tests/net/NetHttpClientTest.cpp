@@ -1,7 +1,5 @@
 // The shared client: its adapter list, its request and answer settings, and the cookies it
 // deletes on creation.
-#include "net/NetHttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "net/DataManager.h"
 #include "net/NetAdapterIndex.h"
+#include "net/NetHttpClient.h"
 #include "net/NetUploader.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Settings.h"
@@ -27,7 +26,7 @@ namespace {
 // Points the main bundle at a folder holding only the given adapter list (or none) while the
 // object lives.
 class AdapterListBundle {
-public:
+  public:
     explicit AdapterListBundle(const std::string* plist) {
         plat::Settings::shared().value(plat::setting::kServerBaseURL);  // settings read first
         original_ = plat::Bundle::main().bundlePath();
@@ -37,7 +36,7 @@ public:
     }
     ~AdapterListBundle() { plat::Bundle::main().setRoot(original_); }
 
-private:
+  private:
     std::string original_;
 };
 
@@ -97,12 +96,11 @@ TEST(NetHttpClient, RequestWriterAnswerReaderAndUploadQueue) {
 
 TEST(NetHttpClient, ShortListTextRequestTypeAndMissingList) {
     {
-        const std::string plist = "<plist><array>" + entry("tips/home", "ALLittleResponseDTO",
-                                                            "<integer>0</integer>") +
-                                  entry("drug/query", "ALDrugInfoDTO", "<string>1</string>") +
-                                  entry("tips/more", "ALLittleResponseDTO", "<string>x</string>") +
-                                  entry("drug/flow", "ResponseDTO", "<integer>3</integer>") +
-                                  "</array></plist>";
+        const std::string plist =
+            "<plist><array>" + entry("tips/home", "ALLittleResponseDTO", "<integer>0</integer>") +
+            entry("drug/query", "ALDrugInfoDTO", "<string>1</string>") +
+            entry("tips/more", "ALLittleResponseDTO", "<string>x</string>") +
+            entry("drug/flow", "ResponseDTO", "<integer>3</integer>") + "</array></plist>";
         AdapterListBundle bundle(&plist);
         auto client = std::make_shared<NetHttpClient>("http://127.0.0.1:9");
         ASSERT_EQ(client->adapterMappingList().size(), 4u);

@@ -1,7 +1,5 @@
 // The upload queue: two uploads at a time, the rest waiting in arrival order; a task that ends
 // while waiting leaves the line.
-#include "net/NetUploader.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,6 +9,7 @@
 #include <algorithm>
 
 #include "net/NetHttpClient.h"
+#include "net/NetUploader.h"
 #include "platform/core/RunLoop.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
@@ -22,7 +21,7 @@ namespace {
 // Accepts connections (through the kernel's backlog) but never answers: uploads stay running
 // until they are cancelled.
 class SilentPort {
-public:
+  public:
     SilentPort() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -39,7 +38,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };
@@ -47,7 +46,7 @@ private:
 using Tasks = NetUploader::TaskList;
 
 class NetUploaderTest : public ::testing::Test {
-protected:
+  protected:
     // Every completion has run before the fixture goes (they refer to it).
     void TearDown() override {
         for (auto& [name, task] : tasks) task->cancel();
@@ -165,13 +164,13 @@ TEST(NetUploader, UploadReachesTheServerWithProgressAndParsedAnswer) {
     std::shared_ptr<plat::HTTPProgress> progress;
     bool done = false, onMain = false;
     std::optional<nlohmann::json> answer;
-    client->netUploader()->upload(
-        "update/check", body, &progress, [&](const auto&, const auto& object, const auto& error) {
-            done = true;
-            onMain = plat::RunLoop::main().isMainThread();
-            EXPECT_FALSE(error) << error->description();
-            answer = object;
-        });
+    client->netUploader()->upload("update/check", body, &progress,
+                                  [&](const auto&, const auto& object, const auto& error) {
+                                      done = true;
+                                      onMain = plat::RunLoop::main().isMainThread();
+                                      EXPECT_FALSE(error) << error->description();
+                                      answer = object;
+                                  });
     ASSERT_TRUE(progress);
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
     EXPECT_TRUE(onMain);

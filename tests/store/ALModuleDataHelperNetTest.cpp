@@ -33,7 +33,7 @@ using testing_support::QueryServerFixture;
 namespace {
 
 const char* const kNetworkText = "网络异常，请查看当前设备的网络状态";
-const std::string kBarcode = "6901234000016";            // drug D01, product barcode
+const std::string kBarcode = "6901234000016";             // drug D01, product barcode
 const std::string kSupervision = "81000101250312000011";  // drug D01, supervision code
 
 struct DrugAnswer {
@@ -43,7 +43,7 @@ struct DrugAnswer {
 };
 
 class ALModuleDataHelperNetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
         std::string error;
@@ -121,7 +121,8 @@ TEST_F(ALModuleDataHelperNetTest, NewQueryIsEncipheredMappedStampedAndInTheHisto
     ASSERT_TRUE(drug->items && !drug->items->empty());
     // The query time: seconds since 2001 with six decimals.
     ASSERT_TRUE(drug->queryDate);
-    EXPECT_TRUE(std::regex_match(*drug->queryDate, std::regex(R"(\d+\.\d{6})"))) << *drug->queryDate;
+    EXPECT_TRUE(std::regex_match(*drug->queryDate, std::regex(R"(\d+\.\d{6})")))
+        << *drug->queryDate;
     const double stamped = std::strtod(drug->queryDate->c_str(), nullptr);
     EXPECT_GE(stamped, before - 1);
     EXPECT_LE(stamped, plat::Clock::nowSince2001() + 1);
@@ -141,9 +142,9 @@ TEST_F(ALModuleDataHelperNetTest, NewQueryIsEncipheredMappedStampedAndInTheHisto
     EXPECT_EQ(request["address"], "");
     EXPECT_EQ(QueryServerFixture::header(*sent, "User-Agent"),
               plat::log::redact(TLHelper::sharedTLHelper().customUserAgent()));
-    EXPECT_NE(QueryServerFixture::header(*sent, "Content-Type")
-                  .find("application/x-www-form-urlencoded"),
-              std::string::npos);
+    EXPECT_NE(
+        QueryServerFixture::header(*sent, "Content-Type").find("application/x-www-form-urlencoded"),
+        std::string::npos);
 }
 
 TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
@@ -156,12 +157,12 @@ TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
         bool saved;
     } cases[] = {
         {kSupervision, "1", Got::Drug, true, true},
-        {kBarcode, "0", Got::Drug, true, false},             // reopened from the history
-        {"", "1", Got::Drug, true, false},                   // empty code: passed on, not saved
+        {kBarcode, "0", Got::Drug, true, false},                // reopened from the history
+        {"", "1", Got::Drug, true, false},                      // empty code: passed on, not saved
         {"99999999999999999906", "1", Got::Drug, true, false},  // result 0, empty code
         {"99999999999999999905", "1", Got::NoRecord, true, false},  // maps onto no record
-        {"6900000000009", "1", Got::NoRecord, true, false},  // only retCode 5 and a message
-        {"99999999999999999904", "1", Got::Drug, false, false},  // retCode 5, every field
+        {"6900000000009", "1", Got::NoRecord, true, false},         // only retCode 5 and a message
+        {"99999999999999999904", "1", Got::Drug, false, false},     // retCode 5, every field
         {"99999999999999999901", "1", Got::NetworkText, false, false},  // text/html
         {"99999999999999999903", "1", Got::NetworkText, false, false},  // not JSON
         {"99999999999999999907", "1", Got::NetworkText, false, false},  // HTTP 500
@@ -176,11 +177,14 @@ TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
             case Got::Drug: {
                 auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
                 ASSERT_TRUE(drug);
-                EXPECT_EQ(drug->code.value_or("<none>"), c.code == "99999999999999999906" ? "" : c.code);
+                EXPECT_EQ(drug->code.value_or("<none>"),
+                          c.code == "99999999999999999906" ? "" : c.code);
                 EXPECT_TRUE(drug->queryDate);
                 break;
             }
-            case Got::NoRecord: EXPECT_FALSE(a.record); break;
+            case Got::NoRecord:
+                EXPECT_FALSE(a.record);
+                break;
             case Got::NetworkText:
                 ASSERT_TRUE(a.record);
                 EXPECT_FALSE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
