@@ -32,6 +32,23 @@ zbar_video_t* videoOf(void* p) { return static_cast<zbar_video_t*>(p); }
 
 constexpr unsigned long kY800 = zbar_fourcc('Y', '8', '0', '0');
 
+// zbar's error texts run over several indented lines; one line reads better in the log.
+std::string videoError(const zbar_video_t* video) {
+    const char* text = zbar_video_error_string(video, 0);
+    std::string out;
+    bool space = false;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '\n' || *p == ' ' || *p == '\t') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += *p;
+    }
+    return out;
+}
+
 }  // namespace
 
 FrameSource::FrameSource() : shared_(std::make_shared<Shared>()) {}
@@ -102,14 +119,14 @@ CameraStatus FrameSource::openCamera(const std::string& requested) {
     zbar_video_request_size(video, 1280, 720);
     if (zbar_video_open(video, device.c_str()) != 0) {
         cameraError_ = strformat("cannot open %s as a camera: %s", device.c_str(),
-                                 zbar_video_error_string(video, 0));
+                                 videoError(video).c_str());
         zbar_video_destroy(video);
         return CameraStatus::CannotOpen;
     }
     // No window to share a format with: zbar picks the device format best for reading codes.
     if (zbar_negotiate_format(video, nullptr) != 0) {
         cameraError_ = strformat("camera %s offers no usable picture format: %s", device.c_str(),
-                                 zbar_video_error_string(video, 0));
+                                 videoError(video).c_str());
         zbar_video_destroy(video);
         return CameraStatus::CannotOpen;
     }
@@ -124,7 +141,7 @@ bool FrameSource::startCapture() {
     if (capturing_) return true;
     if (zbar_video_enable(videoOf(video_), 1) != 0) {
         cameraError_ = strformat("camera would not start: %s",
-                                 zbar_video_error_string(videoOf(video_), 0));
+                                 videoError(videoOf(video_)).c_str());
         return false;
     }
     capturing_ = true;
@@ -140,7 +157,7 @@ void FrameSource::captureLoop() {
         zbar_image_t* image = zbar_video_next_image(video);
         if (!image) {
             if (!capturing_) break;
-            const std::string reason = zbar_video_error_string(video, 0);
+            const std::string reason = videoError(video);
             capturing_ = false;
             RunLoop::main().post([weak, reason] {
                 auto shared = weak.lock();
