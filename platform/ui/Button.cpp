@@ -95,6 +95,7 @@ void Button::refreshContent() {
     auto img = currentImage();
     imageView_->setImage(img);
     imageView_->setHidden(!img);
+    imageView_->setDimmed(img && shouldDim(&StateContent::image));
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -217,8 +218,17 @@ Size Button::sizeThatFits(Size) const {
             std::max(s.height, t.height) + contentInsets_.top + contentInsets_.bottom};
 }
 
+bool Button::shouldDim(std::shared_ptr<const Image> StateContent::*which) const {
+    // A pressed button without a pressed picture of its own shows its normal one darkened.
+    if (!isHighlighted() || !adjustsImageWhenHighlighted_) return false;
+    auto it = content_.find(state());
+    return it == content_.end() || !(it->second.*which);
+}
+
 void Button::drawContent(GraphicsContext& gc, const Rect& b) {
-    if (auto bg = currentBackgroundImage()) gc.drawImage(*bg, b);
+    if (auto bg = currentBackgroundImage())
+        ImageView::drawImage(
+            gc, *bg, b, shouldDim(&StateContent::backgroundImage) ? ImageView::kPressedDim : 0);
 }
 
 std::string Button::accessibleText() const {

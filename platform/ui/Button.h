@@ -61,9 +61,13 @@ class Button : public Control {
     void setImageEdgeInsets(const EdgeInsets& e);
     EdgeInsets titleEdgeInsets() const { return titleInsets_; }
     void setTitleEdgeInsets(const EdgeInsets& e);
-    // Darken the image while highlighted when no highlighted image is set (render's business).
+    // While highlighted, the image and background image are drawn darkened unless the
+    // highlighted state has its own.
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
-    void setAdjustsImageWhenHighlighted(bool on) { adjustsImageWhenHighlighted_ = on; }
+    void setAdjustsImageWhenHighlighted(bool on) {
+        adjustsImageWhenHighlighted_ = on;
+        refreshContent();
+    }
     bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
     void setAdjustsImageWhenDisabled(bool on) { adjustsImageWhenDisabled_ = on; }
 
@@ -89,6 +93,7 @@ class Button : public Control {
     };
     void init();
     void refreshContent();
+    bool shouldDim(std::shared_ptr<const Image> StateContent::*which) const;
     Size imageSizeFor(const Rect& imageRect) const;
     Size titleSize() const;
 

@@ -21,6 +21,9 @@ class ImageView : public View {
     void setHighlightedImage(std::shared_ptr<const Image> image);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool h);
+    // Drawn darkened (a pressed button without a pressed image of its own).
+    bool isDimmed() const { return dimmed_; }
+    void setDimmed(bool d);
     // The image drawn now.
     std::shared_ptr<const Image> displayedImage() const;
     // Where the displayed image lands in the bounds.
@@ -29,10 +32,15 @@ class ImageView : public View {
     Size sizeThatFits(Size size) const override;
     void drawContent(GraphicsContext& gc, const Rect& bounds) override;
 
+    // Draws img into dest; with dim > 0 its opaque parts are darkened by black at that alpha.
+    static void drawImage(GraphicsContext& gc, const Image& img, const Rect& dest, double dim);
+    static constexpr double kPressedDim = 0.3;
+
   private:
     std::shared_ptr<const Image> image_;
     std::shared_ptr<const Image> highlightedImage_;
     bool highlighted_ = false;
+    bool dimmed_ = false;
 };
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 
@@ -156,4 +157,35 @@ TEST_F(UiTest, TabItemInsetsPutTheImageInACentredBoxOverTheTitle) {
         EXPECT_EQ(item->imageView().image(), item->imageForState(ControlState::Selected));
         item->removeFromSuperview();
     }
+}
+
+TEST(ButtonLook, PressedButtonDarkensPicturesWithoutPressedOnes) {
+    Button b(Rect(0, 0, 40, 40));
+    b.setImage(solidImage(20, 20, 0xFFFFFFFF), ControlState::Normal);
+    b.setBackgroundImage(solidImage(40, 40, 0xFFFFFFFF), ControlState::Normal);
+    b.layoutIfNeeded();
+    EXPECT_FALSE(b.imageView().isDimmed());
+    b.setHighlighted(true);
+    EXPECT_TRUE(b.imageView().isDimmed());
+
+    // Drawn: the background's white turns grey where pressed.
+    auto pixelAtCentre = [&](Button& button) {
+        Canvas canvas({40, 40}, 1);
+        button.drawContent(canvas.context(), button.bounds());
+        return *canvas.makeImage()->pixelAt(2, 2);
+    };
+    const std::uint32_t pressed = pixelAtCentre(b);
+    EXPECT_LT(pressed & 0xFF, 200u);
+    EXPECT_EQ(pressed >> 24, 0xFFu);
+
+    // With pictures of its own for the pressed state nothing is darkened; nor with the flag off.
+    b.setImage(solidImage(20, 20), ControlState::Highlighted);
+    b.setBackgroundImage(solidImage(40, 40, 0xFFFFFFFF), ControlState::Highlighted);
+    EXPECT_FALSE(b.imageView().isDimmed());
+    EXPECT_EQ(pixelAtCentre(b), 0xFFFFFFFFu);
+    b.setImage(nullptr, ControlState::Highlighted);
+    b.setAdjustsImageWhenHighlighted(false);
+    EXPECT_FALSE(b.imageView().isDimmed());
+    b.setHighlighted(false);
+    EXPECT_EQ(pixelAtCentre(b), 0xFFFFFFFFu);
 }
