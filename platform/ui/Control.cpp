@@ -21,7 +21,12 @@ unsigned Control::state() const {
 void Control::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!enabled) highlighted_ = false;
+    if (!enabled) {
+        // A control disabled under the finger stops tracking it: nothing more is sent.
+        highlighted_ = false;
+        tracking_ = false;
+        touchInside_ = false;
+    }
     stateDidChange();
 }
 

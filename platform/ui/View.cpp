@@ -213,7 +213,8 @@ void View::addSubview(std::shared_ptr<View> view) {
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
-    if (!view || view.get() == this) return;
+    // A view cannot go inside itself or its own subtree.
+    if (!view || isDescendantOfView(view.get())) return;
     if (view->superview_ == this) {
         // Already here: move it to the requested place.
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
