@@ -7,7 +7,7 @@
 #include "platform/data/ManagedObjectContext.h"
 
 class ALCollectionData : public plat::ManagedObject {
-public:
+  public:
     static constexpr const char* kEntityName = "ALCollectionData";
 
     static std::shared_ptr<ALCollectionData> createEntity() {

@@ -7,7 +7,7 @@
 #include "platform/data/ManagedObjectContext.h"
 
 class ALDrugAlertModel : public plat::ManagedObject {
-public:
+  public:
     static constexpr const char* kEntityName = "ALDrugAlertModel";
 
     static std::shared_ptr<ALDrugAlertModel> createEntity() {

@@ -7,7 +7,7 @@
 #include "platform/data/ManagedObjectContext.h"
 
 class ALDrugBoxModel : public plat::ManagedObject {
-public:
+  public:
     static constexpr const char* kEntityName = "ALDrugBoxModel";
 
     // A new entry in the default context, stored at the next save.
@@ -18,7 +18,9 @@ public:
     std::optional<std::string> drugName() const { return stringForKey("drugName"); }
     void setDrugName(std::optional<std::string> v) { setStringForKey("drugName", std::move(v)); }
     std::optional<std::string> drugFactory() const { return stringForKey("drugFactory"); }
-    void setDrugFactory(std::optional<std::string> v) { setStringForKey("drugFactory", std::move(v)); }
+    void setDrugFactory(std::optional<std::string> v) {
+        setStringForKey("drugFactory", std::move(v));
+    }
     // Production date (start of the day).
     std::optional<plat::Date> makeDate() const { return dateForKey("makeDate"); }
     void setMakeDate(std::optional<plat::Date> v) { setDateForKey("makeDate", v); }

@@ -10,7 +10,7 @@
 #include "store/DrugInfoItemModel.h"
 
 class ALDrugInfoModel : public plat::ManagedObject {
-public:
+  public:
     static constexpr const char* kEntityName = "ALDrugInfoModel";
 
     static std::shared_ptr<ALDrugInfoModel> createEntity() {
@@ -28,7 +28,9 @@ public:
         setStringForKey("produceEntName", std::move(v));
     }
     std::optional<std::string> prodImgUrl() const { return stringForKey("prodImgUrl"); }
-    void setProdImgUrl(std::optional<std::string> v) { setStringForKey("prodImgUrl", std::move(v)); }
+    void setProdImgUrl(std::optional<std::string> v) {
+        setStringForKey("prodImgUrl", std::move(v));
+    }
     std::optional<std::string> queryInfo() const { return stringForKey("queryInfo"); }
     void setQueryInfo(std::optional<std::string> v) { setStringForKey("queryInfo", std::move(v)); }
     std::optional<std::string> queryDate() const { return stringForKey("queryDate"); }

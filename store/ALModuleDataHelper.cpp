@@ -11,13 +11,13 @@
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/Log.h"
 #include "platform/data/ManagedObjectContext.h"
+#include "platform/foundation/Calendar.h"
 #include "store/ALCollectionData.h"
 #include "store/ALDrugAlertModel.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALDrugInfoModel.h"
 #include "store/DrugInfoItemModel.h"
 #include "store/StoreEntities.h"
-#include "platform/foundation/Calendar.h"
 #include "util/RUtiles.h"
 
 namespace {
@@ -44,17 +44,17 @@ void answer(const ALModuleDataHelper::MessageBlock& block, const std::string& me
 // Answers an asynchronous save once it has completed: the success text when the file was
 // written (or there was nothing to write), the failure text when writing failed.
 void saveThenAnswer(ALModuleDataHelper::MessageBlock block, std::string successText) {
-    context()->saveWithCompletion(
-        [block = std::move(block), successText = std::move(successText)](
-            bool success, const std::string& error) {
-            const bool failed = !success && !error.empty();
-            answer(block, failed ? kSaveFailed : successText, !failed);
-        });
+    context()->saveWithCompletion([block = std::move(block), successText = std::move(successText)](
+                                      bool success, const std::string& error) {
+        const bool failed = !success && !error.empty();
+        answer(block, failed ? kSaveFailed : successText, !failed);
+    });
 }
 
 void saveInBackground() {
     context()->saveWithCompletion([](bool success, const std::string& error) {
-        if (!success && !error.empty()) plat::log::error("Record store: delete not saved: " + error);
+        if (!success && !error.empty())
+            plat::log::error("Record store: delete not saved: " + error);
     });
 }
 
@@ -73,7 +73,7 @@ std::optional<double> queryTime(const std::optional<std::string>& text) {
 // same day, and the list is read newest first, so the bounds of the last day found are kept
 // and each day is written once.
 class DayTexts {
-public:
+  public:
     std::string dayOf(double secondsSince2001) {
         const plat::Date date = plat::Date::fromSince2001(secondsSince2001);
         if (!(date >= start_ && date < end_)) {
@@ -88,7 +88,7 @@ public:
         return text_;
     }
 
-private:
+  private:
     plat::Calendar calendar_;
     plat::Date start_, end_;
     std::string text_;
@@ -101,7 +101,9 @@ ALModuleDataHelper& ALModuleDataHelper::sharedALModuleDataHelper() {
     return helper;
 }
 
-ALModuleDataHelper::ALModuleDataHelper() { registerStoreEntities(); }
+ALModuleDataHelper::ALModuleDataHelper() {
+    registerStoreEntities();
+}
 
 // ---- Medicine box ----
 
@@ -116,9 +118,8 @@ bool ALModuleDataHelper::isSameDrug(const std::shared_ptr<ALDrugBoxModel>& model
             .andEquals("makeDate", plat::attributeValue(makeDate))
             .andEquals("useDate", plat::attributeValue(useDate)));
     // An own date that is absent finds no difference.
-    auto sameDate = [](const std::optional<plat::Date>& own, const std::optional<plat::Date>& given) {
-        return !own || own == given;
-    };
+    auto sameDate = [](const std::optional<plat::Date>& own,
+                       const std::optional<plat::Date>& given) { return !own || own == given; };
     if (model && model->drugName() == drugName && model->drugFactory() == drugFactory &&
         sameDate(model->makeDate(), makeDate) && sameDate(model->useDate(), useDate)) {
         // The entry being edited matches itself; only another match is a duplicate.
@@ -143,7 +144,8 @@ void ALModuleDataHelper::deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& mo
 
 // ---- Medication reminders ----
 
-void ALModuleDataHelper::addDrugAlert(const std::shared_ptr<ALDrugAlertModel>&, MessageBlock block) {
+void ALModuleDataHelper::addDrugAlert(const std::shared_ptr<ALDrugAlertModel>&,
+                                      MessageBlock block) {
     saveThenAnswer(std::move(block), kSaved);
 }
 
@@ -168,10 +170,8 @@ void ALModuleDataHelper::deleteDrugAlertArray(
 // ---- Favourites ----
 
 void ALModuleDataHelper::isCollected(const std::optional<std::string>& title, MessageBlock block) {
-    const bool collected = !context()
-                                ->findByAttribute<ALCollectionData>("title",
-                                                                    plat::attributeValue(title))
-                                .empty();
+    const bool collected =
+        !context()->findByAttribute<ALCollectionData>("title", plat::attributeValue(title)).empty();
     answer(block, collected ? kCollected : kNotCollected, collected);
 }
 
@@ -233,8 +233,8 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
     auto ctx = context();
     // The older row of this code goes in the same write as the new one, so a failed write
     // leaves the history as it was.
-    if (auto older = ctx->findFirstByAttribute<ALDrugInfoModel>("code",
-                                                                plat::attributeValue(info->code))) {
+    if (auto older =
+            ctx->findFirstByAttribute<ALDrugInfoModel>("code", plat::attributeValue(info->code))) {
         older->deleteEntity();
     }
     auto row = ctx->create<ALDrugInfoModel>();

@@ -7,7 +7,7 @@
 #include "platform/data/ManagedObjectContext.h"
 
 class DrugInfoItemModel : public plat::ManagedObject {
-public:
+  public:
     static constexpr const char* kEntityName = "DrugInfoItemModel";
 
     static std::shared_ptr<DrugInfoItemModel> createEntity() {

@@ -34,7 +34,9 @@ std::string EntityDescription::columnName(int column) const {
 
 bool DataModel::isIdentifier(const std::string& text) {
     if (text.empty() || text.size() > 64) return false;
-    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto alpha = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
     if (!alpha(text[0])) return false;
     for (char c : text) {
         if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
@@ -92,7 +94,8 @@ std::shared_ptr<const DataModel> DataModel::fromJson(const nlohmann::json& json,
         std::set<std::string> keys;
         auto attributes = e.find("attributes");
         if (attributes != e.end()) {
-            if (!attributes->is_array()) return fail(error, entity.name + ": bad attributes"), nullptr;
+            if (!attributes->is_array())
+                return fail(error, entity.name + ": bad attributes"), nullptr;
             for (const auto& a : *attributes) {
                 AttributeDescription attribute;
                 attribute.name = a.is_object() ? textOf(a, "name") : std::string();
@@ -152,14 +155,14 @@ std::shared_ptr<const DataModel> DataModel::fromJson(const nlohmann::json& json,
         for (const auto& relation : entity.relationships) {
             const EntityDescription* destination = model->entity(relation.destination);
             if (!destination) {
-                return fail(error, entity.name + "." + relation.name +
-                                       ": unknown destination \"" + relation.destination + "\""),
+                return fail(error, entity.name + "." + relation.name + ": unknown destination \"" +
+                                       relation.destination + "\""),
                        nullptr;
             }
             const RelationshipDescription* inverse =
                 relation.inverse.empty() ? nullptr : destination->relationship(relation.inverse);
-            if (!relation.inverse.empty() &&
-                (!inverse || inverse->destination != entity.name || inverse->inverse != relation.name)) {
+            if (!relation.inverse.empty() && (!inverse || inverse->destination != entity.name ||
+                                              inverse->inverse != relation.name)) {
                 return fail(error, entity.name + "." + relation.name + ": inverse \"" +
                                        relation.inverse + "\" does not match"),
                        nullptr;
@@ -184,7 +187,8 @@ std::shared_ptr<const DataModel> DataModel::fromFile(const std::string& path, st
     return fromJson(json, error);
 }
 
-std::shared_ptr<const DataModel> DataModel::fromBundle(const std::string& name, std::string* error) {
+std::shared_ptr<const DataModel> DataModel::fromBundle(const std::string& name,
+                                                       std::string* error) {
     auto path = Bundle::main().pathForResource(name, "json");
     if (!path) return fail(error, "no resource " + name + ".json in the bundle"), nullptr;
     return fromFile(*path, error);

@@ -44,7 +44,7 @@ struct RelationshipDescription {
 };
 
 class EntityDescription {
-public:
+  public:
     std::string name;
     std::vector<AttributeDescription> attributes;
     std::vector<RelationshipDescription> relationships;
@@ -67,7 +67,7 @@ public:
 };
 
 class DataModel {
-public:
+  public:
     // A validated model, or nothing with the reason in *error.
     static std::shared_ptr<const DataModel> fromJson(const nlohmann::json& json,
                                                      std::string* error = nullptr);
@@ -85,7 +85,7 @@ public:
 
     static bool isIdentifier(const std::string& text);
 
-private:
+  private:
     int version_ = 1;
     std::vector<EntityDescription> entities_;
 };

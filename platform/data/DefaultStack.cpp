@@ -33,8 +33,7 @@ bool install(std::shared_ptr<RecordStore> store, std::shared_ptr<const DataModel
 }  // namespace
 
 bool RecordStore::setupWithStoreAtPath(const std::string& path,
-                                       std::shared_ptr<const DataModel> model,
-                                       std::string* error) {
+                                       std::shared_ptr<const DataModel> model, std::string* error) {
     cleanUp();
     std::string why;
     if (!model) model = DataModel::fromJson({{"entities", nlohmann::json::array()}});

@@ -112,8 +112,8 @@ void ManagedObject::setObjectForRelationship(const std::string& key,
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     auto context = context_.lock();
     if (!relation || relation->toMany || !context ||
-        (object && (object->entity_->name != relation->destination ||
-                    object->context_.lock() != context))) {
+        (object &&
+         (object->entity_->name != relation->destination || object->context_.lock() != context))) {
         log::error("Record store: cannot set relation " + key);
         return;
     }

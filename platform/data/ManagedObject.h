@@ -17,7 +17,7 @@ namespace plat {
 class ManagedObjectContext;
 
 class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
-public:
+  public:
     ManagedObject() = default;
     virtual ~ManagedObject() = default;
     ManagedObject(const ManagedObject&) = delete;
@@ -48,17 +48,19 @@ public:
     std::vector<std::shared_ptr<ManagedObject>> objectsForRelationship(const std::string& key);
     // The same without a copy; valid until the relation or the context next changes.
     const std::vector<std::shared_ptr<ManagedObject>>& relatedObjects(const std::string& key);
-    void addObjectToRelationship(const std::string& key, const std::shared_ptr<ManagedObject>& object);
+    void addObjectToRelationship(const std::string& key,
+                                 const std::shared_ptr<ManagedObject>& object);
     void removeObjectFromRelationship(const std::string& key,
                                       const std::shared_ptr<ManagedObject>& object);
     // To-one relation.
     std::shared_ptr<ManagedObject> objectForRelationship(const std::string& key);
-    void setObjectForRelationship(const std::string& key, const std::shared_ptr<ManagedObject>& object);
+    void setObjectForRelationship(const std::string& key,
+                                  const std::shared_ptr<ManagedObject>& object);
 
     // Deletes the object from its context; it leaves the store at the next save.
     void deleteEntity();
 
-private:
+  private:
     friend class ManagedObjectContext;
 
     void changed();

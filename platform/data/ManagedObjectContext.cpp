@@ -97,7 +97,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
     return object;
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(const std::string& entityName) {
+std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(
+    const std::string& entityName) {
     checkThread();
     const EntityDescription* entity = model_->entity(entityName);
     if (!entity) {
@@ -451,8 +452,7 @@ void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {
             // Everything moves into the main-loop task, so nothing of the context is released
             // on the store's thread.
             RunLoop::main().post([self = std::move(self), batch = std::move(batch),
-                                  completion = std::move(completion),
-                                  result = std::move(result)] {
+                                  completion = std::move(completion), result = std::move(result)] {
                 self->finishSave(batch, result.ok);
                 if (completion) completion(result.ok, result.error);
             });

@@ -29,7 +29,7 @@ namespace plat {
 // registration function, or the typed finders below on first use); an entity without a class
 // gets plain ManagedObject instances.
 class ManagedObjectClasses {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<ManagedObject>()>;
     static void registerClass(const std::string& entityName, Factory factory);
     template <class T>
@@ -40,7 +40,7 @@ public:
 };
 
 class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
-public:
+  public:
     // success is false both when the write failed (error says why) and when there was nothing
     // to save (error empty).
     using SaveCompletion = std::function<void(bool success, const std::string& error)>;
@@ -95,7 +95,8 @@ public:
                               const std::string& key);
 
     template <class T>
-    void prefetchRelationship(const std::vector<std::shared_ptr<T>>& objects, const std::string& key) {
+    void prefetchRelationship(const std::vector<std::shared_ptr<T>>& objects,
+                              const std::string& key) {
         prefetchRelationship(
             std::vector<std::shared_ptr<ManagedObject>>(objects.begin(), objects.end()), key);
     }
@@ -146,7 +147,7 @@ public:
     // Objects the context holds with changes not yet in the file (tests, diagnostics).
     std::size_t pendingObjectCount() const { return unsynced_.size(); }
 
-private:
+  private:
     ManagedObjectContext() = default;
     friend class ManagedObject;
 
@@ -162,7 +163,8 @@ private:
         std::call_once(once, [] { ManagedObjectClasses::registerClass<T>(); });
     }
     template <class T>
-    static std::vector<std::shared_ptr<T>> cast(const std::vector<std::shared_ptr<ManagedObject>>& in) {
+    static std::vector<std::shared_ptr<T>> cast(
+        const std::vector<std::shared_ptr<ManagedObject>>& in) {
         std::vector<std::shared_ptr<T>> out;
         out.reserve(in.size());
         for (const auto& o : in) {

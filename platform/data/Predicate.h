@@ -12,7 +12,7 @@
 namespace plat {
 
 class Predicate {
-public:
+  public:
     Predicate() = default;
     static Predicate equals(std::string key, AttributeValue value) {
         Predicate p;
@@ -24,7 +24,7 @@ public:
     }
     const std::vector<std::pair<std::string, AttributeValue>>& terms() const { return terms_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, AttributeValue>> terms_;
 };
 

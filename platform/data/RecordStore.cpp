@@ -16,7 +16,9 @@ namespace {
 
 // Names come from a validated data model (plain identifiers); quoting keeps them apart from
 // SQL keywords.
-std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+std::string quoted(const std::string& identifier) {
+    return "\"" + identifier + "\"";
+}
 
 const char* columnType(const EntityDescription& entity, int column) {
     if (column < static_cast<int>(entity.attributes.size())) {
@@ -35,8 +37,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const ColumnValue& value) {
     return sqlite3_bind_null(stmt, index);
 }
 
-ColumnValue readColumn(sqlite3_stmt* stmt, int index, const EntityDescription& entity,
-                       int column) {
+ColumnValue readColumn(sqlite3_stmt* stmt, int index, const EntityDescription& entity, int column) {
     switch (sqlite3_column_type(stmt, index)) {
         case SQLITE_NULL:
             return std::monostate{};
@@ -128,9 +129,9 @@ bool RecordStore::openFile(std::string* error) {
     }
     if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto refuse = [&](const std::string& why) {
         *error = why + "; the file was left untouched.";
         if (db_) sqlite3_close_v2(db_);
@@ -171,9 +172,10 @@ bool RecordStore::openFile(std::string* error) {
         }
     }
     if (version > model_->version()) {
-        return refuse(strformat("the store was written by a newer data model (version %d, this "
-                                "app knows %d)",
-                                version, model_->version()));
+        return refuse(
+            strformat("the store was written by a newer data model (version %d, this "
+                      "app knows %d)",
+                      version, model_->version()));
     }
     if (version == 0 && !tables.empty()) {
         return refuse("the file is an SQLite database but not a record store of this app");
@@ -207,8 +209,8 @@ bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
         return false;
     };
     for (const auto& entity : model_->entities()) {
-        std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(entity.name) +
-                          " (\"Z_PK\" INTEGER PRIMARY KEY";
+        std::string sql =
+            "CREATE TABLE IF NOT EXISTS " + quoted(entity.name) + " (\"Z_PK\" INTEGER PRIMARY KEY";
         for (int c = 0; c < entity.columnCount(); ++c) {
             sql += ", " + quoted(entity.columnName(c)) + " " + columnType(entity, c);
         }
@@ -238,8 +240,8 @@ bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
             }
         }
         for (int c = 0; c < entity.columnCount(); ++c) {
-            bool indexed = c >= static_cast<int>(entity.attributes.size()) ||
-                           entity.attributes[c].indexed;
+            bool indexed =
+                c >= static_cast<int>(entity.attributes.size()) || entity.attributes[c].indexed;
             if (!indexed) continue;
             const std::string column = entity.columnName(c);
             if (!exec("CREATE INDEX IF NOT EXISTS " + quoted(entity.name + "_" + column) + " ON " +
@@ -286,7 +288,8 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
             sql = "DELETE FROM " + quoted(entity.name) + " WHERE \"Z_PK\" = ?1";
         } else {
             sql = "INSERT OR REPLACE INTO " + quoted(entity.name) + " (\"Z_PK\"";
-            for (int c = 0; c < entity.columnCount(); ++c) sql += ", " + quoted(entity.columnName(c));
+            for (int c = 0; c < entity.columnCount(); ++c)
+                sql += ", " + quoted(entity.columnName(c));
             sql += ") VALUES (?1";
             for (int c = 0; c < entity.columnCount(); ++c) sql += strformat(", ?%d", c + 2);
             sql += ")";
@@ -300,9 +303,9 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         int rc = sqlite3_bind_int64(stmt, 1, op.id);
         if (op.kind == WriteOp::Kind::Upsert) {
             for (int c = 0; rc == SQLITE_OK && c < entity.columnCount(); ++c) {
-                rc = bindValue(stmt, c + 2, c < static_cast<int>(op.columns.size())
-                                                ? op.columns[c]
-                                                : ColumnValue{});
+                rc = bindValue(
+                    stmt, c + 2,
+                    c < static_cast<int>(op.columns.size()) ? op.columns[c] : ColumnValue{});
             }
         }
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
@@ -373,7 +376,8 @@ RecordStore::Result RecordStore::fetchNow(const EntityDescription& entity,
             Row row;
             row.id = sqlite3_column_int64(stmt, 0);
             row.columns.reserve(columns);
-            for (int c = 0; c < columns; ++c) row.columns.push_back(readColumn(stmt, c + 1, entity, c));
+            for (int c = 0; c < columns; ++c)
+                row.columns.push_back(readColumn(stmt, c + 1, entity, c));
             rows->push_back(std::move(row));
         }
     }
@@ -394,7 +398,9 @@ void RecordStore::writeAsync(std::vector<WriteOp> ops, std::function<void(Result
     });
 }
 
-void RecordStore::afterQueued(std::function<void()> fn) { queue_.async(std::move(fn)); }
+void RecordStore::afterQueued(std::function<void()> fn) {
+    queue_.async(std::move(fn));
+}
 
 RecordStore::Result RecordStore::writeAndWait(std::vector<WriteOp> ops) {
     Result result;
@@ -427,6 +433,8 @@ std::int64_t RecordStore::maxId(const EntityDescription& entity) {
     return max;
 }
 
-void RecordStore::waitIdle() { queue_.waitIdle(); }
+void RecordStore::waitIdle() {
+    queue_.waitIdle();
+}
 
 }  // namespace plat

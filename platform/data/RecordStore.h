@@ -27,7 +27,7 @@ namespace plat {
 class ManagedObjectContext;
 
 class RecordStore {
-public:
+  public:
     // ---- The app's default store (one per process) ----
 
     // Opens the store file `name` in the app data folder (Settings::shared().appDataDir()) with
@@ -101,7 +101,7 @@ public:
     // Waits until every queued write has finished.
     void waitIdle();
 
-private:
+  private:
     RecordStore(std::string path, std::shared_ptr<const DataModel> model);
     bool openFile(std::string* error);
     bool bringSchemaUpToDate(int fileVersion, std::string* error);

@@ -31,7 +31,7 @@ struct Answer {
 };
 
 class ALModuleDataHelperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = testing_support::makeTempDir("data");
         plat::Settings::shared().setAppDataDir(dir);
@@ -148,12 +148,13 @@ TEST_F(ALModuleDataHelperTest, IsSameDrugFindsDuplicatesButNotTheEditedEntryItse
         {"new entry equal to a stored one", nullptr, "阿司匹林", "甲厂", make, use, true},
         {"new entry with another expiry date", nullptr, "阿司匹林", "甲厂", make, other, false},
         {"new entry with another maker", nullptr, "阿司匹林", "乙厂", make, use, false},
-        {"absent dates equal absent dates", nullptr, "维C", "丙厂", std::nullopt, std::nullopt, true},
+        {"absent dates equal absent dates", nullptr, "维C", "丙厂", std::nullopt, std::nullopt,
+         true},
         {"absent date is not a date", nullptr, "维C", "丙厂", make, std::nullopt, false},
         {"edited entry unchanged", a, "阿司匹林", "甲厂", make, use, false},
         {"edited entry given another's values", a, "布洛芬", "乙厂", make, use, true},
-        {"edited entry without dates unchanged", noDates, "维C", "丙厂", std::nullopt,
-         std::nullopt, false},
+        {"edited entry without dates unchanged", noDates, "维C", "丙厂", std::nullopt, std::nullopt,
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(helper.isSameDrug(c.edited, c.name, c.factory, c.make, c.use), c.duplicate)
@@ -305,7 +306,8 @@ TEST_F(ALModuleDataHelperTest, RequeryingACodeReplacesItsRowAndPutsItOnTop) {
     // The stored time text stays as it was written.
     auto rows = plat::ManagedObjectContext::defaultContext()->findAll<ALDrugInfoModel>();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(plat::ManagedObjectContext::defaultContext()->findAll<DrugInfoItemModel>().size(), 4u);
+    EXPECT_EQ(plat::ManagedObjectContext::defaultContext()->findAll<DrugInfoItemModel>().size(),
+              4u);
     auto row = plat::ManagedObjectContext::defaultContext()->findFirstByAttribute<ALDrugInfoModel>(
         "code", std::string("11111111111111111111"));
     EXPECT_EQ(row->queryDate(), "800000200.750000");
@@ -317,7 +319,8 @@ TEST_F(ALModuleDataHelperTest, RequeryingACodeReplacesItsRowAndPutsItOnTop) {
     restart();
     EXPECT_EQ(history().size(), 1u);
     // The deleted row's items went with it.
-    EXPECT_EQ(plat::ManagedObjectContext::defaultContext()->findAll<DrugInfoItemModel>().size(), 1u);
+    EXPECT_EQ(plat::ManagedObjectContext::defaultContext()->findAll<DrugInfoItemModel>().size(),
+              1u);
 }
 
 TEST_F(ALModuleDataHelperTest, HistoryIsNewestFirstByTimeEvenPastSeptember2032) {
@@ -352,8 +355,9 @@ TEST_F(ALModuleDataHelperTest, HistoryDayIsTheDeviceZonesDay) {
 TEST_F(ALModuleDataHelperTest, FailedHistoryReplaceKeepsTheOldRow) {
     saveHistory(answerFor("C1", 800000000.0, {"old-a", "old-b"}));
     // The file refuses new rows from now on.
-    sabotage("CREATE TRIGGER refuse BEFORE INSERT ON \"ALDrugInfoModel\" "
-             "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    sabotage(
+        "CREATE TRIGGER refuse BEFORE INSERT ON \"ALDrugInfoModel\" "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     Answer failed = saveHistory(answerFor("C1", 800000999.0, {"new"}));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.message, "保存失败");

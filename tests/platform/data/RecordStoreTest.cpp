@@ -57,7 +57,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 class RecordStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = testing_support::makeTempDir("store");
         path = dir + "/MyDatabase.sqlite";
@@ -133,9 +133,11 @@ TEST_F(RecordStoreTest, FindersBeforeAndAfterSaveAndRestart) {
         // Absent equals absent.
         EXPECT_EQ(names(ctx->findByAttribute("Box", "name", AttributeValue())),
                   std::vector<std::string>{"<none>"});
-        EXPECT_EQ(names(ctx->findAllWithPredicate(
-                      "Box", Predicate::equals("maker", AttributeValue()).andEquals("made", AttributeValue()))),
-                  std::vector<std::string>{"c"});
+        EXPECT_EQ(
+            names(ctx->findAllWithPredicate(
+                "Box",
+                Predicate::equals("maker", AttributeValue()).andEquals("made", AttributeValue()))),
+            std::vector<std::string>{"c"});
         EXPECT_EQ(names(ctx->findByAttribute("Box", "name", std::string(""))),
                   std::vector<std::string>{""});
         // Dates compare exactly.
@@ -179,7 +181,8 @@ TEST_F(RecordStoreTest, FindsSeeUnsavedInsertsChangesAndDeletes) {
     EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
               (std::vector<std::string>{"changed", "keep", "new"}));
     // The same object comes back for the same row.
-    EXPECT_EQ(ctx->findAllWithPredicate("Box", Predicate::equals("maker", std::string("m"))).size(), 3u);
+    EXPECT_EQ(ctx->findAllWithPredicate("Box", Predicate::equals("maker", std::string("m"))).size(),
+              3u);
 
     // While the write is queued, and after it, finds give the same answer.
     bool done = false;
@@ -191,6 +194,55 @@ TEST_F(RecordStoreTest, FindsSeeUnsavedInsertsChangesAndDeletes) {
     reopen();
     EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
               (std::vector<std::string>{"changed", "keep", "new"}));
+}
+
+// After a full read the context answers from what it holds; it must stay in step with every
+// change made since, relations included.
+TEST_F(RecordStoreTest, FindsAfterAFullReadStayInStep) {
+    box("a", "m");
+    box("b", "m");
+    auto row = ctx->insertNewObject("Row");
+    std::vector<std::shared_ptr<ManagedObject>> items;
+    for (const char* label : {"x", "y"}) {
+        items.push_back(ctx->insertNewObject("Item"));
+        items.back()->setStringForKey("label", label);
+        row->addObjectToRelationship("items", items.back());
+    }
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    reopen();
+
+    ASSERT_EQ(ctx->findAll("Box").size(), 2u);  // full reads
+    auto rows = ctx->findAll("Row");
+    ASSERT_EQ(ctx->findAll("Item").size(), 2u);
+    ASSERT_EQ(rows.size(), 1u);
+    ctx->prefetchRelationship(rows, "items");
+
+    ctx->findFirstByAttribute("Box", "name", std::string("a"))->setStringForKey("name", "a2");
+    ctx->findFirstByAttribute("Box", "name", std::string("b"))->deleteEntity();
+    box("c", "m");
+    auto x = ctx->findFirstByAttribute("Item", "label", std::string("x"));
+    ASSERT_NE(x, nullptr);
+    rows[0]->removeObjectFromRelationship("items", x);  // nullify: the item stays
+    EXPECT_EQ(x->objectForRelationship("row"), nullptr);
+    EXPECT_EQ(rows[0]->objectsForRelationship("items").size(), 1u);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "unsaved" : "after restart");
+        EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+                  (std::vector<std::string>{"a2", "c"}));
+        EXPECT_EQ(ctx->findByAttribute("Box", "name", std::string("a")).size(), 0u);
+        EXPECT_EQ(ctx->findByAttribute("Box", "name", std::string("b")).size(), 0u);
+        EXPECT_EQ(ctx->findAll("Item").size(), 2u);
+        auto r = ctx->findAll("Row");
+        ASSERT_EQ(r.size(), 1u);
+        auto members = r[0]->objectsForRelationship("items");
+        ASSERT_EQ(members.size(), 1u);
+        EXPECT_EQ(members[0]->stringForKey("label"), "y");
+        if (pass == 0) {
+            ASSERT_TRUE(ctx->saveAndWait().success);
+            reopen();
+        }
+    }
 }
 
 TEST_F(RecordStoreTest, SaveCompletesLaterOnTheMainLoop) {
@@ -262,15 +314,16 @@ TEST_F(RecordStoreTest, FailedWriteKeepsTheChangesForTheNextSave) {
     auto b = box("new", "m");
     bool done = false, ok = true;
     std::string error;
-    ctx->saveWithCompletion([&](bool success, const std::string& e) {
-        done = true, ok = success, error = e;
-    });
+    ctx->saveWithCompletion(
+        [&](bool success, const std::string& e) { done = true, ok = success, error = e; });
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("Box"), std::string::npos) << error;
     EXPECT_TRUE(ctx->hasChanges());
 
-    sabotage("CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY, \"name\" TEXT, \"maker\" TEXT, \"made\" REAL)");
+    sabotage(
+        "CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY, \"name\" TEXT, \"maker\" TEXT, "
+        "\"made\" REAL)");
     EXPECT_TRUE(ctx->saveAndWait().success);
     reopen();
     EXPECT_EQ(names(ctx->findAll("Box")), std::vector<std::string>{"new"});
@@ -301,7 +354,8 @@ TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
          "not a record store of this app"},
         {"newer model",
          [&] {
-             sabotage("CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY); PRAGMA user_version = 7");
+             sabotage(
+                 "CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY); PRAGMA user_version = 7");
          },
          "newer data model"},
     };
@@ -329,9 +383,8 @@ TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
         EXPECT_TRUE(saved.failed());
         EXPECT_NE(saved.error.find(c.reason), std::string::npos) << saved.error;
         bool done = false;
-        context->saveWithCompletion([&](bool success, const std::string& e) {
-            done = !success && !e.empty();
-        });
+        context->saveWithCompletion(
+            [&](bool success, const std::string& e) { done = !success && !e.empty(); });
         EXPECT_TRUE(testing_support::runUntil([&] { return done; }));
         RecordStore::cleanUp();
 
@@ -353,8 +406,8 @@ TEST_F(RecordStoreTest, OlderStoreIsBroughtUpToTheNewModel) {
     auto v2 = nlohmann::json::parse(kModelV1);
     v2["version"] = 2;
     v2["entities"][0]["attributes"].push_back({{"name", "note"}, {"type", "string"}});
-    v2["entities"].push_back({{"name", "Extra"},
-                              {"attributes", {{{"name", "t"}, {"type", "string"}}}}});
+    v2["entities"].push_back(
+        {{"name", "Extra"}, {"attributes", {{{"name", "t"}, {"type", "string"}}}}});
     const std::string v2Text = v2.dump();
     ASSERT_TRUE(open(v2Text.c_str())) << lastError;
     EXPECT_EQ(RecordStore::defaultStore()->openedVersion(), 1);
@@ -369,7 +422,7 @@ TEST_F(RecordStoreTest, OlderStoreIsBroughtUpToTheNewModel) {
 
     ASSERT_TRUE(open(v2Text.c_str())) << lastError;
     EXPECT_EQ(RecordStore::defaultStore()->openedVersion(), 2);
-    EXPECT_EQ(ctx->findFirstByAttribute("Box", "note", std::string("added later")), 
+    EXPECT_EQ(ctx->findFirstByAttribute("Box", "note", std::string("added later")),
               ctx->findFirstByAttribute("Box", "name", std::string("kept")));
     EXPECT_EQ(ctx->findAll("Extra").size(), 1u);
     // The older app refuses the newer file rather than damaging it.
