@@ -285,6 +285,9 @@ void HTTPEngine::Impl::complete(CURL* easy, CURLcode code) {
         char* effective = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         if (effective) transfer->response.url = effective;
+        long connects = 0;
+        curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+        transfer->response.reusedConnection = connects == 0;
         response = std::move(transfer->response);
     }
     curl_slist_free_all(transfer->headers);

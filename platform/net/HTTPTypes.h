@@ -28,6 +28,8 @@ struct HTTPResponse {
     std::string url;  // the address that answered (after redirects)
     HTTPHeaders headers;
     std::string body;
+    // Whether the answer came over a connection kept open from an earlier request.
+    bool reusedConnection = false;
 
     // The "Content-Type" header as sent, or empty.
     std::string contentType() const;

@@ -1,0 +1,92 @@
+// The HTTP client against the sample query server: what arrives there, which answers count,
+// and connections kept for the next request.
+#include <gtest/gtest.h>
+
+#include "platform/core/RunLoop.h"
+#include "platform/net/HTTPClient.h"
+#include "tests/support/QueryServerFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace plat;
+using testing_support::QueryServerFixture;
+using testing_support::QueryServerTest;
+
+namespace {
+
+struct Result {
+    bool done = false;
+    std::optional<nlohmann::json> answer;
+    std::optional<HTTPError> error;
+    std::shared_ptr<HTTPTask> task;
+};
+
+void send(const std::shared_ptr<HTTPClient>& client, const std::string& method,
+          const std::string& path, const nlohmann::json& parameters, Result& r) {
+    auto ok = [&r](const std::shared_ptr<HTTPTask>& t, const nlohmann::json& a) {
+        r.done = true;
+        r.answer = a;
+        r.task = t;
+    };
+    auto fail = [&r](const std::shared_ptr<HTTPTask>& t, const HTTPError& e) {
+        r.done = true;
+        r.error = e;
+        r.task = t;
+    };
+    if (method == "GET") {
+        client->GET(path, parameters, ok, fail);
+    } else {
+        client->POST(path, parameters, ok, fail);
+    }
+}
+
+}  // namespace
+
+TEST_F(QueryServerTest, FormParametersArriveExactlyAsGiven) {
+    auto client = std::make_shared<HTTPClient>(server.baseURL());
+    client->requestSerializer()->setValueForHTTPHeaderField("Tarvio-Test/1", "User-Agent");
+    const std::string tricky = "{\"detail\":\"a b&c=d+e%f;g/h?i#j\\n药店 \\\"q\\\"\"}";
+    Result r;
+    send(client, "POST", "/feedback", {{"requestdata", tricky}}, r);
+    ASSERT_TRUE(testing_support::runUntil([&] { return r.done; }));
+    ASSERT_TRUE(r.answer) << r.error->description();
+    auto sent = server.lastRequest("/feedback").value();
+    EXPECT_EQ(sent["form"]["requestdata"], tricky);
+    EXPECT_EQ(sent["requestdata"]["detail"], "a b&c=d+e%f;g/h?i#j\n药店 \"q\"");
+    EXPECT_EQ(QueryServerFixture::header(sent, "User-Agent"), "Tarvio-Test/1");
+    EXPECT_EQ(QueryServerFixture::header(sent, "Content-Type"),
+              "application/x-www-form-urlencoded; charset=utf-8");
+
+    Result g;
+    send(client, "GET", "/geo/regeo", {{"lat", "39.915"}, {"lon", "116.404"}}, g);
+    ASSERT_TRUE(testing_support::runUntil([&] { return g.done; }));
+    ASSERT_TRUE(g.answer);
+    EXPECT_EQ((*g.answer)["province"], "北京市");
+}
+
+TEST_F(QueryServerTest, AcceptedTypesDecideOverHtmlAnswers) {
+    auto strict = std::make_shared<HTTPClient>(server.baseURL());
+    strict->responseSerializer()->setAcceptableContentTypes({"application/json"});
+    auto html = std::make_shared<HTTPClient>(server.baseURL());
+    html->responseSerializer()->setAcceptableContentTypes({"TEXT/HTML"});
+    Result a, b;
+    send(strict, "POST", "/tips/home", nullptr, a);
+    send(html, "POST", "/tips/home", nullptr, b);
+    ASSERT_TRUE(testing_support::runUntil([&] { return a.done && b.done; }));
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->code, http_error::kCannotDecodeContentData);
+    ASSERT_TRUE(a.error->response);
+    EXPECT_EQ(a.error->response->statusCode, 200);
+    ASSERT_TRUE(b.answer);
+    EXPECT_TRUE(b.answer->contains("xiaotieshi"));
+}
+
+TEST_F(QueryServerTest, SecondRequestReusesTheConnection) {
+    auto client = std::make_shared<HTTPClient>(server.baseURL());
+    Result first, second;
+    send(client, "GET", "/geo/regeo", {{"lat", "31.23"}, {"lon", "121.47"}}, first);
+    ASSERT_TRUE(testing_support::runUntil([&] { return first.done; }));
+    send(client, "GET", "/geo/regeo", {{"lat", "31.23"}, {"lon", "121.47"}}, second);
+    ASSERT_TRUE(testing_support::runUntil([&] { return second.done; }));
+    ASSERT_TRUE(second.task && second.task->response());
+    EXPECT_TRUE(second.task->response()->reusedConnection);
+}
