@@ -350,6 +350,17 @@ void View::setBackgroundColor(const Color& color) {
     setNeedsDisplay();
 }
 
+Color View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (!v->tintColor_.isClear()) return v->tintColor_;
+    return Color::rgb(0, 122, 255);
+}
+
+void View::setTintColor(const Color& color) {
+    tintColor_ = color;
+    setNeedsDisplay();
+}
+
 void View::setNeedsDisplay() {
     if (Window* w = window()) w->markDirty();
 }

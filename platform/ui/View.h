@@ -142,6 +142,10 @@ class View : public std::enable_shared_from_this<View> {
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+    // The accent of controls (caret, switch, search bar): the view's own, else the nearest
+    // ancestor's, else the platform's blue (0,122,255). A clear colour clears the view's own.
+    Color tintColor() const;
+    void setTintColor(const Color& color);
     Layer& layer() { return *layer_; }
     const Layer& layer() const { return *layer_; }
     // Asks for a redraw (the window is drawn whole; this only marks it dirty).
@@ -250,6 +254,7 @@ class View : public std::enable_shared_from_this<View> {
     std::string accessibilityLabel_;
     std::int64_t tag_ = 0;
     Color backgroundColor_ = Color::clear();
+    Color tintColor_ = Color::clear();
     double alpha_ = 1;
     unsigned autoresizingMask_ = Autoresizing::None;
     ContentMode contentMode_ = ContentMode::ScaleToFill;

@@ -217,3 +217,16 @@ TEST_F(UiTest, WindowOverlayStaysOnTopAndLetsTouchesThrough) {
     EXPECT_EQ(v->window(), window.get());
     EXPECT_EQ(Window::keyWindow(), window.get());
 }
+
+TEST(ViewAppearance, TintColourIsInheritedFromTheNearestAncestor) {
+    auto root = box(0, 0, 100, 100), mid = box(0, 0, 10, 10), leaf = box(0, 0, 1, 1);
+    root->addSubview(mid);
+    mid->addSubview(leaf);
+    EXPECT_EQ(leaf->tintColor(), Color::rgb(0, 122, 255));
+    root->setTintColor(palette::secondaryText);
+    EXPECT_EQ(leaf->tintColor(), palette::secondaryText);
+    mid->setTintColor(palette::accent);
+    EXPECT_EQ(leaf->tintColor(), palette::accent);
+    mid->setTintColor(Color::clear());
+    EXPECT_EQ(leaf->tintColor(), palette::secondaryText);
+}
