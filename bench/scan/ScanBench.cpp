@@ -19,12 +19,14 @@ constexpr const char* kCode = "6901234567892";
 const plat::ScanFrame& frame() {
     static const plat::ScanFrame f = [] {
         plat::ScanFrame out = plat::ScanFrame::blank(1280, 720);
-        const ZXing::BitMatrix bits =
-            ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13).setMargin(10).encode(kCode, 400, 160);
+        const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13)
+                                          .setMargin(10)
+                                          .encode(kCode, 400, 160);
         const int x0 = (1280 - bits.width()) / 2, y0 = (720 - bits.height()) / 2;
         for (int y = 0; y < bits.height(); ++y) {
             for (int x = 0; x < bits.width(); ++x) {
-                if (bits.get(x, y)) out.pixels[static_cast<std::size_t>(y0 + y) * 1280 + x0 + x] = 0;
+                if (bits.get(x, y))
+                    out.pixels[static_cast<std::size_t>(y0 + y) * 1280 + x0 + x] = 0;
             }
         }
         return out;

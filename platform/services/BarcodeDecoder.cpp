@@ -67,15 +67,21 @@ CodeKind kindFor(ZXing::BarcodeFormat format) {
 
 ZXing::ImageFormat zxingFormat(PixelFormat format) {
     switch (format) {
-        case PixelFormat::Gray8: return ZXing::ImageFormat::Lum;
-        case PixelFormat::RGB24: return ZXing::ImageFormat::RGB;
-        case PixelFormat::RGBA32: return ZXing::ImageFormat::RGBX;
-        case PixelFormat::BGRA32: return ZXing::ImageFormat::BGRX;
+        case PixelFormat::Gray8:
+            return ZXing::ImageFormat::Lum;
+        case PixelFormat::RGB24:
+            return ZXing::ImageFormat::RGB;
+        case PixelFormat::RGBA32:
+            return ZXing::ImageFormat::RGBX;
+        case PixelFormat::BGRA32:
+            return ZXing::ImageFormat::BGRX;
     }
     return ZXing::ImageFormat::Lum;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -169,7 +175,8 @@ std::vector<BarcodeScanResult> BarcodeDecoder::read(const FrameView& frame, bool
         BarcodeScanResult result;
         result.kind = kindFor(r.format());
         result.text = r.text();
-        if (result.kind == CodeKind::QRCode) result.hiddenData = hiddenDataFor(result.text, prefixes_);
+        if (result.kind == CodeKind::QRCode)
+            result.hiddenData = hiddenDataFor(result.text, prefixes_);
         result.extraData["symbology"] = ZXing::ToString(r.format());
         result.extraData["symbologyIdentifier"] = r.symbologyIdentifier();
         result.extraData["decoder"] = "zxing";

@@ -51,7 +51,9 @@ bool BarcodeScanSession::startCamera(const std::string& device) {
     return false;
 }
 
-void BarcodeScanSession::stopCamera() { source_.closeCamera(); }
+void BarcodeScanSession::stopCamera() {
+    source_.closeCamera();
+}
 
 void BarcodeScanSession::pauseScanning() {
     paused_ = true;
@@ -107,8 +109,7 @@ Rect BarcodeScanSession::frameRectForViewRect(const Rect& viewRect, const Size& 
         return {};
     }
     // Aspect fill: the larger scale covers the view; the frame is centred on it.
-    const double scale =
-        std::max(viewSize.width / frameWidth, viewSize.height / frameHeight);
+    const double scale = std::max(viewSize.width / frameWidth, viewSize.height / frameHeight);
     const double offsetX = (frameWidth * scale - viewSize.width) / 2;
     const double offsetY = (frameHeight * scale - viewSize.height) / 2;
     const Rect inFrame((viewRect.minX() + offsetX) / scale, (viewRect.minY() + offsetY) / scale,

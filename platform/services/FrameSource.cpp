@@ -28,7 +28,9 @@ struct FrameSource::Shared {
 
 namespace {
 
-zbar_video_t* videoOf(void* p) { return static_cast<zbar_video_t*>(p); }
+zbar_video_t* videoOf(void* p) {
+    return static_cast<zbar_video_t*>(p);
+}
 
 constexpr unsigned long kY800 = zbar_fourcc('Y', '8', '0', '0');
 
@@ -53,7 +55,9 @@ std::string videoError(const zbar_video_t* video) {
 
 FrameSource::FrameSource() : shared_(std::make_shared<Shared>()) {}
 
-FrameSource::~FrameSource() { closeCamera(); }
+FrameSource::~FrameSource() {
+    closeCamera();
+}
 
 void FrameSource::setFrameHandler(FrameHandler handler) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
@@ -118,8 +122,8 @@ CameraStatus FrameSource::openCamera(const std::string& requested) {
     }
     zbar_video_request_size(video, 1280, 720);
     if (zbar_video_open(video, device.c_str()) != 0) {
-        cameraError_ = strformat("cannot open %s as a camera: %s", device.c_str(),
-                                 videoError(video).c_str());
+        cameraError_ =
+            strformat("cannot open %s as a camera: %s", device.c_str(), videoError(video).c_str());
         zbar_video_destroy(video);
         return CameraStatus::CannotOpen;
     }
@@ -134,14 +138,15 @@ CameraStatus FrameSource::openCamera(const std::string& requested) {
     return CameraStatus::Opened;
 }
 
-bool FrameSource::isCameraOpen() const { return video_ != nullptr; }
+bool FrameSource::isCameraOpen() const {
+    return video_ != nullptr;
+}
 
 bool FrameSource::startCapture() {
     if (!video_) return false;
     if (capturing_) return true;
     if (zbar_video_enable(videoOf(video_), 1) != 0) {
-        cameraError_ = strformat("camera would not start: %s",
-                                 videoError(videoOf(video_)).c_str());
+        cameraError_ = strformat("camera would not start: %s", videoError(videoOf(video_)).c_str());
         return false;
     }
     capturing_ = true;

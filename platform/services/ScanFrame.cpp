@@ -16,10 +16,13 @@ namespace plat {
 
 int bytesPerPixel(PixelFormat format) {
     switch (format) {
-        case PixelFormat::Gray8: return 1;
-        case PixelFormat::RGB24: return 3;
+        case PixelFormat::Gray8:
+            return 1;
+        case PixelFormat::RGB24:
+            return 3;
         case PixelFormat::RGBA32:
-        case PixelFormat::BGRA32: return 4;
+        case PixelFormat::BGRA32:
+            return 4;
     }
     return 1;
 }
@@ -105,13 +108,16 @@ std::optional<ScanFrame> ScanFrame::fromCairoSurface(void* native) {
                     out[x] = static_cast<std::uint8_t>(lum > 255 ? 255 : lum);
                     break;
                 }
-                case CAIRO_FORMAT_A8: out[x] = static_cast<std::uint8_t>(255 - row[x]); break;
+                case CAIRO_FORMAT_A8:
+                    out[x] = static_cast<std::uint8_t>(255 - row[x]);
+                    break;
                 case CAIRO_FORMAT_A1: {
                     const bool set = (row[x / 8] >> (x % 8)) & 1;  // little-endian bit order
                     out[x] = set ? 0 : 255;
                     break;
                 }
-                default: return std::nullopt;
+                default:
+                    return std::nullopt;
             }
         }
     }
@@ -172,7 +178,8 @@ std::optional<ScanFrame> ScanFrame::fromImageFile(const std::string& path, std::
     char head[3] = {};
     in.read(head, 3);
     if (in.gcount() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
-        static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF) {
+        static_cast<unsigned char>(head[1]) == 0xD8 &&
+        static_cast<unsigned char>(head[2]) == 0xFF) {
         in.seekg(0, std::ios::end);
         const auto size = static_cast<std::size_t>(in.tellg());
         if (size > kMaxImageFileBytes) {

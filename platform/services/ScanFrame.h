@@ -51,7 +51,8 @@ struct ScanFrame {
     // kMaxImagePixels; *error says why.
     static std::optional<ScanFrame> fromImageFile(const std::string& path,
                                                   std::string* error = nullptr);
-    static std::optional<ScanFrame> fromPNGFile(const std::string& path, std::string* error = nullptr);
+    static std::optional<ScanFrame> fromPNGFile(const std::string& path,
+                                                std::string* error = nullptr);
     // JPEG file contents, decoded through zbar's converter (the one camera drivers use for
     // motion-JPEG).
     static std::optional<ScanFrame> fromJPEGData(const std::string& bytes,

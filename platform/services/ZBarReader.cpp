@@ -48,7 +48,9 @@ CodeKind kindFor(zbar_symbol_type_t type) {
     return CodeKind::Other;
 }
 
-zbar_image_scanner_t* scannerOf(void* p) { return static_cast<zbar_image_scanner_t*>(p); }
+zbar_image_scanner_t* scannerOf(void* p) {
+    return static_cast<zbar_image_scanner_t*>(p);
+}
 
 }  // namespace
 

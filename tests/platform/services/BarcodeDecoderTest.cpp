@@ -1,5 +1,3 @@
-#include "platform/services/BarcodeDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/BarcodeDecoder.h"
 #include "tests/platform/services/BarcodeFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -103,14 +102,16 @@ TEST(BarcodeDecoder, SelectionWithoutASymbologyDoesNotReadIt) {
             EXPECT_EQ(result->text, "0" + c.text);
             EXPECT_EQ(result->kind, CodeKind::Goods);
         } else {
-            EXPECT_FALSE(result.has_value()) << result->text << " " << result->extraData.at("symbology");
+            EXPECT_FALSE(result.has_value())
+                << result->text << " " << result->extraData.at("symbology");
         }
     }
 }
 
 TEST(BarcodeDecoder, SelectionWithNothingDecodableReadsNothing) {
     // zxing takes an empty format set for "all formats"; these selections must not.
-    const auto frame = codeFrame(BarcodeFormat::EAN13, "6901234567892", 300, 120, 640, 360, 100, 80);
+    const auto frame =
+        codeFrame(BarcodeFormat::EAN13, "6901234567892", 300, 120, 640, 360, 100, 80);
     for (std::uint32_t mask : {0u, code_type::kVendorCodes}) {
         BarcodeDecoder decoder;
         decoder.setCodeTypes(mask);
@@ -147,8 +148,7 @@ TEST(BarcodeDecoder, ScanRectangleLimitsWhereCodesAreRead) {
 }
 
 TEST(BarcodeDecoder, ScanRectangleCuttingThroughACodeDoesNotReadIt) {
-    const auto frame =
-        codeFrame(BarcodeFormat::QRCode, "TARVIO-QR", 200, 200, 640, 480, 300, 150);
+    const auto frame = codeFrame(BarcodeFormat::QRCode, "TARVIO-QR", 200, 200, 640, 480, 300, 150);
     BarcodeDecoder decoder;
     decoder.setScanRect(plat::Rect(0, 0, 360, 480));  // only the left edge of the code
     EXPECT_FALSE(decoder.decode(frame).has_value());
@@ -160,7 +160,8 @@ TEST(BarcodeDecoder, BlankAndInvalidFramesGiveNoCode) {
     EXPECT_FALSE(decoder.decode(plat::ScanFrame{}).has_value());
     const std::uint8_t px[4] = {0, 0, 0, 0};
     // A row stride shorter than a row is refused rather than read past the buffer.
-    EXPECT_FALSE(decoder.decode(plat::FrameView{px, 4, 1, 2, plat::PixelFormat::Gray8}).has_value());
+    EXPECT_FALSE(
+        decoder.decode(plat::FrameView{px, 4, 1, 2, plat::PixelFormat::Gray8}).has_value());
 }
 
 TEST(BarcodeDecoder, CameraSizedFramesDecodeWithoutAborting) {
@@ -197,8 +198,8 @@ TEST(BarcodeDecoder, DecodeAllFindsEveryCodeOfAFrame) {
 TEST(BarcodeDecoder, ColourFramesDecode) {
     const auto gray = codeFrame(BarcodeFormat::EAN13, "6901234567892", 300, 120, 400, 200, 40, 40);
     const BarcodeDecoder decoder;
-    for (auto format : {plat::PixelFormat::RGB24, plat::PixelFormat::RGBA32,
-                        plat::PixelFormat::BGRA32}) {
+    for (auto format :
+         {plat::PixelFormat::RGB24, plat::PixelFormat::RGBA32, plat::PixelFormat::BGRA32}) {
         const auto frame = barcode_fixtures::convert(gray, format);
         auto result = decoder.decode(frame);
         ASSERT_TRUE(result.has_value()) << static_cast<int>(format);
@@ -232,8 +233,8 @@ TEST(BarcodeDecoder, QRHiddenDataIsTheTextAfterTheConfiguredPrefix) {
 
 TEST(BarcodeDecoder, HiddenDataOnlyForQRCodes) {
     // A Code 128 carrying an address with the prefix is still no QR code.
-    const auto frame = codeFrame(BarcodeFormat::Code128, "http://m.tarvio.example/x", 600, 100,
-                                 800, 200, 50, 50);
+    const auto frame =
+        codeFrame(BarcodeFormat::Code128, "http://m.tarvio.example/x", 600, 100, 800, 200, 50, 50);
     auto result = decoderWithPrefix().decode(frame);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->kind, CodeKind::Express);
@@ -353,13 +354,15 @@ TEST(BarcodeDecoder, KindNamesAreTheOwnersPrefixes) {
 }
 
 TEST(BarcodeDecoder, PlatformImagesDecode) {
-    const auto gray = codeFrame(BarcodeFormat::DataMatrix, "TARVIO DM 0042", 160, 160, 300, 300, 70, 70);
+    const auto gray =
+        codeFrame(BarcodeFormat::DataMatrix, "TARVIO DM 0042", 160, 160, 300, 300, 70, 70);
     for (bool transparentPaper : {false, true}) {
         SCOPED_TRACE(transparentPaper);
         std::vector<uint32_t> argb(gray.pixels.size());
         for (std::size_t i = 0; i < argb.size(); ++i) {
             const uint32_t v = gray.pixels[i];
-            argb[i] = (transparentPaper && v == 255) ? 0x00ffffffu : (0xff000000u | v << 16 | v << 8 | v);
+            argb[i] =
+                (transparentPaper && v == 255) ? 0x00ffffffu : (0xff000000u | v << 16 | v << 8 | v);
         }
         auto image = plat::Image::fromPixels(gray.width, gray.height, std::move(argb), 2);
         ASSERT_TRUE(image);

@@ -3,12 +3,11 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 #include <cairo.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 namespace barcode_fixtures {
 
@@ -82,8 +81,8 @@ bool writeJPEG(const plat::ScanFrame& gray, const std::string& path, int quality
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(gray.pixels.data() +
-                                            static_cast<std::size_t>(cinfo.next_scanline) * gray.width);
+        JSAMPROW row = const_cast<JSAMPROW>(
+            gray.pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * gray.width);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

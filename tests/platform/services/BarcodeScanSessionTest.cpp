@@ -1,5 +1,3 @@
-#include "platform/services/BarcodeScanSession.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/services/BarcodeScanSession.h"
 #include "tests/platform/services/BarcodeFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -63,7 +62,7 @@ TEST_F(BarcodeScanSessionTest, PhotoWithACodePausesThenReportsOnTheMainThread) {
     // A scan band that misses the code: a chosen photo is read whole all the same.
     session.decoder().setScanRect(plat::Rect(0, 0, 10, 10));
     session.scanImageFile(dir + "/ean.png");
-    EXPECT_EQ(rec.events(), 0u);  // never from inside the call
+    EXPECT_EQ(rec.events(), 0u);         // never from inside the call
     EXPECT_FALSE(session.isScanning());  // paused before the report
     settle(rec, 1);
     ASSERT_EQ(rec.results.size(), 1u);

@@ -1,5 +1,3 @@
-#include "platform/services/FrameSource.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <fstream>
 
 #include "platform/services/BarcodeDecoder.h"
+#include "platform/services/FrameSource.h"
 #include "tests/platform/services/BarcodeFixtures.h"
 #include "tests/support/TestSupport.h"
 

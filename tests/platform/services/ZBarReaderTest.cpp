@@ -1,7 +1,6 @@
-#include "platform/services/ZBarReader.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/services/ZBarReader.h"
 #include "tests/platform/services/BarcodeFixtures.h"
 
 using barcode_fixtures::codeFrame;
@@ -10,7 +9,8 @@ using ZXing::BarcodeFormat;
 
 TEST(ZBarReader, ReadsAnEAN13AsAGoodsCode) {
     plat::ZBarReader reader;
-    const auto frame = codeFrame(BarcodeFormat::EAN13, "6901234567892", 300, 120, 640, 360, 100, 80);
+    const auto frame =
+        codeFrame(BarcodeFormat::EAN13, "6901234567892", 300, 120, 640, 360, 100, 80);
     auto result = reader.scanFirst(frame.view());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->kind, CodeKind::Goods);
