@@ -41,6 +41,69 @@ bool isAnimating(const View* view, const std::string& property) {
     return false;
 }
 
+namespace {
+// The latest running change of that property of that view, with its eased progress.
+const AnimatedChange* runningChange(const View& view, const char* property, double& progress) {
+    for (auto it = g_running.rbegin(); it != g_running.rend(); ++it) {
+        for (const auto& c : it->changes) {
+            if (c.viewPtr != &view || c.property != property) continue;
+            double t =
+                it->duration > 0 ? (Clock::now() - it->startTime - it->delay) / it->duration : 1.0;
+            t = std::clamp(t, 0.0, 1.0);
+            switch (it->options & (3u << 16)) {
+                case AnimationOptions::CurveLinear:
+                    break;
+                case AnimationOptions::CurveEaseIn:
+                    t = t * t;
+                    break;
+                case AnimationOptions::CurveEaseOut:
+                    t = t * (2 - t);
+                    break;
+                default:
+                    t = t * t * (3 - 2 * t);
+                    break;
+            }
+            progress = t;
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+}  // namespace
+
+Rect presentationFrame(const View& view) {
+    double t = 1;
+    const AnimatedChange* c = runningChange(view, "frame", t);
+    if (!c || t >= 1) return view.frame();
+    const Rect& a = c->fromFrame;
+    const Rect b = view.frame();
+    return {mix(a.x(), b.x(), t), mix(a.y(), b.y(), t), mix(a.width(), b.width(), t),
+            mix(a.height(), b.height(), t)};
+}
+
+double presentationAlpha(const View& view) {
+    double t = 1;
+    const AnimatedChange* c = runningChange(view, "alpha", t);
+    if (!c || t >= 1) return view.alpha();
+    return mix(c->fromAlpha, view.alpha(), t);
+}
+
+Color presentationBackgroundColor(const View& view) {
+    double t = 1;
+    const AnimatedChange* c = runningChange(view, "backgroundColor", t);
+    if (!c || t >= 1) return view.backgroundColor();
+    const Color& a = c->fromColor;
+    const Color b = view.backgroundColor();
+    // A clear end takes the other end's hue, so a fade does not pass through black.
+    const Color from = a.isClear() ? b.withAlpha(0) : a;
+    const Color to = b.isClear() ? a.withAlpha(0) : b;
+    return {mix(from.r, to.r, t), mix(from.g, to.g, t), mix(from.b, to.b, t), mix(from.a, to.a, t)};
+}
+
 void clearRecords() {
     g_running.clear();
 }

@@ -52,6 +52,12 @@ namespace animation {
 const std::vector<ViewAnimation>& running();
 // Whether a running animation changes the given view (optionally only that property).
 bool isAnimating(const View* view, const std::string& property = "");
+// The value on screen at the clock's current time: between from and to while an animation of
+// that property runs (eased by its curve), the model value otherwise. A window that draws
+// while animations run may use these; screenshots use the model values.
+Rect presentationFrame(const View& view);
+double presentationAlpha(const View& view);
+Color presentationBackgroundColor(const View& view);
 // Tests: forget every record (completions already scheduled still run).
 void clearRecords();
 // Globally off (as the platform's setAnimationsEnabled): closures run, nothing is recorded and

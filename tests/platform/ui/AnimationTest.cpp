@@ -111,3 +111,22 @@ TEST_F(UiTest, PositionAnimationsAreRecordedOnTheLayer) {
     pin->layer().removeAllAnimations();
     EXPECT_EQ(pin->layer().animationForKey("jump"), nullptr);
 }
+
+TEST_F(UiTest, PresentationValuesMoveFromStartToEndOnTheClock) {
+    auto v = std::make_shared<View>(Rect(0, 0, 100, 100));
+    v->setAlpha(0);
+    View::animate(1, 0, AnimationOptions::CurveLinear, [&] {
+        v->setAlpha(1);
+        v->setFrame(Rect(100, 0, 100, 100));
+        v->setBackgroundColor(Color::black(0.7));
+    });
+    EXPECT_EQ(animation::presentationAlpha(*v), 0);
+    Clock::advance(0.25);
+    EXPECT_NEAR(animation::presentationAlpha(*v), 0.25, 1e-9);
+    EXPECT_NEAR(animation::presentationFrame(*v).x(), 25, 1e-9);
+    EXPECT_NEAR(animation::presentationBackgroundColor(*v).a, 0.175, 1e-9);
+    EXPECT_EQ(animation::presentationBackgroundColor(*v).r, 0);
+    Clock::advance(1);
+    EXPECT_EQ(animation::presentationFrame(*v), v->frame());
+    EXPECT_EQ(animation::presentationAlpha(*v), 1);
+}
