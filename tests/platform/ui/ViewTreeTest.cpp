@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewTree.h"
 
@@ -69,4 +70,42 @@ TEST_F(UiTest, DumpShowsClassFrameTextStateAndChildren) {
     EXPECT_EQ(b["children"][1]["class"], "Label");
     EXPECT_EQ(b["children"][1]["text"], "返回");
     EXPECT_EQ(visibleTexts(*window), (std::vector<std::string>{"返回", "返回"}));
+}
+
+namespace {
+// A screen with a button that opens another screen, as the app's screens do.
+class ListScreen : public ViewController {
+  public:
+    std::function<void()> onOpen;
+    void viewDidLoad() override {
+        auto open = std::make_shared<Button>(Rect(20, 100, 120, 44));
+        open->setTitle("查询历史", ControlState::Normal);
+        open->setTitleColor(palette::accent, ControlState::Normal);
+        open->addTarget(ControlEvent::TouchUpInside, [this](Control&) {
+            if (onOpen) onOpen();
+        });
+        view()->addSubview(open);
+    }
+};
+}  // namespace
+
+TEST_F(UiTest, TappingAVisibleTextOpensAScreenAndTheOldOneStopsBeingFound) {
+    auto list = std::make_shared<ListScreen>();
+    auto nav = std::make_shared<NavigationController>(list);
+    list->onOpen = [&] {
+        auto detail = std::make_shared<ViewController>();
+        detail->setTitle("详情");
+        nav->pushViewController(detail, true);
+    };
+    window->setRootViewController(nav);
+    auto target = findViewWithText(*window, "查询历史");
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(window->tap(target->frameInWindow().center()));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(findViewWithText(*window, "查询历史"), nullptr);
+    EXPECT_NE(findViewWithText(*window, "详情"), nullptr);  // the platform bar's title
+    nav->setNavigationBarHidden(true);
+    EXPECT_EQ(findViewWithText(*window, "详情"), nullptr);
+    nav->popViewControllerAnimated(true);
+    EXPECT_NE(findViewWithText(*window, "查询历史"), nullptr);
 }
