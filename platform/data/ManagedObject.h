@@ -74,6 +74,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     // nullopt until read from the store.
     std::vector<std::optional<std::vector<std::shared_ptr<ManagedObject>>>> toMany_;
     bool inserted_ = false;
+    bool insertQueued_ = false;  // a save has taken the object's first write
     bool deleted_ = false;
     // Change bookkeeping: every change counts one up; a save queues the count it writes; a
     // finished write records the count the file now holds.

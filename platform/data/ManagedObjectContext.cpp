@@ -384,7 +384,12 @@ ManagedObjectContext::Batch ManagedObjectContext::collectChanges() {
         if (object->deleted_) {
             op.kind = RecordStore::WriteOp::Kind::Delete;
         } else {
-            op.kind = RecordStore::WriteOp::Kind::Upsert;
+            // A new object's key comes from this context; should it ever meet a row of the
+            // file, the save fails instead of overwriting that row.
+            op.kind = object->inserted_ && !object->insertQueued_
+                          ? RecordStore::WriteOp::Kind::Insert
+                          : RecordStore::WriteOp::Kind::Upsert;
+            object->insertQueued_ = true;
             op.columns.reserve(object->entity_->columnCount());
             for (int c = 0; c < object->entity_->columnCount(); ++c) {
                 op.columns.push_back(object->columnValue(c));
@@ -417,6 +422,7 @@ void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
         } else if (object->queuedCount_ == count) {
             // Not written: the next save writes it again.
             object->queuedCount_ = object->storedCount_;
+            if (object->inserted_) object->insertQueued_ = false;
         }
     }
 }

@@ -287,7 +287,8 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         if (op.kind == WriteOp::Kind::Delete) {
             sql = "DELETE FROM " + quoted(entity.name) + " WHERE \"Z_PK\" = ?1";
         } else {
-            sql = "INSERT OR REPLACE INTO " + quoted(entity.name) + " (\"Z_PK\"";
+            sql = (op.kind == WriteOp::Kind::Insert ? "INSERT INTO " : "INSERT OR REPLACE INTO ") +
+                  quoted(entity.name) + " (\"Z_PK\"";
             for (int c = 0; c < entity.columnCount(); ++c)
                 sql += ", " + quoted(entity.columnName(c));
             sql += ") VALUES (?1";
@@ -301,7 +302,7 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         }
         StatementUse use{stmt};
         int rc = sqlite3_bind_int64(stmt, 1, op.id);
-        if (op.kind == WriteOp::Kind::Upsert) {
+        if (op.kind != WriteOp::Kind::Delete) {
             for (int c = 0; rc == SQLITE_OK && c < entity.columnCount(); ++c) {
                 rc = bindValue(
                     stmt, c + 2,
@@ -427,6 +428,8 @@ std::int64_t RecordStore::maxId(const EntityDescription& entity) {
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
             max = sqlite3_column_int64(stmt, 0);
+        } else {
+            log::error("Record store: " + sqliteError("cannot read the keys of " + entity.name));
         }
         sqlite3_finalize(stmt);
     });

@@ -60,13 +60,15 @@ class RecordStore {
     // The schema version found in the file when it was opened (0 for a new file).
     int openedVersion() const { return openedVersion_; }
 
-    // One change of a save: write the whole row of an object (insert or replace), or delete it.
+    // One change of a save: write the whole row of an object, or delete it. Insert is the first
+    // write of a new object and fails rather than replace a row that already has its key;
+    // Upsert writes an object whose row exists or is on its way.
     struct WriteOp {
-        enum class Kind { Upsert, Delete };
+        enum class Kind { Insert, Upsert, Delete };
         Kind kind = Kind::Upsert;
         const EntityDescription* entity = nullptr;
         std::int64_t id = 0;
-        std::vector<ColumnValue> columns;  // Upsert: one per column of the entity
+        std::vector<ColumnValue> columns;  // Insert, Upsert: one per column of the entity
     };
     // A condition of a read: column equals value (NULL equals NULL), column is one of ids, or
     // column is not NULL.

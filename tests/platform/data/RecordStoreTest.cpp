@@ -329,6 +329,20 @@ TEST_F(RecordStoreTest, FailedWriteKeepsTheChangesForTheNextSave) {
     EXPECT_EQ(names(ctx->findAll("Box")), std::vector<std::string>{"new"});
 }
 
+TEST_F(RecordStoreTest, NewObjectsNeverOverwriteRowsOfTheFile) {
+    box("first", "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    box("second", "m");  // takes key 2
+    // Someone else puts a row under the key the context hands out next.
+    sabotage("INSERT INTO \"Box\" (\"Z_PK\", \"name\") VALUES (3, 'theirs')");
+    box("third", "m");
+    auto result = ctx->saveAndWait();
+    EXPECT_TRUE(result.failed());
+    reopen();
+    EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+              (std::vector<std::string>{"first", "theirs"}));
+}
+
 TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
     RecordStore::cleanUp();
     fs::remove(path);
