@@ -9,8 +9,9 @@
 namespace plat {
 
 LocationSource& LocationSource::shared() {
-    static LocationSource source;
-    return source;
+    // Never destroyed: map views held by other process-wide objects unregister from it at exit.
+    static LocationSource* source = new LocationSource;
+    return *source;
 }
 
 LocationSource::LocationSource() {
