@@ -73,6 +73,10 @@ void NavigationController::updateBar() {
     if (barTitle_) barTitle_->setText(stack_.empty() ? std::string() : stack_.back()->title());
 }
 
+void NavigationController::childTitleDidChange(ViewController* child) {
+    if (!stack_.empty() && stack_.back().get() == child) updateBar();
+}
+
 void NavigationController::showTop() {
     if (!container_ || stack_.empty()) return;
     auto v = stack_.back()->view();

@@ -44,6 +44,8 @@ class NavigationController : public ViewController {
 
     void loadView() override;
     std::vector<ViewController*> childViewControllersForAppearance() const override;
+    // A screen in the stack changed its title (the platform bar shows the top one's).
+    void childTitleDidChange(ViewController* child);
 
   private:
     void transition(std::vector<std::shared_ptr<ViewController>> newStack, bool animated);

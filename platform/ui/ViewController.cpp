@@ -58,6 +58,12 @@ void ViewController::viewDidLayoutSubviews() {}
 
 void ViewController::setTitle(const std::string& title) {
     title_ = title;
+    for (ViewController* c = parent_; c; c = c->parent_) {
+        if (auto* nav = dynamic_cast<NavigationController*>(c)) {
+            nav->childTitleDidChange(this);
+            break;
+        }
+    }
 }
 
 void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {

@@ -104,6 +104,9 @@ TEST_F(UiTest, TappingAVisibleTextOpensAScreenAndTheOldOneStopsBeingFound) {
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(findViewWithText(*window, "查询历史"), nullptr);
     EXPECT_NE(findViewWithText(*window, "详情"), nullptr);  // the platform bar's title
+    nav->topViewController()->setTitle("药品详情");
+    EXPECT_NE(findViewWithText(*window, "药品详情"), nullptr);
+    nav->topViewController()->setTitle("详情");
     nav->setNavigationBarHidden(true);
     EXPECT_EQ(findViewWithText(*window, "详情"), nullptr);
     nav->popViewControllerAnimated(true);
