@@ -105,7 +105,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     template <class T>
     std::shared_ptr<T> create() {
         ensureClass<T>();
-        return std::static_pointer_cast<T>(insertNewObject(T::kEntityName));
+        return std::dynamic_pointer_cast<T>(insertNewObject(T::kEntityName));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> findAll() {
