@@ -5,6 +5,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,7 @@ Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // at the end, longer ones are cut.
 Bytes fitted(const Bytes& in, std::size_t size) {
     Bytes out(size, 0);
-    std::memcpy(out.data(), in.data(), std::min(size, in.size()));
+    std::copy_n(in.begin(), std::min(size, in.size()), out.begin());
     return out;
 }
 

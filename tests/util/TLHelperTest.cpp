@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "platform/core/Log.h"
 #include "platform/data/Keychain.h"
@@ -15,7 +14,7 @@
 namespace {
 
 bool looksLikeDeviceId(const std::string& s) {
-    return std::regex_match(s, std::regex("[0-9A-F]{32}"));
+    return s.size() == 32 && s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
 class TLHelperTest : public ::testing::Test {
