@@ -112,6 +112,9 @@ QueryServer::QueryServer(ServerOptions options, std::unique_ptr<SampleData> data
     });
     server_->set_payload_max_length(1 << 20);
     server_->set_keep_alive_max_count(100);
+    // Answers go out in more than one write; without this, each answer on a kept connection
+    // after the first waits out the client's delayed acknowledgement (about 40 ms).
+    server_->set_tcp_nodelay(true);
     installRoutes();
 }
 
