@@ -179,3 +179,39 @@ TEST(HTTPCookieStorage, SetListMatchAndDeleteOneCookie) {
     jar.deleteAllCookies();
     EXPECT_TRUE(jar.cookies().empty());
 }
+
+// A TLS server on loopback whose certificate nobody signed: with verification on (always), the
+// client refuses it.
+TEST(HTTPClient, HttpsRefusesAnUnverifiedCertificate) {
+    const std::string dir = testing_support::makeTempDir("tls");
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-keyout " +
+        dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
+    const std::string port = refusedURL().substr(std::string("http://127.0.0.1:").size());
+    const std::string serve = "openssl s_server -quiet -www -accept 127.0.0.1:" + port + " -cert " +
+                              dir + "/cert.pem -key " + dir +
+                              "/key.pem >/dev/null 2>&1 & echo $! > " + dir + "/pid";
+    ASSERT_EQ(std::system(serve.c_str()), 0);
+    auto client = std::make_shared<HTTPClient>();
+    Outcome out;
+    // The server needs a moment to listen; until then the connection is refused.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        out = Outcome{};
+        client->GET(
+            "https://127.0.0.1:" + port + "/", nullptr,
+            [&out](auto&, auto&) {
+                out = Outcome{true, true, true, {}};
+            },
+            [&out](auto&, const HTTPError& e) {
+                out = Outcome{true, false, true, e};
+            });
+        ASSERT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
+        if (out.success || out.error.code != http_error::kCannotConnectToHost) break;
+        RunLoop::main().runFor(0.1);
+    }
+    std::system(("kill $(cat " + dir + "/pid) 2>/dev/null").c_str());
+    EXPECT_FALSE(out.success);
+    EXPECT_EQ(out.error.code, http_error::kServerCertificateUntrusted) << out.error.description();
+}
