@@ -1,0 +1,596 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/ui/Window.h"
+
+namespace plat {
+
+namespace {
+constexpr Color kGroupedBackground = Color::rgb(239, 239, 244);
+}
+
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    setAlwaysBounceVertical(true);
+    if (style_ == TableViewStyle::Grouped) {
+        sectionHeaderHeight_ = kGroupedSectionSpacing;
+        sectionFooterHeight_ = kGroupedSectionSpacing;
+        setBackgroundColor(kGroupedBackground);
+    } else {
+        setBackgroundColor(Color::white());
+    }
+}
+
+TableView::~TableView() {
+    for (auto& [path, cell] : visible_) cell->table_ = nullptr;
+    for (auto& [id, cells] : reuse_)
+        for (auto& c : cells) c->table_ = nullptr;
+}
+
+void TableView::setDataSource(TableViewDataSource* dataSource) {
+    dataSource_ = dataSource;
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setDelegate(TableViewDelegate* delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(delegate);
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setRowHeight(double h) {
+    rowHeight_ = h;
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setSectionHeaderHeight(double h) {
+    sectionHeaderHeight_ = h;
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setSectionFooterHeight(double h) {
+    sectionFooterHeight_ = h;
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(view);
+    if (tableHeaderView_) addSubview(tableHeaderView_);
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (tableFooterView_) tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(view);
+    if (tableFooterView_) addSubview(tableFooterView_);
+    geometryValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle s) {
+    separatorStyle_ = s;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorColor(const Color& c) {
+    separatorColor_ = c;
+    setNeedsLayout();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_) {
+        backgroundView_->setUserInteractionEnabled(false);
+        insertSubview(backgroundView_, 0);
+    }
+    setNeedsLayout();
+}
+
+void TableView::setFrame(const Rect& frame) {
+    ScrollView::setFrame(frame);
+    setContentSize({frame.width(), contentSize().height});
+}
+
+// ---- Geometry ----------------------------------------------------------------------------
+
+void TableView::rebuildGeometry() {
+    // Asking the data source may run a screen's code that asks the table back; the flag set
+    // first keeps that from recursing.
+    geometryValid_ = true;
+    sections_.clear();
+    double y = tableHeaderView_ ? tableHeaderView_->height() : 0;
+    rowsTop_ = y;
+    const std::int64_t n =
+        dataSource_ ? std::max<std::int64_t>(0, dataSource_->numberOfSections(*this)) : 0;
+    sections_.reserve(std::size_t(n));
+    for (std::int64_t s = 0; s < n; ++s) {
+        SectionGeometry g;
+        g.top = y;
+        double hh =
+            delegate_ ? delegate_->heightForHeader(*this, s) : TableViewDelegate::kUseTableValue;
+        if (hh < 0) hh = sectionHeaderHeight_;
+        g.headerHeight = hh;
+        y += hh;
+        const std::int64_t rows = std::max<std::int64_t>(0, dataSource_->numberOfRows(*this, s));
+        g.rowTops.reserve(std::size_t(rows));
+        g.rowHeights.reserve(std::size_t(rows));
+        for (std::int64_t r = 0; r < rows; ++r) {
+            double h = delegate_ ? delegate_->heightForRow(*this, IndexPath{s, r})
+                                 : TableViewDelegate::kUseTableValue;
+            if (h < 0) h = rowHeight_;
+            g.rowTops.push_back(y);
+            g.rowHeights.push_back(h);
+            y += h;
+        }
+        double fh =
+            delegate_ ? delegate_->heightForFooter(*this, s) : TableViewDelegate::kUseTableValue;
+        if (fh < 0) fh = sectionFooterHeight_;
+        g.footerHeight = fh;
+        y += fh;
+        g.bottom = y;
+        sections_.push_back(std::move(g));
+    }
+    if (tableFooterView_) y += tableFooterView_->height();
+    setContentSize({width(), y});
+}
+
+void TableView::ensureGeometry() {
+    if (!geometryValid_) rebuildGeometry();
+}
+
+bool TableView::isValidRow(const IndexPath& p) const {
+    return p.section >= 0 && p.section < std::int64_t(sections_.size()) && p.row >= 0 &&
+           p.row < std::int64_t(sections_[std::size_t(p.section)].rowTops.size());
+}
+
+std::int64_t TableView::numberOfSections() {
+    ensureGeometry();
+    return std::int64_t(sections_.size());
+}
+
+std::int64_t TableView::numberOfRowsInSection(std::int64_t section) {
+    ensureGeometry();
+    if (section < 0 || section >= std::int64_t(sections_.size())) return 0;
+    return std::int64_t(sections_[std::size_t(section)].rowTops.size());
+}
+
+Rect TableView::rectForRow(const IndexPath& p) {
+    ensureGeometry();
+    if (!isValidRow(p)) return Rect();
+    const auto& g = sections_[std::size_t(p.section)];
+    return Rect(0, g.rowTops[std::size_t(p.row)], width(), g.rowHeights[std::size_t(p.row)]);
+}
+
+Rect TableView::rectForHeaderInSection(std::int64_t s) {
+    ensureGeometry();
+    if (s < 0 || s >= std::int64_t(sections_.size())) return Rect();
+    const auto& g = sections_[std::size_t(s)];
+    return Rect(0, g.top, width(), g.headerHeight);
+}
+
+Rect TableView::rectForFooterInSection(std::int64_t s) {
+    ensureGeometry();
+    if (s < 0 || s >= std::int64_t(sections_.size())) return Rect();
+    const auto& g = sections_[std::size_t(s)];
+    return Rect(0, g.bottom - g.footerHeight, width(), g.footerHeight);
+}
+
+Rect TableView::rectForSection(std::int64_t s) {
+    ensureGeometry();
+    if (s < 0 || s >= std::int64_t(sections_.size())) return Rect();
+    const auto& g = sections_[std::size_t(s)];
+    return Rect(0, g.top, width(), g.bottom - g.top);
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
+    ensureGeometry();
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto& g = sections_[s];
+        if (p.y < g.top || p.y >= g.bottom) continue;
+        for (std::size_t r = 0; r < g.rowTops.size(); ++r)
+            if (p.y >= g.rowTops[r] && p.y < g.rowTops[r] + g.rowHeights[r])
+                return IndexPath{std::int64_t(s), std::int64_t(r)};
+    }
+    return std::nullopt;
+}
+
+// ---- Data --------------------------------------------------------------------------------
+
+void TableView::recycleCell(const std::shared_ptr<TableViewCell>& cell) {
+    cell->removeFromSuperview();
+    cell->setHighlighted(false);
+    if (!cell->reuseIdentifier().empty())
+        reuse_[cell->reuseIdentifier()].push_back(cell);
+    else
+        cell->table_ = nullptr;
+}
+
+void TableView::recycleAllCells() {
+    auto cells = std::move(visible_);
+    visible_.clear();
+    for (auto& [path, cell] : cells) recycleCell(cell);
+    auto views = std::move(sectionViews_);
+    sectionViews_.clear();
+    for (auto& [s, v] : views) {
+        if (v.header) v.header->removeFromSuperview();
+        if (v.footer) v.footer->removeFromSuperview();
+    }
+}
+
+void TableView::reloadData() {
+    hideDeleteConfirmation();
+    selected_.reset();
+    recycleAllCells();
+    rebuildGeometry();
+    setContentOffset({contentOffset().x, std::clamp(contentOffset().y, minimumContentOffset().y,
+                                                    maximumContentOffset().y)});
+    setNeedsLayout();
+}
+
+void TableView::rowChangeApplied(TableViewRowAnimation animation) {
+    lastAnimation_ = animation;
+    hideDeleteConfirmation();
+    recycleAllCells();
+    rebuildGeometry();
+    setNeedsLayout();
+}
+
+void TableView::insertRows(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    if (selected_) {
+        IndexPath sel = *selected_;
+        for (const auto& p : paths)
+            if (p.section == selected_->section && p.row <= selected_->row) ++sel.row;
+        selected_ = sel;
+    }
+    rowChangeApplied(animation);
+}
+
+void TableView::deleteRows(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    if (selected_) {
+        IndexPath sel = *selected_;
+        bool gone = false;
+        for (const auto& p : paths) {
+            if (p == *selected_)
+                gone = true;
+            else if (p.section == selected_->section && p.row < selected_->row)
+                --sel.row;
+        }
+        if (gone)
+            selected_.reset();
+        else
+            selected_ = sel;
+    }
+    rowChangeApplied(animation);
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>&, TableViewRowAnimation animation) {
+    rowChangeApplied(animation);
+}
+
+void TableView::reloadSections(const std::vector<std::int64_t>&, TableViewRowAnimation animation) {
+    rowChangeApplied(animation);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+    auto it = reuse_.find(identifier);
+    if (it == reuse_.end() || it->second.empty()) return nullptr;
+    auto cell = it->second.back();
+    it->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+}
+
+// ---- Layout ------------------------------------------------------------------------------
+
+void TableView::configureCell(TableViewCell& cell, const IndexPath& path) {
+    cell.table_ = this;
+    TableViewCellEditingStyle style = TableViewCellEditingStyle::None;
+    if (dataSource_ && dataSource_->canEditRow(*this, path))
+        style =
+            delegate_ ? delegate_->editingStyle(*this, path) : TableViewCellEditingStyle::Delete;
+    cell.setEditingStyleForRow(style);
+    cell.setEditing(editing_);
+    cell.setSelected(selected_ && *selected_ == path);
+}
+
+void TableView::layoutSubviews() {
+    ensureGeometry();
+    setContentSize({width(), contentSize().height});
+    if (backgroundView_) backgroundView_->setFrame(bounds());
+    if (tableHeaderView_)
+        tableHeaderView_->setFrame(Rect(0, 0, width(), tableHeaderView_->height()));
+    if (tableFooterView_) {
+        const double top = sections_.empty() ? rowsTop_ : sections_.back().bottom;
+        tableFooterView_->setFrame(Rect(0, top, width(), tableFooterView_->height()));
+    }
+    laidOutOnce_ = true;
+    layoutVisibleRows();
+}
+
+void TableView::didScroll() {
+    ScrollView::didScroll();
+    if (swipedRow_) hideDeleteConfirmation();
+    if (laidOutOnce_ && geometryValid_) layoutVisibleRows();
+}
+
+void TableView::layoutVisibleRows() {
+    if (inLayoutRows_) return;
+    inLayoutRows_ = true;
+    const Rect vis = bounds();
+    const double W = width();
+    auto overlaps = [&](double top, double h) {
+        return h > 0 && top < vis.maxY() && top + h > vis.minY();
+    };
+
+    // Which rows and section views belong on screen now.
+    std::set<IndexPath> wanted;
+    std::set<std::int64_t> wantedHeaders, wantedFooters;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto& g = sections_[s];
+        if (!overlaps(g.top, g.bottom - g.top)) continue;
+        if (overlaps(g.top, g.headerHeight)) wantedHeaders.insert(std::int64_t(s));
+        if (overlaps(g.bottom - g.footerHeight, g.footerHeight))
+            wantedFooters.insert(std::int64_t(s));
+        for (std::size_t r = 0; r < g.rowTops.size(); ++r)
+            if (overlaps(g.rowTops[r], g.rowHeights[r]))
+                wanted.insert(IndexPath{std::int64_t(s), std::int64_t(r)});
+    }
+
+    // Rows that left go to the reuse queues first, so the new ones can take them.
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (!wanted.count(it->first)) {
+            if (swipedRow_ && *swipedRow_ == it->first) swipedRow_.reset();
+            auto cell = it->second;
+            it = visible_.erase(it);
+            recycleCell(cell);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& path : wanted) {
+        if (visible_.count(path)) continue;
+        std::shared_ptr<TableViewCell> cell;
+        if (dataSource_) cell = dataSource_->cellForRow(*this, path);
+        if (!cell) cell = std::make_shared<TableViewCell>();
+        if (cell->superview() && cell->superview() != this) cell->removeFromSuperview();
+        configureCell(*cell, path);
+        visible_[path] = cell;
+        insertSubview(cell, backgroundView_ ? 1 : 0);
+        if (delegate_) delegate_->willDisplayCell(*this, *cell, path);
+    }
+    const bool separators = separatorStyle_ == TableViewCellSeparatorStyle::SingleLine;
+    for (auto& [path, cell] : visible_) {
+        const auto& g = sections_[std::size_t(path.section)];
+        cell->setFrame(
+            Rect(0, g.rowTops[std::size_t(path.row)], W, g.rowHeights[std::size_t(path.row)]));
+        cell->setSeparator(separators, separatorColor_);
+        cell->layoutIfNeeded();
+    }
+
+    // Section headers and footers, above the rows.
+    for (auto it = sectionViews_.begin(); it != sectionViews_.end();) {
+        auto& v = it->second;
+        if (v.header && !wantedHeaders.count(it->first)) {
+            v.header->removeFromSuperview();
+            v.header.reset();
+        }
+        if (v.footer && !wantedFooters.count(it->first)) {
+            v.footer->removeFromSuperview();
+            v.footer.reset();
+        }
+        if (!v.header && !v.footer)
+            it = sectionViews_.erase(it);
+        else
+            ++it;
+    }
+    for (std::int64_t s : wantedHeaders) {
+        auto& v = sectionViews_[s];
+        if (!v.header && delegate_) {
+            v.header = delegate_->viewForHeader(*this, s);
+            if (v.header) addSubview(v.header);
+        }
+        if (v.header) {
+            const auto& g = sections_[std::size_t(s)];
+            v.header->setFrame(Rect(0, g.top, W, g.headerHeight));
+        }
+    }
+    for (std::int64_t s : wantedFooters) {
+        auto& v = sectionViews_[s];
+        if (!v.footer && delegate_) {
+            v.footer = delegate_->viewForFooter(*this, s);
+            if (v.footer) addSubview(v.footer);
+        }
+        if (v.footer) {
+            const auto& g = sections_[std::size_t(s)];
+            v.footer->setFrame(Rect(0, g.bottom - g.footerHeight, W, g.footerHeight));
+        }
+    }
+    for (auto it = sectionViews_.begin(); it != sectionViews_.end();) {
+        if (!it->second.header && !it->second.footer)
+            it = sectionViews_.erase(it);
+        else
+            ++it;
+    }
+    inLayoutRows_ = false;
+}
+
+// ---- Rows on screen ----------------------------------------------------------------------
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path) {
+    auto it = visible_.find(path);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+    std::vector<std::shared_ptr<TableViewCell>> out;
+    for (auto& [path, cell] : visible_) out.push_back(cell);
+    return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    std::vector<IndexPath> out;
+    for (auto& [path, cell] : visible_) out.push_back(path);
+    return out;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+    for (auto& [path, c] : visible_)
+        if (c.get() == &cell) return path;
+    return std::nullopt;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(std::int64_t section) {
+    auto it = sectionViews_.find(section);
+    return it == sectionViews_.end() ? nullptr : it->second.header;
+}
+
+std::shared_ptr<View> TableView::footerViewForSection(std::int64_t section) {
+    auto it = sectionViews_.find(section);
+    return it == sectionViews_.end() ? nullptr : it->second.footer;
+}
+
+void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition position,
+                            bool animated) {
+    const Rect r = rectForRow(path);
+    if (r.isEmpty()) return;
+    Point o = contentOffset();
+    switch (position) {
+        case TableViewScrollPosition::Top:
+            o.y = r.y();
+            break;
+        case TableViewScrollPosition::Middle:
+            o.y = r.midY() - height() / 2;
+            break;
+        case TableViewScrollPosition::Bottom:
+            o.y = r.maxY() - height();
+            break;
+        case TableViewScrollPosition::None:
+            scrollRectToVisible(r, animated);
+            return;
+    }
+    o.y = std::clamp(o.y, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset(o, animated);
+}
+
+// ---- Selection ---------------------------------------------------------------------------
+
+void TableView::selectRow(const IndexPath& path, bool animated, TableViewScrollPosition position) {
+    ensureGeometry();
+    if (!isValidRow(path)) return;
+    if (selected_ && *selected_ != path)
+        if (auto old = cellForRow(*selected_)) old->setSelected(false, animated);
+    selected_ = path;
+    if (auto cell = cellForRow(path)) cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::None) scrollToRow(path, position, animated);
+}
+
+void TableView::deselectRow(const IndexPath& path, bool animated) {
+    if (!selected_ || *selected_ != path) return;
+    selected_.reset();
+    if (auto cell = cellForRow(path)) cell->setSelected(false, animated);
+}
+
+// ---- Editing -----------------------------------------------------------------------------
+
+void TableView::setEditing(bool editing, bool animated) {
+    hideDeleteConfirmation();
+    if (editing == editing_) return;
+    editing_ = editing;
+    for (auto& [path, cell] : visible_) cell->setEditing(editing, animated);
+    setNeedsLayout();
+}
+
+bool TableView::rowCanDelete(const IndexPath& path) {
+    if (!dataSource_ || !isValidRow(path)) return false;
+    if (!dataSource_->canEditRow(*this, path)) return false;
+    const auto style =
+        delegate_ ? delegate_->editingStyle(*this, path) : TableViewCellEditingStyle::Delete;
+    return style == TableViewCellEditingStyle::Delete;
+}
+
+std::string TableView::deleteTitle(const IndexPath& path) {
+    return delegate_ ? delegate_->titleForDeleteConfirmationButton(*this, path) : "Delete";
+}
+
+bool TableView::showDeleteConfirmation(const IndexPath& path) {
+    ensureGeometry();
+    if (!rowCanDelete(path)) return false;
+    auto cell = cellForRow(path);
+    if (!cell) return false;
+    hideDeleteConfirmation();
+    swipedRow_ = path;
+    cell->showDeleteConfirmation(deleteTitle(path));
+    return true;
+}
+
+void TableView::hideDeleteConfirmation() {
+    if (!swipedRow_) return;
+    if (auto cell = cellForRow(*swipedRow_)) cell->hideDeleteConfirmation();
+    swipedRow_.reset();
+}
+
+// ---- Touches from the rows ---------------------------------------------------------------
+
+void TableView::touchesBegan(const Touch& t) {
+    if (t.view == this && swipedRow_) hideDeleteConfirmation();
+    ScrollView::touchesBegan(t);
+}
+
+bool TableView::cellTouchBegan(TableViewCell&) {
+    if (swipedRow_) {
+        // The first touch after a swipe only covers the delete button again.
+        hideDeleteConfirmation();
+        return false;
+    }
+    return true;
+}
+
+void TableView::cellTapped(TableViewCell& cell) {
+    auto path = indexPathForCell(cell);
+    if (!path) return;
+    if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
+    std::shared_ptr<View> keep = shared_from_this();
+    if (selected_ && *selected_ != *path) {
+        const IndexPath old = *selected_;
+        deselectRow(old, false);
+        if (delegate_) delegate_->didDeselectRow(*this, old);
+    }
+    selected_ = *path;
+    cell.setSelected(true);
+    if (delegate_) delegate_->didSelectRow(*this, *path);
+}
+
+void TableView::cellSwiped(TableViewCell& cell, double) {
+    auto path = indexPathForCell(cell);
+    if (path) showDeleteConfirmation(*path);
+}
+
+void TableView::deleteButtonTapped(TableViewCell& cell) {
+    auto path = indexPathForCell(cell);
+    if (!path) return;
+    std::shared_ptr<View> keep = shared_from_this();
+    hideDeleteConfirmation();
+    if (dataSource_)
+        dataSource_->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, *path);
+}
+
+void TableView::editingControlTapped(TableViewCell& cell) {
+    auto path = indexPathForCell(cell);
+    if (!path) return;
+    if (swipedRow_ && *swipedRow_ == *path) {
+        hideDeleteConfirmation();
+        return;
+    }
+    showDeleteConfirmation(*path);
+}
+
+}  // namespace plat
