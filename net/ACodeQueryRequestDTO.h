@@ -7,8 +7,8 @@
 #include "net/RequestDTO.h"
 
 class ACodeQueryRequestDTO : public RequestDTO {
-public:
-    std::optional<std::string> code;   // the code to query
+  public:
+    std::optional<std::string> code;  // the code to query
     std::optional<std::string> phone;
 
     const char* className() const override { return "ACodeQueryRequestDTO"; }

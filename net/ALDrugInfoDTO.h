@@ -9,7 +9,7 @@
 #include "net/ResponseDTO.h"
 
 class ALDrugInfoDTO : public ResponseDTO {
-public:
+  public:
     std::optional<std::string> Id;              // optional
     std::optional<std::string> code;            // the queried code; the history key
     std::optional<std::string> prodName;        // product name
@@ -19,7 +19,7 @@ public:
     std::optional<std::string> liuxiangUrl;     // optional: query string of the drug-flow page
     std::optional<std::string> queryDate;       // optional: set by the app, never by the server
     std::optional<std::vector<std::shared_ptr<DrugInfoItemDTO>>> items;  // in the server's order
-    std::optional<std::string> isSelected;      // optional: "1"/"0" in the history editor
+    std::optional<std::string> isSelected;  // optional: "1"/"0" in the history editor
 
     const char* className() const override { return "ALDrugInfoDTO"; }
     void mapFields(plat::RecordFields& fields) override;

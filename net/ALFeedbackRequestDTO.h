@@ -6,7 +6,7 @@
 #include "net/RequestDTO.h"
 
 class ALFeedbackRequestDTO : public RequestDTO {
-public:
+  public:
     std::optional<std::string> phone;           // the contact text the user typed
     std::optional<std::string> imei;            // device identifier
     std::optional<std::string> type;            // "iphone"

@@ -6,7 +6,7 @@
 #include "platform/net/JsonMapper.h"
 
 class ALLittleDataDTO : public plat::MappedRecord {
-public:
+  public:
     std::optional<std::string> url;         // page address
     std::optional<std::string> title;       // title; the favourites key
     std::optional<std::string> isSelected;  // optional: "1"/"0" in the favourites editor

@@ -8,7 +8,7 @@
 #include "platform/net/JsonMapper.h"
 
 class ALLittleResponseDTO : public plat::MappedRecord {
-public:
+  public:
     std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> xiaotieshi;
 
     const char* className() const override { return "ALLittleResponseDTO"; }

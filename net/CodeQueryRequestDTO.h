@@ -6,10 +6,11 @@
 #include "net/RequestDTO.h"
 
 class CodeQueryRequestDTO : public RequestDTO {
-public:
-    std::optional<std::string> format;   // "0" product barcode (< 16 characters), "1" supervision code
-    std::optional<std::string> code;     // the scanned or typed code
-    std::optional<std::string> imei;     // the device identifier
+  public:
+    std::optional<std::string>
+        format;                       // "0" product barcode (< 16 characters), "1" supervision code
+    std::optional<std::string> code;  // the scanned or typed code
+    std::optional<std::string> imei;  // the device identifier
     std::optional<std::string> address;  // set to "" just before sending
     std::optional<std::string> type;     // "2"
 

@@ -8,11 +8,12 @@
 #include "platform/net/JsonMapper.h"
 
 class DrugInfoItemDTO : public plat::MappedRecord {
-public:
-    std::optional<std::string> itemId;     // optional: "isRecall", "isRecallContent", "productDate", ...
-    std::optional<std::string> name;       // label
-    std::optional<std::string> value;      // value
-    std::optional<std::string> showType;   // "3" marks recall items
+  public:
+    std::optional<std::string>
+        itemId;                       // optional: "isRecall", "isRecallContent", "productDate", ...
+    std::optional<std::string> name;  // label
+    std::optional<std::string> value;        // value
+    std::optional<std::string> showType;     // "3" marks recall items
     std::optional<nlohmann::json> children;  // optional: nested items as the answer gives them
 
     const char* className() const override { return "DrugInfoItemDTO"; }

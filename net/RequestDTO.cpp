@@ -2,7 +2,9 @@
 
 void RequestDTO::mapFields(plat::RecordFields&) {}
 
-nlohmann::json RequestDTO::paramter() const { return toDictionary(); }
+nlohmann::json RequestDTO::paramter() const {
+    return toDictionary();
+}
 
 std::optional<std::string> RequestDTO::formData(plat::MultipartFormBuilder*) const {
     return std::nullopt;

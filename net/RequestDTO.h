@@ -12,7 +12,7 @@ class MultipartFormBuilder;
 }  // namespace plat
 
 class RequestDTO : public plat::MappedRecord {
-public:
+  public:
     const char* className() const override { return "RequestDTO"; }
     void mapFields(plat::RecordFields& fields) override;
 

@@ -7,12 +7,12 @@
 #include "platform/net/JsonMapper.h"
 
 class ResponseDTO : public plat::MappedRecord {
-public:
-    std::int64_t retCode = 0;                // 0 means success
-    std::optional<std::string> retMessage;   // optional; also carries the network-failure text
-    std::optional<std::string> resultType;   // optional
-    std::optional<std::string> resultCode;   // optional
-    std::optional<std::string> resultDesc;   // optional
+  public:
+    std::int64_t retCode = 0;               // 0 means success
+    std::optional<std::string> retMessage;  // optional; also carries the network-failure text
+    std::optional<std::string> resultType;  // optional
+    std::optional<std::string> resultCode;  // optional
+    std::optional<std::string> resultDesc;  // optional
 
     const char* className() const override { return "ResponseDTO"; }
     void mapFields(plat::RecordFields& fields) override;

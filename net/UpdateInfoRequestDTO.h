@@ -5,7 +5,7 @@
 #include "net/RequestDTO.h"
 
 class UpdateInfoRequestDTO : public RequestDTO {
-public:
+  public:
     std::int64_t type = 0;       // 2
     std::int64_t versionId = 0;  // the running build number (CFBundleVersion)
 

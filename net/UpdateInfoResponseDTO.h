@@ -7,7 +7,7 @@
 #include "net/ResponseDTO.h"
 
 class UpdateInfoResponseDTO : public ResponseDTO {
-public:
+  public:
     std::optional<std::string> updateInfo;
     std::int64_t updateFlag = 0;
     std::optional<std::string> versionNo;

@@ -4,7 +4,7 @@
 #include <vector>
 
 class ZXBase64Utils {
-public:
+  public:
     static std::string encodeBase64(const std::string& text);
     // The decoded bytes as text; "" when the input is not Base64.
     static std::string decodeBase64(const std::string& base64);

@@ -21,7 +21,9 @@ namespace {
 
 using Bytes = ZXCryptUtils::Bytes;
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // The key bytes copied into a zero-filled buffer of the cipher's size: shorter keys keep zeros
 // at the end, longer ones are cut.
@@ -90,17 +92,17 @@ std::optional<Bytes> rsaRawPublic(const ZXCryptUtils::KeyRef& key, const Bytes& 
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
         EVP_PKEY_CTX_new(key->pkey, nullptr), &EVP_PKEY_CTX_free);
     if (!ctx) return std::nullopt;
-    const int init = encrypt ? EVP_PKEY_encrypt_init(ctx.get())
-                             : EVP_PKEY_verify_recover_init(ctx.get());
+    const int init =
+        encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_verify_recover_init(ctx.get());
     if (init != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING) != 1) {
         return std::nullopt;
     }
     std::size_t outLength = rsaBlockSize(key);
     Bytes out(outLength, 0);
-    const int rc = encrypt ? EVP_PKEY_encrypt(ctx.get(), out.data(), &outLength, block.data(),
-                                              block.size())
-                           : EVP_PKEY_verify_recover(ctx.get(), out.data(), &outLength,
-                                                     block.data(), block.size());
+    const int rc =
+        encrypt ? EVP_PKEY_encrypt(ctx.get(), out.data(), &outLength, block.data(), block.size())
+                : EVP_PKEY_verify_recover(ctx.get(), out.data(), &outLength, block.data(),
+                                          block.size());
     if (rc != 1) return std::nullopt;
     out.resize(outLength);
     return out;
@@ -142,19 +144,36 @@ std::string ZXCryptUtils::md5_16(const std::string& text) {
         .value_or("");
 }
 
-std::optional<std::string> ZXCryptUtils::sha1(const std::string& text) { return sha(text, 1); }
-std::optional<std::string> ZXCryptUtils::sha256(const std::string& text) { return sha(text, 256); }
-std::optional<std::string> ZXCryptUtils::sha384(const std::string& text) { return sha(text, 384); }
-std::optional<std::string> ZXCryptUtils::sha512(const std::string& text) { return sha(text, 512); }
+std::optional<std::string> ZXCryptUtils::sha1(const std::string& text) {
+    return sha(text, 1);
+}
+std::optional<std::string> ZXCryptUtils::sha256(const std::string& text) {
+    return sha(text, 256);
+}
+std::optional<std::string> ZXCryptUtils::sha384(const std::string& text) {
+    return sha(text, 384);
+}
+std::optional<std::string> ZXCryptUtils::sha512(const std::string& text) {
+    return sha(text, 512);
+}
 
 std::optional<std::string> ZXCryptUtils::sha(const std::string& text, int type) {
     const EVP_MD* md = nullptr;
     switch (type) {
-        case 1: md = EVP_sha1(); break;
-        case 256: md = EVP_sha256(); break;
-        case 384: md = EVP_sha384(); break;
-        case 512: md = EVP_sha512(); break;
-        default: return std::nullopt;
+        case 1:
+            md = EVP_sha1();
+            break;
+        case 256:
+            md = EVP_sha256();
+            break;
+        case 384:
+            md = EVP_sha384();
+            break;
+        case 512:
+            md = EVP_sha512();
+            break;
+        default:
+            return std::nullopt;
     }
     return digestHex(md, reinterpret_cast<const unsigned char*>(text.data()), text.size(), false);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 class ZXCryptUtils {
-public:
+  public:
     using Bytes = std::vector<unsigned char>;
 
     // --- the code query ---
@@ -63,7 +63,8 @@ public:
     // --- the envelope ---
     // length characters from digits, upper-case and lower-case letters.
     static std::string randomStr(int length);
-    static std::string encryptInfoWithSafeNum(const std::string& safeNum, const std::string& content,
+    static std::string encryptInfoWithSafeNum(const std::string& safeNum,
+                                              const std::string& content,
                                               const std::string& userId);
     // The certificate (DER bytes) whose public key the envelope enciphers its key with; none is
     // configured by default.

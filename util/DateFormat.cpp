@@ -13,7 +13,8 @@ std::optional<plat::Date> dateFromString(const std::string& text, const std::str
 }
 
 std::string stringDateFromDate(const plat::Date&) {
-    return plat::DateFormatter::fixedFormat("yyyy-MM-dd HH:mm:ss").stringFromDate(plat::Date::now());
+    return plat::DateFormatter::fixedFormat("yyyy-MM-dd HH:mm:ss")
+        .stringFromDate(plat::Date::now());
 }
 
 }  // namespace date_format

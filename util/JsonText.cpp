@@ -35,8 +35,10 @@ void appendEscaped(std::string& out, const std::string& text) {
 // whole double without a fraction, any other double in its shortest exact form.
 std::optional<std::string> decimalText(const json& number) {
     switch (number.type()) {
-        case json::value_t::number_integer: return std::to_string(number.get<std::int64_t>());
-        case json::value_t::number_unsigned: return std::to_string(number.get<std::uint64_t>());
+        case json::value_t::number_integer:
+            return std::to_string(number.get<std::int64_t>());
+        case json::value_t::number_unsigned:
+            return std::to_string(number.get<std::uint64_t>());
         case json::value_t::number_float: {
             const double d = number.get<double>();
             if (!std::isfinite(d)) return std::nullopt;
@@ -45,8 +47,10 @@ std::optional<std::string> decimalText(const json& number) {
             }
             return number.dump();
         }
-        case json::value_t::boolean: return std::string(number.get<bool>() ? "1" : "0");
-        default: return std::nullopt;
+        case json::value_t::boolean:
+            return std::string(number.get<bool>() ? "1" : "0");
+        default:
+            return std::nullopt;
     }
 }
 

@@ -162,8 +162,8 @@ std::string RUtiles::formatYAxisLabel(double value) {
     return plat::strformat("%.1f", value);
 }
 
-std::shared_ptr<const plat::Image> RUtiles::getImage(const std::shared_ptr<const plat::Image>& image,
-                                                     const plat::Rect& rect) {
+std::shared_ptr<const plat::Image> RUtiles::getImage(
+    const std::shared_ptr<const plat::Image>& image, const plat::Rect& rect) {
     if (!image) return nullptr;
     return image->cropped(rect);
 }
@@ -182,6 +182,6 @@ void RUtiles::getdd() const {
     plat::log::debug(plat::strformat("hour%d", c.hour));
     plat::log::debug(plat::strformat("min%d", c.minute));
     plat::log::debug(plat::strformat("sec%d", c.second));
-    plat::log::debug("Date" + plat::DateFormatter::fixedFormat("yyyy-MM-dd HH:mm:ss.SSS")
-                                  .stringFromDate(now));
+    plat::log::debug(
+        "Date" + plat::DateFormatter::fixedFormat("yyyy-MM-dd HH:mm:ss.SSS").stringFromDate(now));
 }

@@ -14,7 +14,7 @@ class Image;
 }  // namespace plat
 
 class RUtiles {
-public:
+  public:
     // The marketing name of the hardware identifier ("iPhone3,2" -> "iPhone 4 (A1332)",
     // "x86_64" -> "iPhone Simulator"); an unknown identifier is returned unchanged.
     static std::string getCurrentDeviceModel();
@@ -42,8 +42,8 @@ public:
 
     // The part of the image inside the rectangle, in the image's pixel coordinates; nullptr when
     // they do not overlap.
-    static std::shared_ptr<const plat::Image> getImage(const std::shared_ptr<const plat::Image>& image,
-                                                       const plat::Rect& rect);
+    static std::shared_ptr<const plat::Image> getImage(
+        const std::shared_ptr<const plat::Image>& image, const plat::Rect& rect);
 
     // Writes debug lines about the current date to the log.
     void getdd() const;

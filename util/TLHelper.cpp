@@ -12,7 +12,9 @@ TLHelper& TLHelper::sharedTLHelper() {
     return helper;
 }
 
-TLHelper::TLHelper() { getDeviceId(); }
+TLHelper::TLHelper() {
+    getDeviceId();
+}
 
 std::string TLHelper::getDeviceId() {
     auto& keychain = plat::Keychain::shared();

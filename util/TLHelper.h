@@ -4,7 +4,7 @@
 #include <string>
 
 class TLHelper {
-public:
+  public:
     // The one TLHelper, made on first use; making it makes sure the identifier exists.
     static TLHelper& sharedTLHelper();
 

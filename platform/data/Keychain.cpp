@@ -90,9 +90,9 @@ KeychainItem itemFrom(const json& j) {
 }
 
 json jsonFrom(const KeychainItem& item) {
-    return json{{"class", kGenericPasswordClass}, {"generic", item.generic},
-                {"account", item.account},        {"service", item.service},
-                {"label", item.label},            {"data", item.data}};
+    return json{
+        {"class", kGenericPasswordClass}, {"generic", item.generic}, {"account", item.account},
+        {"service", item.service},        {"label", item.label},     {"data", item.data}};
 }
 
 // Index of the generic-password item with the generic attribute, or -1.

@@ -10,17 +10,17 @@
 namespace plat {
 
 struct KeychainItem {
-    std::string generic;   // the attribute the app finds its item by
+    std::string generic;  // the attribute the app finds its item by
     std::string account;
     std::string service;
     std::string label;
-    std::string data;      // the password data
+    std::string data;  // the password data
 };
 
 enum class KeychainStatus { Success, ItemNotFound, DuplicateItem, WriteFailed };
 
 class Keychain {
-public:
+  public:
     // The device's keychain, in the file Settings::keychainPath() names at the time of each call.
     static Keychain& shared();
     // A keychain in the given file (tests, and a second process reading the same file).
@@ -38,7 +38,7 @@ public:
     void setWritesFail(bool fail);
     std::string path() const;
 
-private:
+  private:
     Keychain() = default;
     std::string path_;  // empty: Settings::keychainPath()
     mutable std::mutex mutex_;

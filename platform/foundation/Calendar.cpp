@@ -22,8 +22,12 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const std::string& zone) {
     return cal;
 }
 
-UDate toUDate(const Date& d) { return d.timeIntervalSince1970() * 1000.0; }
-Date fromUDate(UDate ms) { return Date(ms / 1000.0); }
+UDate toUDate(const Date& d) {
+    return d.timeIntervalSince1970() * 1000.0;
+}
+Date fromUDate(UDate ms) {
+    return Date(ms / 1000.0);
+}
 
 }  // namespace
 
@@ -50,10 +54,10 @@ DateComponents Calendar::components(const Date& date) const {
     return c;
 }
 
-std::optional<Date> Calendar::dateFromComponents(int year, int month, int day, int hour,
-                                                 int minute, int second) const {
-    if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59) {
+std::optional<Date> Calendar::dateFromComponents(int year, int month, int day, int hour, int minute,
+                                                 int second) const {
+    if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59) {
         return std::nullopt;
     }
     auto cal = makeCalendar(zone_);

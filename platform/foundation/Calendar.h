@@ -10,9 +10,9 @@ namespace plat {
 
 struct DateComponents {
     int year = 0;
-    int month = 0;    // 1-12
-    int day = 0;      // 1-31
-    int hour = 0;     // 0-23
+    int month = 0;  // 1-12
+    int day = 0;    // 1-31
+    int hour = 0;   // 0-23
     int minute = 0;
     int second = 0;
     int weekday = 0;  // 1 Sunday ... 7 Saturday
@@ -20,7 +20,7 @@ struct DateComponents {
 };
 
 class Calendar {
-public:
+  public:
     // The Gregorian calendar in the device's current time zone.
     Calendar();
     // The Gregorian calendar in the named zone (an unknown name falls back to UTC).
@@ -45,7 +45,7 @@ public:
     int hour(const Date& date) const { return components(date).hour; }
     int minute(const Date& date) const { return components(date).minute; }
 
-private:
+  private:
     std::string zone_;
 };
 

@@ -8,7 +8,7 @@
 namespace plat {
 
 class Date {
-public:
+  public:
     Date() = default;
     explicit Date(double secondsSince1970) : s_(secondsSince1970) {}
 
@@ -24,7 +24,7 @@ public:
 
     auto operator<=>(const Date&) const = default;
 
-private:
+  private:
     double s_ = 0;
 };
 

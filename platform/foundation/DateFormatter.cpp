@@ -24,8 +24,8 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern,
                                                   const std::string& zone) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale loc = icu::Locale::createFromName(locale.c_str());
-    auto fmt = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), loc,
-                                                       status);
+    auto fmt =
+        std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), loc, status);
     if (U_FAILURE(status)) return nullptr;
     fmt->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
     fmt->setLenient(false);
@@ -49,8 +49,8 @@ bool hasZoneField(const std::string& pattern) {
             quoted = !quoted;
             continue;
         }
-        if (!quoted && (c == 'z' || c == 'Z' || c == 'v' || c == 'V' || c == 'O' || c == 'X' ||
-                        c == 'x')) {
+        if (!quoted &&
+            (c == 'z' || c == 'Z' || c == 'v' || c == 'V' || c == 'O' || c == 'X' || c == 'x')) {
             return true;
         }
     }
@@ -101,10 +101,20 @@ bool DateFormatter::isFixedPattern(const std::string& pattern) {
         std::size_t run = 1;
         while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         switch (c) {
-            case 'y': case 'u': case 'd': case 'D': case 'H': case 'h': case 'K': case 'k':
-            case 'm': case 's': case 'S':
+            case 'y':
+            case 'u':
+            case 'd':
+            case 'D':
+            case 'H':
+            case 'h':
+            case 'K':
+            case 'k':
+            case 'm':
+            case 's':
+            case 'S':
                 break;
-            case 'M': case 'L':
+            case 'M':
+            case 'L':
                 if (run > 2) return false;  // month names
                 break;
             default:
@@ -146,8 +156,8 @@ std::optional<Date> DateFormatter::dateFromString(const std::string& text) const
     if (!ms) return std::nullopt;
     const Date wall(*ms / 1000.0);
     const DateComponents c = Calendar("UTC").components(wall);
-    auto placed = Calendar(zone_).dateFromComponents(c.year, c.month, c.day, c.hour, c.minute,
-                                                     c.second);
+    auto placed =
+        Calendar(zone_).dateFromComponents(c.year, c.month, c.day, c.hour, c.minute, c.second);
     if (!placed) return std::nullopt;
     const double fraction = wall.timeIntervalSince1970() - std::floor(wall.timeIntervalSince1970());
     return placed->addingTimeInterval(fraction);

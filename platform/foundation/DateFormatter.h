@@ -15,7 +15,7 @@
 namespace plat {
 
 class DateFormatter {
-public:
+  public:
     // Device locale and time zone.
     explicit DateFormatter(std::string pattern);
     DateFormatter(std::string pattern, std::string locale, std::string timeZone);
@@ -38,7 +38,7 @@ public:
     // Nothing when the text does not match the pattern in full (or is not valid UTF-8).
     std::optional<Date> dateFromString(const std::string& text) const;
 
-private:
+  private:
     std::string pattern_;
     std::string locale_;
     std::string zone_;

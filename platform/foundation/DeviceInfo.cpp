@@ -35,7 +35,9 @@ std::string DeviceInfo::systemVersion() {
     return uname_().release;
 }
 
-std::string DeviceInfo::systemName() { return uname_().sysname; }
+std::string DeviceInfo::systemName() {
+    return uname_().sysname;
+}
 
 void DeviceInfo::setMachineIdentifierOverride(const std::string& identifier) {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -6,7 +6,7 @@
 namespace plat {
 
 class DeviceInfo {
-public:
+  public:
     static std::string machineIdentifier();
     static std::string systemVersion();
     static std::string systemName();

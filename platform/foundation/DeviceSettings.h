@@ -8,7 +8,7 @@
 namespace plat {
 
 class DeviceSettings {
-public:
+  public:
     static DeviceSettings& shared();
 
     // An Olson zone identifier ("Asia/Shanghai").
@@ -22,7 +22,7 @@ public:
     // Back to the defaults of the environment.
     void reset();
 
-private:
+  private:
     DeviceSettings();
     mutable std::mutex mutex_;
     std::string timeZone_;

@@ -12,15 +12,15 @@
 namespace plat {
 
 class UserDefaults {
-public:
+  public:
     // The app's defaults, in Settings::appDataDir().
     static UserDefaults& standardUserDefaults();
     explicit UserDefaults(std::string path);
 
-    bool boolForKey(const std::string& key) const;                  // false when absent
+    bool boolForKey(const std::string& key) const;  // false when absent
     std::optional<std::string> stringForKey(const std::string& key) const;
-    double doubleForKey(const std::string& key) const;              // 0 when absent
-    std::int64_t integerForKey(const std::string& key) const;      // 0 when absent
+    double doubleForKey(const std::string& key) const;         // 0 when absent
+    std::int64_t integerForKey(const std::string& key) const;  // 0 when absent
     bool hasKey(const std::string& key) const;
 
     void setBool(const std::string& key, bool value);
@@ -35,7 +35,7 @@ public:
     void reload();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void loadLocked() const;
     bool writeLocked() const;
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace plat {
@@ -13,35 +13,50 @@ using json = nlohmann::json;
 
 const char* kindName(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "object";
-        case json::value_t::array: return "array";
-        case json::value_t::string: return "string";
-        case json::value_t::boolean: return "boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "object";
+        case json::value_t::array:
+            return "array";
+        case json::value_t::string:
+            return "string";
+        case json::value_t::boolean:
+            return "boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "integer";
-        case json::value_t::number_float: return "number";
-        default: return "value";
+        case json::value_t::number_unsigned:
+            return "integer";
+        case json::value_t::number_float:
+            return "number";
+        default:
+            return "value";
     }
 }
 
 // A float that holds a whole number small enough to be exact in a double.
-bool wholeFloat(double d) { return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15; }
+bool wholeFloat(double d) {
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15;
+}
 
 // Decimal text of a JSON number or boolean as a text property holds it.
 std::optional<std::string> textOf(const json& v) {
     switch (v.type()) {
-        case json::value_t::string: return v.get<std::string>();
-        case json::value_t::number_integer: return std::to_string(v.get<std::int64_t>());
-        case json::value_t::number_unsigned: return std::to_string(v.get<std::uint64_t>());
+        case json::value_t::string:
+            return v.get<std::string>();
+        case json::value_t::number_integer:
+            return std::to_string(v.get<std::int64_t>());
+        case json::value_t::number_unsigned:
+            return std::to_string(v.get<std::uint64_t>());
         case json::value_t::number_float: {
             const double d = v.get<double>();
             if (!std::isfinite(d)) return std::nullopt;
             if (wholeFloat(d)) return std::to_string(static_cast<std::int64_t>(d));
             return v.dump();  // shortest text that reads back as the same double
         }
-        case json::value_t::boolean: return std::string(v.get<bool>() ? "1" : "0");
-        default: return std::nullopt;
+        case json::value_t::boolean:
+            return std::string(v.get<bool>() ? "1" : "0");
+        default:
+            return std::nullopt;
     }
 }
 
@@ -62,7 +77,8 @@ std::optional<std::int64_t> integerFromText(const std::string& s) {
 
 std::optional<std::int64_t> integerOf(const json& v) {
     switch (v.type()) {
-        case json::value_t::number_integer: return v.get<std::int64_t>();
+        case json::value_t::number_integer:
+            return v.get<std::int64_t>();
         case json::value_t::number_unsigned: {
             const auto u = v.get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -75,9 +91,12 @@ std::optional<std::int64_t> integerOf(const json& v) {
             if (!wholeFloat(d)) return std::nullopt;
             return static_cast<std::int64_t>(d);
         }
-        case json::value_t::boolean: return v.get<bool>() ? 1 : 0;
-        case json::value_t::string: return integerFromText(v.get<std::string>());
-        default: return std::nullopt;
+        case json::value_t::boolean:
+            return v.get<bool>() ? 1 : 0;
+        case json::value_t::string:
+            return integerFromText(v.get<std::string>());
+        default:
+            return std::nullopt;
     }
 }
 
@@ -96,8 +115,8 @@ nlohmann::json MappedRecord::toDictionary() const {
 bool MappedRecord::fillFromDictionary(const nlohmann::json& dictionary, std::string* error) {
     if (!dictionary.is_object()) {
         if (error) {
-            *error = std::string(className()) + ": expected a dictionary, got " +
-                     kindName(dictionary);
+            *error =
+                std::string(className()) + ": expected a dictionary, got " + kindName(dictionary);
         }
         return false;
     }

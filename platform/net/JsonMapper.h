@@ -28,7 +28,7 @@ enum class Presence { Required, Optional };
 
 // Base of every request and response record. Records are held by std::shared_ptr.
 class MappedRecord {
-public:
+  public:
     virtual ~MappedRecord() = default;
 
     // The record's class name ("ALDrugInfoDTO"), as the adapter list names it.
@@ -60,7 +60,7 @@ public:
 // The visitor a record's mapFields() talks to. It reads properties from a JSON object or writes
 // them into one.
 class RecordFields {
-public:
+  public:
     enum class Mode { Read, Write };
 
     // Reads properties from a parsed JSON object.
@@ -112,7 +112,7 @@ public:
         field = std::move(built);
     }
 
-private:
+  private:
     // Looks the key up for reading. Returns false after failing; sets value to nullptr for an
     // absent or null optional key.
     bool lookUp(const char* name, Presence presence, const nlohmann::json*& value);
@@ -129,7 +129,7 @@ private:
 // Builds records by class name (the adapter list names the response class of each request).
 // Classes are registered explicitly at start-up; see registerNetRecords() in net/.
 class RecordRegistry {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<MappedRecord>()>;
 
     static RecordRegistry& shared();
@@ -150,7 +150,7 @@ public:
     std::shared_ptr<MappedRecord> map(const std::string& className, const nlohmann::json& value,
                                       std::string* error = nullptr) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, Factory> factories_;
 };

@@ -35,9 +35,9 @@ TEST(Records, DrugAnswerMapsWithOptionalFieldsEmpty) {
     EXPECT_EQ(drug->retMessage, "查询成功");
     EXPECT_EQ(drug->code, "81234567890123456789");
     EXPECT_EQ(drug->prodName, "阿莫西林胶囊");
-    for (const auto* optional : {&drug->Id, &drug->queryInfo, &drug->liuxiangUrl,
-                                 &drug->queryDate, &drug->isSelected, &drug->resultType,
-                                 &drug->resultCode, &drug->resultDesc}) {
+    for (const auto* optional :
+         {&drug->Id, &drug->queryInfo, &drug->liuxiangUrl, &drug->queryDate, &drug->isSelected,
+          &drug->resultType, &drug->resultCode, &drug->resultDesc}) {
         EXPECT_FALSE(*optional);
     }
     ASSERT_TRUE(drug->items);
@@ -88,7 +88,8 @@ TEST(Records, TipsNeedNoRetCode) {
     EXPECT_EQ((*tips->xiaotieshi)[0]->title, "多喝水");
     EXPECT_FALSE((*tips->xiaotieshi)[0]->isSelected);
     EXPECT_EQ((*tips->xiaotieshi)[1]->isSelected, "1");
-    EXPECT_FALSE(MappedRecord::fromDictionary<ALLittleResponseDTO>(json::parse(R"({"retCode":0})")));
+    EXPECT_FALSE(
+        MappedRecord::fromDictionary<ALLittleResponseDTO>(json::parse(R"({"retCode":0})")));
 }
 
 TEST(Records, UpdateAnswerNeedsEveryField) {
@@ -106,8 +107,14 @@ TEST(Records, UpdateAnswerNeedsEveryField) {
 }
 
 TEST(Records, WrongShapesGiveNoRecordNeverACrash) {
-    const char* shapes[] = {"[]", "\"text\"", "0", "null", "true", R"({"items":"x"})",
-                            R"({"retCode":"abc"})", R"({"retCode":[0]})"};
+    const char* shapes[] = {"[]",
+                            "\"text\"",
+                            "0",
+                            "null",
+                            "true",
+                            R"({"items":"x"})",
+                            R"({"retCode":"abc"})",
+                            R"({"retCode":[0]})"};
     for (const char* text : shapes) {
         const json value = json::parse(text);
         EXPECT_FALSE(MappedRecord::fromDictionary<ALDrugInfoDTO>(value)) << text;
@@ -127,7 +134,8 @@ TEST(Records, RegistryKnowsEveryAdapterClass) {
         ASSERT_TRUE(record) << name;
         EXPECT_STREQ(record->className(), name);
     }
-    auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(registry.map("ALDrugInfoDTO", drugAnswer()));
+    auto drug =
+        std::dynamic_pointer_cast<ALDrugInfoDTO>(registry.map("ALDrugInfoDTO", drugAnswer()));
     ASSERT_TRUE(drug);
     EXPECT_EQ(drug->items->size(), 2u);
 }

@@ -20,7 +20,9 @@ std::vector<unsigned char> fromHex(const std::string& hex) {
     return out;
 }
 
-std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // What the server does with "requestdata": hexadecimal -> AES -> JSON text.
 std::string decipher(const std::string& hex) {
@@ -32,7 +34,7 @@ std::string decipher(const std::string& hex) {
 }
 
 class RequestParams : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { plat::Settings::shared().clearOverrides(); }
 };
 

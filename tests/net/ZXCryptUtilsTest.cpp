@@ -1,7 +1,6 @@
 // The request cipher against vectors made independently with the openssl command line:
 //   printf %s TEXT | openssl enc -aes-128-cbc -K <key hex> -iv <iv hex> | xxd -p
 #include <gtest/gtest.h>
-
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -16,7 +15,9 @@ namespace {
 const std::string kKey = "T4rv1oC0deQk2016";
 const std::string kIv = "Iv7Tarvio5Scan01";
 
-std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 }  // namespace
 
@@ -42,7 +43,8 @@ TEST(ZXCryptUtils, MatchesOpensslVectors) {
          "e0b99be3f5975b566352e51a5d1c126aa33ca7cc09fe41f1029fce0a52d38f7109ca3e7f"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ZXCryptUtils::encryptForScanCode(row.plain, row.key, row.iv), row.hex) << row.what;
+        EXPECT_EQ(ZXCryptUtils::encryptForScanCode(row.plain, row.key, row.iv), row.hex)
+            << row.what;
         auto plain = ZXCryptUtils::aesDecryptWithData(
             *ZXCryptUtils::aesEncryptWithData(bytes(row.plain), bytes(row.key), bytes(row.iv)),
             bytes(row.key), bytes(row.iv));
@@ -80,21 +82,25 @@ TEST(ZXCryptUtils, Digests) {
     EXPECT_EQ(ZXCryptUtils::sha1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(ZXCryptUtils::sha256("abc"),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(ZXCryptUtils::sha384("abc"),
-              "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca1"
-              "34c825a7");
-    EXPECT_EQ(ZXCryptUtils::sha512("abc"),
-              "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23"
-              "a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+    EXPECT_EQ(
+        ZXCryptUtils::sha384("abc"),
+        "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca1"
+        "34c825a7");
+    EXPECT_EQ(
+        ZXCryptUtils::sha512("abc"),
+        "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23"
+        "a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
     EXPECT_FALSE(ZXCryptUtils::sha("abc", 2));
     EXPECT_FALSE(ZXCryptUtils::sha("abc", 224));
 }
 
 TEST(ZXCryptUtils, Aes256Base64) {
-    // printf hello | openssl enc -aes-256-cbc -K <"k256" zero padded> -iv <"iv" zero padded> | base64
+    // printf hello | openssl enc -aes-256-cbc -K <"k256" zero padded> -iv <"iv" zero padded> |
+    // base64
     EXPECT_EQ(ZXCryptUtils::aesEncrypt("hello", "k256", "iv"), "eqRZB/6Vr/VfWWiDu8J+uQ==");
     EXPECT_EQ(ZXCryptUtils::aesDecrypt("eqRZB/6Vr/VfWWiDu8J+uQ==", "k256", "iv"), "hello");
-    EXPECT_EQ(ZXCryptUtils::aesDecrypt(ZXCryptUtils::aesEncrypt("药品", "k", "v"), "k", "v"), "药品");
+    EXPECT_EQ(ZXCryptUtils::aesDecrypt(ZXCryptUtils::aesEncrypt("药品", "k", "v"), "k", "v"),
+              "药品");
     EXPECT_EQ(ZXCryptUtils::aesDecrypt("not base64!", "k256", "iv"), "");
     EXPECT_EQ(ZXCryptUtils::aesDecrypt("AAAA", "k256", "iv"), "");
 }
@@ -103,8 +109,7 @@ TEST(ZXCryptUtils, RandomStrUsesTheAlphabet) {
     EXPECT_EQ(ZXCryptUtils::randomStr(0), "");
     const std::string s = ZXCryptUtils::randomStr(500);
     EXPECT_EQ(s.size(), 500u);
-    EXPECT_EQ(s.find_first_not_of(
-                  "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+    EXPECT_EQ(s.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
               std::string::npos);
     EXPECT_NE(ZXCryptUtils::randomStr(16), ZXCryptUtils::randomStr(16));
 }

@@ -56,7 +56,9 @@ TEST(JsonText, StringEscapes) {
 }
 
 TEST(JsonText, InvalidUtf8IsWrittenAsItIsWithoutCrashing) {
-    const std::string bad = "a\xff\xfe" "b";
+    const std::string bad =
+        "a\xff\xfe"
+        "b";
     EXPECT_EQ(jsonStringWithString(bad), "\"" + bad + "\"");
     json d = {{"k", bad}};
     EXPECT_EQ(jsonStringWithDictionary(d), "{\"k\":\"" + bad + "\"}");

@@ -15,13 +15,15 @@ namespace {
 constexpr double k2024 = 1704067200;  // 2024-01-01T00:00:00Z, a Monday
 
 class RUtilesTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         plat::DeviceSettings::shared().reset();
         plat::DeviceInfo::setMachineIdentifierOverride("");
         plat::Clock::setReal();
     }
-    static void zone(const char* id) { ASSERT_TRUE(plat::DeviceSettings::shared().setTimeZone(id)); }
+    static void zone(const char* id) {
+        ASSERT_TRUE(plat::DeviceSettings::shared().setTimeZone(id));
+    }
     // A moment given as Shanghai wall time (UTC+8 all year).
     static Date shanghai(int day, int hour, int minute) {
         return Date(k2024 + (day - 1) * 86400.0 + (hour - 8) * 3600.0 + minute * 60.0);
@@ -69,13 +71,13 @@ TEST_F(RUtilesTest, ReadingDatesInBothZones) {
         zone(z);
         const auto day = date_format::dateFromString("2024-03-31", "yyyy-MM-dd");
         ASSERT_TRUE(day) << z;
-        EXPECT_EQ(date_format::stringWithFormat(*day, "yyyy-MM-dd HH:mm:ss"), "2024-03-31 00:00:00");
+        EXPECT_EQ(date_format::stringWithFormat(*day, "yyyy-MM-dd HH:mm:ss"),
+                  "2024-03-31 00:00:00");
         const auto fire = date_format::dateFromString("2024-03-31 08:30:00", "yyyy-MM-dd HH:mm:ss");
         ASSERT_TRUE(fire);
         // 8.5 hours after the start of the day, except in Berlin where an hour is skipped.
-        EXPECT_EQ(fire->timeIntervalSinceDate(*day), std::string(z) == "Europe/Berlin"
-                                                         ? 7.5 * 3600
-                                                         : 8.5 * 3600);
+        EXPECT_EQ(fire->timeIntervalSinceDate(*day),
+                  std::string(z) == "Europe/Berlin" ? 7.5 * 3600 : 8.5 * 3600);
         EXPECT_EQ(RUtiles::dateFromString("2024年03月31日"), day);
         EXPECT_EQ(RUtiles::dateFromString("2024-03-31", "yyyy-MM-dd"), day);
     }

@@ -18,7 +18,7 @@ bool looksLikeDeviceId(const std::string& s) {
 }
 
 class TLHelperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::Keychain::shared().setWritesFail(false);
         plat::Keychain::shared().reset();
@@ -35,7 +35,7 @@ protected:
 TEST(UUIDText, IsVersion4WithoutDashes) {
     const std::string a = uuid_text::uuid();
     EXPECT_TRUE(looksLikeDeviceId(a)) << a;
-    EXPECT_EQ(a[12], '4');                                  // version
+    EXPECT_EQ(a[12], '4');                                          // version
     EXPECT_NE(std::string("89AB").find(a[16]), std::string::npos);  // variant
     EXPECT_NE(a, uuid_text::uuid());
 }
@@ -101,7 +101,7 @@ TEST_F(TLHelperTest, LogNeverShowsTheIdentifier) {
 TEST_F(TLHelperTest, KeychainFileIsPrivateAndOutsideTheAppData) {
     TLHelper().getDeviceId();
     const std::string path = plat::Settings::shared().keychainPath();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const auto data = std::filesystem::weakly_canonical(plat::Settings::shared().appDataDir());

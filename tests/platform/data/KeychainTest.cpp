@@ -14,10 +14,12 @@ using plat::KeychainStatus;
 
 namespace {
 
-std::string freshPath() { return testing_support::makeTempDir("keychain") + "/sub/keychain.json"; }
+std::string freshPath() {
+    return testing_support::makeTempDir("keychain") + "/sub/keychain.json";
+}
 
 unsigned modeOf(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
@@ -71,7 +73,8 @@ TEST(Keychain, ResetAndFailingWrites) {
 }
 
 TEST(Keychain, UnreadableFileReadsAsEmptyAndIsRepaired) {
-    for (const std::string text : {"garbage", "[]", "{\"items\":5}", "{\"items\":[1,\"x\",null]}"}) {
+    for (const std::string text :
+         {"garbage", "[]", "{\"items\":5}", "{\"items\":[1,\"x\",null]}"}) {
         const std::string path = freshPath();
         Keychain kc(path);
         ASSERT_EQ(kc.add({"Seed", "", "", "", ""}), KeychainStatus::Success);

@@ -17,7 +17,7 @@ namespace {
 constexpr double k2024 = 1704067200;
 
 class DeviceZone : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { DeviceSettings::shared().reset(); }
     static void zone(const char* id) { ASSERT_TRUE(DeviceSettings::shared().setTimeZone(id)); }
 };
@@ -65,7 +65,8 @@ TEST_F(DeviceZone, ComponentsAndWeekday) {
     EXPECT_EQ(c.minute, 0);
     EXPECT_EQ(c.weekday, 2);
     EXPECT_EQ(c.nanosecond, 250000000);
-    EXPECT_EQ(Calendar("Europe/Berlin").components(Date(k2024 - 3601)).weekday, 1);  // Sunday 23:59:59
+    EXPECT_EQ(Calendar("Europe/Berlin").components(Date(k2024 - 3601)).weekday,
+              1);  // Sunday 23:59:59
 }
 
 TEST_F(DeviceZone, DaylightSavingDayHasTwentyThreeHours) {
@@ -158,8 +159,8 @@ TEST_F(DeviceZone, UserLocaleCannotBreakFixedFormats) {
             << locale;
         EXPECT_EQ(DateFormatter::forPattern("yyyy年MM月dd日").stringFromDate(d), "2024年01月01日")
             << locale;
-        EXPECT_TRUE(DateFormatter::forPattern("yyyy-MM-dd HH:mm:ss").dateFromString(
-            "2024-01-01 08:00:00"))
+        EXPECT_TRUE(
+            DateFormatter::forPattern("yyyy-MM-dd HH:mm:ss").dateFromString("2024-01-01 08:00:00"))
             << locale;
     }
     // Names follow the user's locale.

@@ -17,9 +17,9 @@ TEST(PropertyList, BadFilesFailWithAReason) {
     const std::string bad[] = {
         "",
         "not xml at all",
-        "<?xml version=\"1.0\"?><plist><dict><key>a</key>",           // cut short
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key>",                   // cut short
         "<plist><dict><key>a</key><string>\xff\xfe</string></dict></plist>",  // not UTF-8
-        std::string("bplist00\0\x01\x02", 11),                        // binary plist
+        std::string("bplist00\0\x01\x02", 11),                                // binary plist
     };
     int n = 0;
     for (const auto& text : bad) {

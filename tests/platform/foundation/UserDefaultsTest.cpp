@@ -12,7 +12,9 @@ using plat::UserDefaults;
 
 namespace {
 
-std::string fileIn(const std::string& dir) { return dir + "/UserDefaults.json"; }
+std::string fileIn(const std::string& dir) {
+    return dir + "/UserDefaults.json";
+}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

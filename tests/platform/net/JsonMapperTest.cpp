@@ -12,7 +12,7 @@ using plat::Presence;
 namespace {
 
 class Leaf : public MappedRecord {
-public:
+  public:
     std::optional<std::string> name;
     std::optional<std::string> note;  // optional
     const char* className() const override { return "Leaf"; }
@@ -23,7 +23,7 @@ public:
 };
 
 class Base : public MappedRecord {
-public:
+  public:
     std::int64_t count = 0;
     std::optional<std::string> label;
     const char* className() const override { return "Base"; }
@@ -34,7 +34,7 @@ public:
 };
 
 class Tree : public Base {
-public:
+  public:
     std::optional<std::vector<std::shared_ptr<Leaf>>> leaves;
     std::optional<std::vector<std::shared_ptr<Leaf>>> extras;  // optional
     std::optional<json> raw;                                   // optional plain array
@@ -48,7 +48,8 @@ public:
 };
 
 json goodTree() {
-    return json::parse(R"({"count": 3, "label": "t", "leaves": [{"name": "a"}, {"name": "b", "note": "n"}]})");
+    return json::parse(
+        R"({"count": 3, "label": "t", "leaves": [{"name": "a"}, {"name": "b", "note": "n"}]})");
 }
 
 }  // namespace
@@ -94,25 +95,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MapCase{"all required, no optional", R"({"count":1,"label":"x","leaves":[]})", true},
         MapCase{"extra key ignored", R"({"count":1,"label":"x","leaves":[],"zzz":{"a":1}})", true},
-        MapCase{"optional null", R"({"count":1,"label":"x","leaves":[],"extras":null,"raw":null})", true},
+        MapCase{"optional null", R"({"count":1,"label":"x","leaves":[],"extras":null,"raw":null})",
+                true},
         MapCase{"required text missing", R"({"count":1,"leaves":[]})", false},
         MapCase{"required text null", R"({"count":1,"label":null,"leaves":[]})", false},
         MapCase{"integer missing", R"({"label":"x","leaves":[]})", false},
         MapCase{"integer null", R"({"count":null,"label":"x","leaves":[]})", false},
         MapCase{"record array missing", R"({"count":1,"label":"x"})", false},
         MapCase{"record array null", R"({"count":1,"label":"x","leaves":null})", false},
-        MapCase{"record array not an array", R"({"count":1,"label":"x","leaves":{"name":"a"}})", false},
-        MapCase{"element lacks a required key", R"({"count":1,"label":"x","leaves":[{"name":"a"},{"note":"n"}]})", false},
-        MapCase{"element not a dictionary", R"({"count":1,"label":"x","leaves":[{"name":"a"},"b"]})", false},
+        MapCase{"record array not an array", R"({"count":1,"label":"x","leaves":{"name":"a"}})",
+                false},
+        MapCase{"element lacks a required key",
+                R"({"count":1,"label":"x","leaves":[{"name":"a"},{"note":"n"}]})", false},
+        MapCase{"element not a dictionary",
+                R"({"count":1,"label":"x","leaves":[{"name":"a"},"b"]})", false},
         MapCase{"element null", R"({"count":1,"label":"x","leaves":[null]})", false},
-        MapCase{"bad optional array element", R"({"count":1,"label":"x","leaves":[],"extras":[{}]})", false},
-        MapCase{"plain array not an array", R"({"count":1,"label":"x","leaves":[],"raw":"[]"})", false},
+        MapCase{"bad optional array element",
+                R"({"count":1,"label":"x","leaves":[],"extras":[{}]})", false},
+        MapCase{"plain array not an array", R"({"count":1,"label":"x","leaves":[],"raw":"[]"})",
+                false},
         MapCase{"text given an object", R"({"count":1,"label":{},"leaves":[]})", false},
         MapCase{"text given an array", R"({"count":1,"label":[],"leaves":[]})", false},
         MapCase{"integer given an object", R"({"count":{},"label":"x","leaves":[]})", false},
         MapCase{"top level array", R"([{"count":1,"label":"x","leaves":[]}])", false},
-        MapCase{"top level text", R"("hello")", false},
-        MapCase{"top level number", R"(5)", false},
+        MapCase{"top level text", R"("hello")", false}, MapCase{"top level number", R"(5)", false},
         MapCase{"top level null", R"(null)", false}));
 
 // Conversions between JSON kinds (docs/records.md).
@@ -158,7 +164,7 @@ TEST(JsonMapper, IntegerPropertyConversions) {
         {json(std::numeric_limits<std::int64_t>::max()), std::numeric_limits<std::int64_t>::max()},
         {json(std::uint64_t(1) << 63), std::nullopt},  // beyond 64-bit signed
         {7.0, 7},
-        {7.5, std::nullopt},                           // no silent truncation
+        {7.5, std::nullopt},  // no silent truncation
         {1e300, std::nullopt},
         {true, 1},
         {false, 0},
@@ -237,8 +243,14 @@ TEST(JsonMapper, RegistryBuildsByName) {
 }
 
 TEST(JsonMapper, ParseJsonRejectsBadTextWithoutThrowing) {
-    const std::string bad[] = {"", "{", "{\"a\":}", "[1,2", "nul", "{\"a\":\"\xff\xfe\"}",
-                               "{\"a\":\"\xc3\"}", std::string("{\"a\":1}\0x", 9)};
+    const std::string bad[] = {"",
+                               "{",
+                               "{\"a\":}",
+                               "[1,2",
+                               "nul",
+                               "{\"a\":\"\xff\xfe\"}",
+                               "{\"a\":\"\xc3\"}",
+                               std::string("{\"a\":1}\0x", 9)};
     for (const auto& text : bad) {
         std::string error;
         EXPECT_FALSE(plat::parseJson(text, &error)) << testing::PrintToString(text);
