@@ -129,3 +129,25 @@ TEST_F(UiTest, FreeScrollingStopsInsideTheContentWithoutBounces) {
     window->drag({160, 100}, {160, 100 - 1000});
     EXPECT_EQ(list->contentOffset().y, 1000 - 504);  // settled back inside
 }
+
+TEST_F(PagingTest, ScrollRectToVisibleTurnsToThePageWithoutTheDelegatesDeceleration) {
+    strip->scrollRectToVisible(Rect(320 * 2, 0, 320, 80), false);
+    EXPECT_EQ(strip->contentOffset(), (Point{640, 0}));
+    strip->scrollRectToVisible(Rect(320 * 2, 0, 320, 80), false);  // already visible
+    EXPECT_EQ(strip->contentOffset(), (Point{640, 0}));
+    strip->scrollRectToVisible(Rect(0, 0, 320, 80), false);
+    EXPECT_EQ(strip->contentOffset(), (Point{0, 0}));
+    Clock::advance(1);
+    EXPECT_TRUE(rec.calls.empty());  // no drag, no deceleration
+}
+
+TEST_F(UiTest, ContentInsetWidensTheRestingRange) {
+    auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 500));
+    list->setContentSize({320, 800});
+    list->setContentInset({64, 0, 49, 0});
+    EXPECT_EQ(list->minimumContentOffset(), (Point{0, -64}));
+    EXPECT_EQ(list->maximumContentOffset(), (Point{0, 800 + 49 - 500}));
+    window->addSubview(list);
+    window->drag({160, 100}, {160, 400});  // pull down past the top inset: settles at -64
+    EXPECT_EQ(list->contentOffset().y, -64);
+}
