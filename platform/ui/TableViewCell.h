@@ -32,7 +32,7 @@ class TableViewCell : public View {
     // Width kept free at the left for the editing control in edit mode.
     static constexpr double kEditingIndent = 38;
     // Sideways travel (points) after which a swipe to the left uncovers the delete button.
-    static constexpr double kSwipeThreshold = 30;
+    static constexpr double kSwipeThreshold = 15;
     // What the driver and tests find the editing control by.
     static constexpr const char* kEditingControlLabel = "编辑删除";
 

@@ -1,0 +1,133 @@
+#pragma once
+// Data source and delegate of one table, driven by a dictionary of sections and rows and by the
+// screen's callbacks. It knows nothing of what a row or a section means: row items and section
+// dictionaries reach the callbacks unchanged (section dictionaries by identity).
+//
+// The table does not keep its data source alive: the screen keeps this object (its `dataSource`)
+// for as long as the table exists. This object keeps the table.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/TableView.h"
+
+// A row item: whatever the screen stores for a row, usually a std::shared_ptr to a record.
+using ZXRowItem = std::any;
+// The rows of one section; shared between the screen and the data source.
+using ZXRowList = std::shared_ptr<std::vector<ZXRowItem>>;
+// A section dictionary, passed to the callbacks by identity.
+using ZXSectionDictionary = std::shared_ptr<nlohmann::json>;
+
+// The creation dictionary. Both keys may be absent.
+struct ZXTableItemData {
+    static constexpr const char* kGridDataKey = "GRID_DATA";
+    static constexpr const char* kSectionDataKey = "SECTION_DATA";
+    std::optional<std::vector<ZXRowList>> gridData;               // "GRID_DATA"
+    std::optional<std::vector<ZXSectionDictionary>> sectionData;  // "SECTION_DATA"
+};
+
+// The record of a row item, or null when the item holds something else.
+template <class T>
+std::shared_ptr<T> zxRowItemAs(const ZXRowItem& item) {
+    if (const auto* p = std::any_cast<std::shared_ptr<T>>(&item)) return *p;
+    return nullptr;
+}
+
+// Wraps records as one section's rows.
+template <class T>
+ZXRowList zxRowList(const std::vector<std::shared_ptr<T>>& records) {
+    auto rows = std::make_shared<std::vector<ZXRowItem>>();
+    rows->reserve(records.size());
+    for (const auto& r : records) rows->emplace_back(r);
+    return rows;
+}
+
+class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::TableViewDelegate {
+  public:
+    static constexpr double kDefaultRowHeight = 88;
+    static constexpr double kFooterHeight = 0.01;
+    static constexpr const char* kDefaultCellIdentifier = "Default_cell_id";
+    static constexpr const char* kDeleteButtonTitle = "删除";
+
+    using ItemBlock = std::function<void(const ZXRowItem&)>;
+    using CellBlockType = std::function<std::shared_ptr<plat::TableViewCell>(
+        const ZXRowItem&, const ZXSectionDictionary&, plat::TableView&)>;
+    using HeaderBlockType =
+        std::function<std::shared_ptr<plat::View>(const ZXSectionDictionary&, plat::TableView&)>;
+    using CellHeightBlockType = std::function<double()>;
+
+    // A plain object: no table, no data, rows not editable.
+    ZXTableViewDataSource();
+    // Serves the table: becomes its delegate, then its data source; rows editable; the grid's
+    // outer array is copied (the row lists stay shared with the caller), the sections are taken.
+    ZXTableViewDataSource(std::shared_ptr<plat::TableView> tableView, ZXTableItemData itemData);
+    ~ZXTableViewDataSource() override;
+    ZXTableViewDataSource(const ZXTableViewDataSource&) = delete;
+    ZXTableViewDataSource& operator=(const ZXTableViewDataSource&) = delete;
+
+    // ---- Properties (setters only store; the screen reloads the table itself) --------------
+    const ItemBlock& ItemSelectedBlock() const { return itemSelectedBlock_; }
+    void setItemSelectedBlock(ItemBlock block) { itemSelectedBlock_ = std::move(block); }
+    const ItemBlock& ItemDeleteBlock() const { return itemDeleteBlock_; }
+    void setItemDeleteBlock(ItemBlock block) { itemDeleteBlock_ = std::move(block); }
+    const std::vector<ZXSectionDictionary>& sections() const { return sections_; }
+    void setSections(std::vector<ZXSectionDictionary> sections) { sections_ = std::move(sections); }
+    const std::vector<ZXRowList>& gridData() const { return gridData_; }
+    void setGridData(std::vector<ZXRowList> gridData) { gridData_ = std::move(gridData); }
+    const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }
+    void setTableView(std::shared_ptr<plat::TableView> tableView) {
+        tableView_ = std::move(tableView);
+    }
+    const ZXTableItemData& itemData() const { return itemData_; }
+    void setItemData(ZXTableItemData itemData) { itemData_ = std::move(itemData); }
+    bool canEditRow() const { return canEditRow_; }
+    void setCanEditRow(bool canEditRow) { canEditRow_ = canEditRow; }
+    const CellBlockType& CellBlock() const { return cellBlock_; }
+    void setCellBlock(CellBlockType block) { cellBlock_ = std::move(block); }
+    const HeaderBlockType& HeaderBlock() const { return headerBlock_; }
+    void setHeaderBlock(HeaderBlockType block) { headerBlock_ = std::move(block); }
+    const CellHeightBlockType& CellHeightBlock() const { return cellHeightBlock_; }
+    void setCellHeightBlock(CellHeightBlockType block) { cellHeightBlock_ = std::move(block); }
+
+    // ---- What the table asks ---------------------------------------------------------------
+    std::int64_t numberOfSections(plat::TableView& table) override;
+    std::int64_t numberOfRows(plat::TableView& table, std::int64_t section) override;
+    std::shared_ptr<plat::TableViewCell> cellForRow(plat::TableView& table,
+                                                    const plat::IndexPath& indexPath) override;
+    bool canEditRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
+    void commitEditingStyle(plat::TableView& table, plat::TableViewCellEditingStyle style,
+                            const plat::IndexPath& indexPath) override;
+    double heightForRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
+    double heightForHeader(plat::TableView& table, std::int64_t section) override;
+    double heightForFooter(plat::TableView& table, std::int64_t section) override;
+    std::shared_ptr<plat::View> viewForHeader(plat::TableView& table,
+                                              std::int64_t section) override;
+    std::shared_ptr<plat::View> viewForFooter(plat::TableView& table,
+                                              std::int64_t section) override;
+    void didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
+    plat::TableViewCellEditingStyle editingStyle(plat::TableView& table,
+                                                 const plat::IndexPath& indexPath) override;
+    std::string titleForDeleteConfirmationButton(plat::TableView& table,
+                                                 const plat::IndexPath& indexPath) override;
+
+  private:
+    // The row item at the path, or nothing when the grid has no such row.
+    const ZXRowItem* itemAt(const plat::IndexPath& indexPath) const;
+    // The section dictionary, or null past the end of the sections.
+    ZXSectionDictionary sectionAt(std::int64_t section) const;
+
+    ItemBlock itemSelectedBlock_;
+    ItemBlock itemDeleteBlock_;
+    std::vector<ZXSectionDictionary> sections_;
+    std::vector<ZXRowList> gridData_;
+    std::shared_ptr<plat::TableView> tableView_;
+    ZXTableItemData itemData_;
+    bool canEditRow_ = false;
+    CellBlockType cellBlock_;
+    HeaderBlockType headerBlock_;
+    CellHeightBlockType cellHeightBlock_;
+};
