@@ -1,0 +1,153 @@
+#include "app/JK_AppDelegate.h"
+
+#include <cctype>
+#include <limits>
+
+#include "app/JK_HomeTabBarController.h"
+#include "app/JK_NavigationController.h"
+#include "app/ZXHUDAlertUtils.h"
+#include "net/UpdateInfoRequestDTO.h"
+#include "net/UpdateInfoResponseDTO.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/StringFormat.h"
+#include "platform/data/RecordStore.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/AnalyticsReporter.h"
+#include "platform/services/MapServices.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/Screen.h"
+#include "store/ALModuleDataHelper.h"
+
+bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& application,
+                                                              const nlohmann::json&) {
+    // 1. The status bar is shown.
+    application.setStatusBarHidden(false);
+
+    // 2. The first launch of an installation starts without old notifications or badge.
+    auto& defaults = plat::UserDefaults::standardUserDefaults();
+    if (!defaults.boolForKey(kIsNotFirstSetupKey)) {
+        defaults.setBool(kIsNotFirstSetupKey, true);
+        defaults.synchronize();
+        doFirstSetupAction();
+    }
+
+    // 3. The record store.
+    plat::RecordStore::setupWithStoreNamed(kStoreName);
+
+    // 4. Usage analytics, started off the main thread; the launch does not wait for it.
+    plat::DispatchQueue::global(plat::DispatchQueue::Priority::Low).async([] {
+        auto& settings = plat::Settings::shared();
+        const std::string version = plat::Bundle::main().infoValue("CFBundleShortVersionString");
+        auto& reporter = plat::AnalyticsReporter::shared();
+        reporter.startWithAppkey(settings.value(plat::setting::kAnalyticsAppKey), 5,
+                                 plat::strformat("%s-%s", "AppStore", version.c_str()));
+        reporter.setAppVersion(version);
+        reporter.event("um_event_applaunch");
+    });
+
+    // 5. The map services key, once per process.
+    plat::MapServices::sharedServices().setApiKey(
+        plat::Settings::shared().value(plat::setting::kMapServicesKey));
+
+    // 6. The window: navigation stack over the four tabs.
+    auto tabs = std::make_shared<JK_HomeTabBarController>();
+    auto navigation = std::make_shared<JK_NavigationController>(tabs);
+    window_ = std::make_shared<plat::Window>(plat::Screen::mainScreen().bounds());
+    window_->setRootViewController(navigation);
+    window_->makeKeyAndVisible();
+
+    // 7. Is there a newer build?
+    checkApplicatioinUpdate();
+    return true;
+}
+
+void JK_AppDelegate::applicationWillResignActive(plat::Application&) {}
+
+void JK_AppDelegate::applicationDidEnterBackground(plat::Application&) {}
+
+void JK_AppDelegate::applicationWillEnterForeground(plat::Application&) {
+    checkApplicatioinUpdate();
+}
+
+void JK_AppDelegate::applicationDidBecomeActive(plat::Application&) {}
+
+void JK_AppDelegate::applicationWillTerminate(plat::Application&) {
+    plat::RecordStore::cleanUp();
+}
+
+void JK_AppDelegate::doFirstSetupAction() {
+    if (auto* app = plat::Application::sharedApplication()) {
+        app->cancelAllLocalNotifications();
+        app->setApplicationIconBadgeNumber(0);
+    }
+}
+
+std::int64_t JK_AppDelegate::leadingBuildNumber(const std::string& text) {
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
+            return std::numeric_limits<std::int64_t>::max();
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::string JK_AppDelegate::storePageURL() {
+    auto& settings = plat::Settings::shared();
+    return "itms-apps://" + settings.value(plat::setting::kStoreHost) + "/app/id" +
+           settings.value(plat::setting::kStoreAppId);
+}
+
+void JK_AppDelegate::checkApplicatioinUpdate() {
+    const std::int64_t local =
+        leadingBuildNumber(plat::Bundle::main().infoValue("CFBundleVersion"));
+    auto request = std::make_shared<UpdateInfoRequestDTO>();
+    request->type = 2;
+    request->versionId = local;
+    ALModuleDataHelper::sharedALModuleDataHelper().getUpdateInfo(
+        request, [local](std::shared_ptr<UpdateInfoResponseDTO> record, bool success) {
+            const std::int64_t announced = record ? record->versionId : 0;
+            if (!success || local >= announced) return;
+            ZXHUDAlertUtils::shareInstance().showZXColorAlert(
+                "有新版本需要升级", std::nullopt, std::string("取消"), "确定", 0, 40,
+                [](ZXColorAlert&, std::int64_t index) {
+                    if (index != 1) return;
+                    const std::string url = storePageURL();
+                    if (auto* app = plat::Application::sharedApplication())
+                        app->openURL(url);
+                    else
+                        plat::URLOpener::shared().openURL(url);
+                });
+        });
+}
+
+bool JK_AppDelegate::isReminderExpired(const plat::LocalNotification& notification, double now) {
+    auto end = notification.userInfoDate(kDrugAlertEndDateKey);
+    if (!end) return false;  // nothing says when it ends
+    plat::Calendar calendar;
+    const plat::Date dayAfterEnd = calendar.addingDays(calendar.startOfDay(*end), 1);
+    return plat::Date(now) >= dayAfterEnd;
+}
+
+void JK_AppDelegate::applicationDidReceiveLocalNotification(
+    plat::Application& application, const plat::LocalNotification& notification) {
+    plat::AnalyticsReporter::shared().event("um_event_txfsh");
+    if (!notification.userInfo) return;
+
+    std::string subTitle = notification.alertBody;
+    if (isReminderExpired(notification, plat::Clock::now())) {
+        // Its daily repeat ends with it.
+        application.cancelLocalNotification(notification);
+        subTitle = plat::strformat("【%s】此提醒已经过期，如需继续提醒请重新设置日期",
+                                   notification.alertBody.c_str());
+    }
+    ZXHUDAlertUtils::shareInstance().showZXColorAlert("服药提醒", subTitle, std::nullopt, "确定", 1,
+                                                      40, [](ZXColorAlert&, std::int64_t) {});
+}

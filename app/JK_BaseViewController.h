@@ -1,0 +1,80 @@
+#pragma once
+// The base of the app's screens: a 64-point navigation bar of its own (status strip and 44-point
+// bar) with a back button and one right-hand action button, a content view below the bar into
+// which the screen builds, a hosted web page view on request, and opening another screen by its
+// class name. The platform's navigation bar is hidden, so this bar is the only one shown.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CNavigationView.h"
+#include "platform/core/Color.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+
+class JK_BaseViewController : public plat::ViewController {
+  public:
+    using ConfigureBlock = std::function<void(plat::ViewController& screen)>;
+    using RequestArray = std::vector<std::shared_ptr<void>>;
+
+    static constexpr double kNavBarHeight = 64;
+
+    JK_BaseViewController();
+
+    // Screens call the base first, then build into contentView.
+    void viewDidLoad() override;
+    // The back button hides on the first screen of the stack and shows on every pushed one.
+    void viewWillAppear(bool animated) override;
+    // The content area: (0, bar bottom, view width, view height - bar height). Overridable.
+    virtual std::shared_ptr<plat::View> customContentView();
+    // The right-hand action button's action; the base does nothing.
+    virtual void navEventActionHandler();
+    // The back button's action: pops this screen, animated.
+    virtual void navBackActionHandler();
+    virtual void eventBtnHandler();
+    // Titles the screen and, once loaded, its bar.
+    void setTitle(const std::string& title) override;
+    // The bottom edge of the bar.
+    double navHeight() const;
+    // A non-empty title shows the action button with it; none or empty hides it.
+    void setNavEventBtnTitle(const std::optional<std::string>& title);
+    // Creates the screen by class name, lets the block configure it, then pushes it animated.
+    void pushViewControllerWithName(const std::string& name, const ConfigureBlock& block);
+    // Hosts an embedded page view: the previous one's view leaves, the new one's view fills
+    // contentView.
+    void setWebCtro(std::shared_ptr<plat::ViewController> webCtro);
+    std::shared_ptr<plat::ViewController> webCtro() const { return webCtro_; }
+
+    void setIsNavHidden(bool hidden);
+    bool isNavHidden() const { return isNavHidden_; }
+    void setIsNavBackItemHidden(bool hidden);
+    bool isNavBackItemHidden() const { return isNavBackItemHidden_; }
+    void setIsNavEventItemHidden(bool hidden);
+    bool isNavEventItemHidden() const { return isNavEventItemHidden_; }
+    void setNavBackgroundColor(const plat::Color& color);
+    const plat::Color& navBackgroundColor() const { return navBackgroundColor_; }
+
+    std::shared_ptr<plat::View> contentView;
+    RequestArray requestArray;
+    std::shared_ptr<CNavigationView> navView;
+
+    std::shared_ptr<plat::Button> backButton() const { return backBtn_; }
+    std::shared_ptr<plat::Button> eventButton() const { return eventBtn_; }
+
+  protected:
+    void initNavigationView();
+    std::shared_ptr<plat::Button> createNavBackButton();
+    std::shared_ptr<plat::Button> createEventActionBtn();
+
+  private:
+    plat::Color navBackgroundColor_ = plat::palette::lightBackground;
+    bool isNavHidden_ = false;
+    bool isNavBackItemHidden_ = false;
+    bool isNavEventItemHidden_ = false;
+    std::optional<std::string> navEventBtnTitle_;
+    std::shared_ptr<plat::ViewController> webCtro_;
+    std::shared_ptr<plat::Button> backBtn_;
+    std::shared_ptr<plat::Button> eventBtn_;
+};

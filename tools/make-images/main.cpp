@@ -1,0 +1,187 @@
+// Draws the bundle images as simple vector pictures at scale 2 ("name@2x.png"): the tab icons in
+// their normal (grey) and selected (accent) forms, the back arrow and the stretchable button
+// backgrounds. Usage: make-images OUTPUT_DIR
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double kScale = 2;
+
+struct RGB {
+    double r, g, b;
+};
+constexpr RGB kTabNormal{95, 100, 110};
+constexpr RGB kAccent{57, 186, 191};
+
+void setColor(cairo_t* cr, RGB c, double a = 1) {
+    cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, a);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Draws with the context in points; writes dir/name@2x.png.
+bool draw(const std::string& dir, const std::string& name, double w, double h,
+          const std::function<void(cairo_t*)>& body) {
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w * kScale), int(h * kScale));
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, kScale, kScale);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    body(cr);
+    cairo_destroy(cr);
+    const std::string path = dir + "/" + name + "@2x.png";
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    if (!ok) std::fprintf(stderr, "make-images: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+// A house: roof and walls with a door.
+void house(cairo_t* cr, RGB c, bool filled) {
+    setColor(cr, c);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 2.5, 12);
+    cairo_line_to(cr, 12.5, 3);
+    cairo_line_to(cr, 22.5, 12);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 5.5, 11, 14, 11);
+    if (filled) {
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 10.5, 15, 4, 7);
+        cairo_fill(cr);
+    } else {
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 10.5, 15, 4, 7);
+        cairo_stroke(cr);
+    }
+}
+
+// The butler service: a medicine case with a cross.
+void service(cairo_t* cr, RGB c, bool filled) {
+    setColor(cr, c);
+    cairo_set_line_width(cr, 1.8);
+    roundedRect(cr, 9, 3, 7, 4, 1);
+    cairo_stroke(cr);
+    roundedRect(cr, 3, 7, 19, 15, 2.5);
+    if (filled) {
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    } else {
+        cairo_stroke(cr);
+    }
+    cairo_set_line_width(cr, 2.2);
+    cairo_move_to(cr, 12.5, 10.5);
+    cairo_line_to(cr, 12.5, 18.5);
+    cairo_move_to(cr, 8.5, 14.5);
+    cairo_line_to(cr, 16.5, 14.5);
+    cairo_stroke(cr);
+}
+
+// A location pin.
+void pin(cairo_t* cr, RGB c, bool filled) {
+    setColor(cr, c);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 12.5, 23);
+    cairo_curve_to(cr, 8, 17, 4.5, 13.5, 4.5, 9.5);
+    cairo_arc(cr, 12.5, 9.5, 8, M_PI, 2 * M_PI);
+    cairo_curve_to(cr, 20.5, 13.5, 17, 17, 12.5, 23);
+    cairo_close_path(cr);
+    if (filled) {
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_arc(cr, 12.5, 9.5, 3, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else {
+        cairo_stroke(cr);
+        cairo_arc(cr, 12.5, 9.5, 3, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+}
+
+// More: three dots in a circle.
+void more(cairo_t* cr, RGB c, bool filled) {
+    setColor(cr, c);
+    cairo_set_line_width(cr, 1.8);
+    cairo_arc(cr, 12.5, 12.5, 10, 0, 2 * M_PI);
+    if (filled) {
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    } else {
+        cairo_stroke(cr);
+    }
+    for (double x : {7.5, 12.5, 17.5}) {
+        cairo_arc(cr, x, 12.5, 1.6, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+// A flat button background: a rounded rectangle, stretched by its 5- and 7-point caps.
+void buttonBackground(cairo_t* cr, RGB c) {
+    setColor(cr, c);
+    roundedRect(cr, 0, 0, 25, 35, 4);
+    cairo_fill(cr);
+}
+
+RGB darker(RGB c) {
+    return {c.r * 0.8, c.g * 0.8, c.b * 0.8};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-images OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    bool ok = true;
+    struct Tab {
+        const char* normal;
+        const char* selected;
+        void (*body)(cairo_t*, RGB, bool);
+    };
+    // The selected map icon is named without the "h" of the normal one; the tab bar asks for
+    // exactly these names.
+    const Tab tabs[] = {{"icon_home", "icon_home_active", house},
+                        {"icon_service", "icon_service_active", service},
+                        {"icon_weizhi", "icon_weizi_active", pin},
+                        {"icon_more_tab", "icon_more_active_tab", more}};
+    for (const auto& t : tabs) {
+        ok &= draw(dir, t.normal, 25, 25, [&](cairo_t* cr) { t.body(cr, kTabNormal, false); });
+        ok &= draw(dir, t.selected, 25, 25, [&](cairo_t* cr) { t.body(cr, kAccent, true); });
+    }
+    ok &= draw(dir, "icon_back", 12, 20, [](cairo_t* cr) {
+        setColor(cr, kAccent);
+        cairo_set_line_width(cr, 2.2);
+        cairo_move_to(cr, 9.5, 2.5);
+        cairo_line_to(cr, 2.5, 10);
+        cairo_line_to(cr, 9.5, 17.5);
+        cairo_stroke(cr);
+    });
+    const struct {
+        const char* name;
+        RGB color;
+    } buttons[] = {
+        {"btn_red", {227, 68, 40}}, {"btn_green", {46, 184, 92}}, {"btn_gray", {170, 170, 170}}};
+    for (const auto& b : buttons) {
+        ok &= draw(dir, std::string(b.name) + "_n", 25, 35,
+                   [&](cairo_t* cr) { buttonBackground(cr, b.color); });
+        ok &= draw(dir, std::string(b.name) + "_p", 25, 35,
+                   [&](cairo_t* cr) { buttonBackground(cr, darker(b.color)); });
+    }
+    return ok ? 0 : 1;
+}
