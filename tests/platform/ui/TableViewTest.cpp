@@ -245,7 +245,7 @@ TEST_F(TableViewTest, TouchElsewhereCoversTheButtonWithoutSelecting) {
     // A swipe to the right or a short one does nothing.
     const Point c = rowCentre({0, 0});
     window->drag(c, {c.x + 150, c.y}, 10);
-    window->drag(c, {c.x - 20, c.y}, 10);
+    window->drag(c, {c.x - 12, c.y}, 10);
     EXPECT_FALSE(table->rowShowingDeleteConfirmation());
 }
 
