@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/Log.h"
 #include "platform/data/Keychain.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Settings.h"
+#include "tests/support/TestSupport.h"
 #include "util/TLHelper.h"
 #include "util/UUIDText.h"
 
@@ -53,6 +56,32 @@ TEST_F(TLHelperTest, IdentifierIsStableAcrossCallsAndRestarts) {
     ASSERT_TRUE(item);
     EXPECT_EQ(item->account, first);
     EXPECT_EQ(TLHelper::sharedTLHelper().getDeviceId(), first);
+}
+
+// Runs in a second process started by the test below: reads the identifier from the keychain
+// file it is pointed at and writes it to a file.
+TEST(TLHelperChild, WriteDeviceId) {
+    const char* keychain = std::getenv("TARVIO_RESTART_KEYCHAIN");
+    const char* out = std::getenv("TARVIO_RESTART_OUT");
+    if (!keychain || !out) GTEST_SKIP() << "only run by IdentifierSurvivesARealRestart";
+    plat::Settings::shared().setKeychainPath(keychain);
+    std::ofstream(out) << TLHelper::sharedTLHelper().getDeviceId();
+}
+
+TEST_F(TLHelperTest, IdentifierSurvivesARealRestart) {
+    const std::string first = TLHelper().getDeviceId();
+    const std::string out = testing_support::makeTempDir("restart") + "/id.txt";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "TARVIO_RESTART_KEYCHAIN='" +
+                                plat::Settings::shared().keychainPath() + "' TARVIO_RESTART_OUT='" +
+                                out + "' '" + self +
+                                "' --gtest_filter=TLHelperChild.WriteDeviceId >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    std::string second;
+    in >> second;
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(TLHelper().getDeviceId(), first);
 }
 
 TEST_F(TLHelperTest, EmptyAccountGetsANewIdentifier) {
