@@ -1,0 +1,74 @@
+#pragma once
+// What text fields and text views share: UTF-16 counting (the platform counts text lengths and
+// ranges in UTF-16 code units), the keyboard traits, and the interface the keyboard manager uses
+// to move between inputs.
+//
+// Typing and pasting take the same road: Window::sendText -> insertText(text) is ONE edit that
+// replaces the selection (the caret) and is offered whole to the delegate first; a paste is a
+// single insertText call with the whole text.
+#include <cstddef>
+#include <string>
+
+#include "platform/core/Color.h"
+
+namespace plat {
+
+class View;
+
+// A range of UTF-16 code units.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return location + length; }
+    bool operator==(const TextRange&) const = default;
+};
+
+namespace utf16 {
+// Length in UTF-16 code units (a character outside the basic plane counts 2). A byte that is not
+// valid UTF-8 counts as one unit (it is shown as U+FFFD).
+std::size_t length(const std::string& utf8);
+// The byte offset of the code-unit offset `units` (clamped to the text; an offset inside a
+// surrogate pair moves to the character's start).
+std::size_t byteOffset(const std::string& utf8, std::size_t units);
+// The text with the range (clamped to the text) replaced.
+std::string replace(const std::string& utf8, TextRange range, const std::string& replacement);
+// The text of the range (clamped).
+std::string substring(const std::string& utf8, TextRange range);
+// The code-unit length of the character before / after the offset (0 at the ends).
+std::size_t unitsBefore(const std::string& utf8, std::size_t units);
+std::size_t unitsAfter(const std::string& utf8, std::size_t units);
+}  // namespace utf16
+
+enum class KeyboardType {
+    Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    EmailAddress,
+    DecimalPad
+};
+enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
+
+// The editing side of a text field or text view, as the keyboard manager sees it.
+class TextInput {
+  public:
+    virtual ~TextInput() = default;
+    virtual View& inputView() = 0;
+    virtual bool isEditing() const = 0;
+
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s) { secure_ = s; }
+
+  private:
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    bool secure_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,393 @@
+#include "platform/ui/WebView.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Color.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/net/HTTPRequestSerializer.h"
+#include "platform/net/HTTPTask.h"
+#include "platform/net/URLSessionManager.h"
+#include "platform/net/URLUtils.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace plat {
+namespace {
+
+constexpr long kFileDoesNotExist = -1100;
+constexpr long kNoPermissionsToReadFile = -1102;
+
+HTTPError makeError(long code, const std::string& message) {
+    HTTPError e;
+    e.domain = http_error::kURLDomain;
+    e.code = code;
+    e.message = message;
+    return e;
+}
+
+bool isHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The canonical form of a path that exists, or empty.
+std::string canonical(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::canonical(path, ec);
+    return ec ? std::string() : p.string();
+}
+
+// A page part: one label per block (so the driver and tests find the texts), a rule, or the
+// title.
+class PageLabel : public Label {
+  public:
+    using Label::Label;
+    std::string href;
+};
+
+}  // namespace
+
+WebView::WebView() {
+    init();
+}
+WebView::WebView(const Rect& frame) : View(frame) {
+    init();
+}
+
+WebView::~WebView() {
+    if (task_) task_->cancel();
+}
+
+void WebView::init() {
+    setBackgroundColor(Color::white());
+    scrollView_ = std::make_shared<ScrollView>(bounds());
+    scrollView_->setAutoresizingMask(Autoresizing::FlexibleSize);
+    scrollView_->setAlwaysBounceVertical(true);
+    addSubview(scrollView_);
+    loadingBar_ = std::make_shared<View>(Rect(0, 0, 0, kLoadingBarHeight));
+    loadingBar_->setBackgroundColor(palette::accent);
+    loadingBar_->setHidden(true);
+    loadingBar_->setUserInteractionEnabled(false);
+    addSubview(loadingBar_);
+}
+
+// ---- Addresses -------------------------------------------------------------------------------
+
+std::string WebView::encodedURL(const std::string& address) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (c == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2])) {
+            out.push_back('%');  // already an escape
+            continue;
+        }
+        const bool unsafe = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' ||
+                            c == '\\' || c == '^' || c == '`' || c == '{' || c == '|' || c == '}' ||
+                            c == '%';
+        if (unsafe) {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+std::string WebView::schemeOf(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = address[i];
+        const bool ok = std::isalpha(static_cast<unsigned char>(c)) ||
+                        (i > 0 && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' ||
+                                   c == '-' || c == '.'));
+        if (!ok) return {};
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return scheme;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void WebView::loadRequest(const std::string& url) {
+    stopLoading();
+    fromString_ = false;
+    const std::string encoded = encodedURL(url);
+    request_ = encoded;
+    if (delegate_ && !delegate_->webViewShouldStartLoadWithRequest(*this, encoded)) return;
+    const std::uint64_t gen = ++generation_;
+    if (encoded.empty()) {
+        fail(gen, makeError(http_error::kBadURL, "the address is empty"), false);
+        return;
+    }
+    const std::string scheme = schemeOf(encoded);
+    if (scheme == "http" || scheme == "https") {
+        if (!url::parse(encoded)) {
+            fail(gen, makeError(http_error::kBadURL, "not a valid address"), false);
+            return;
+        }
+        startLoad(encoded);
+        if (!session_) session_ = std::make_shared<URLSessionManager>();
+        HTTPRequest req = session_->requestSerializer()->requestWithMethod("GET", encoded, nullptr);
+        req.headers["Accept"] = "text/html,application/xhtml+xml,*/*;q=0.8";
+        std::weak_ptr<View> weak = weak_from_this();
+        task_ = session_->dataTaskWithRequest(
+            req, [weak, gen, encoded](const std::optional<HTTPResponse>& response,
+                                      const std::optional<nlohmann::json>&,
+                                      const std::optional<HTTPError>& error) {
+                auto self = std::static_pointer_cast<WebView>(weak.lock());
+                if (!self || gen != self->generation_) return;
+                self->task_.reset();
+                if (!response) {
+                    self->fail(gen, error ? *error : makeError(http_error::kUnknown, "no answer"),
+                               true);
+                } else if (response->statusCode < 200 || response->statusCode > 299) {
+                    HTTPError e = makeError(
+                        http_error::kBadServerResponse,
+                        "the server answered with status " + std::to_string(response->statusCode));
+                    e.response = response;
+                    self->fail(gen, e, true);
+                } else {
+                    self->finish(gen, response->body, encoded);
+                }
+            });
+        task_->resume();
+        return;
+    }
+    if (scheme == "file") {
+        startLoad(encoded);
+        loadFile(encoded, gen);
+        return;
+    }
+    log::info("web view refused the address scheme \"" + scheme + "\"");
+    fail(gen, makeError(http_error::kUnsupportedURL, "unsupported URL"), false);
+}
+
+void WebView::startLoad(const std::string&) {
+    loading_ = true;
+    lastError_.reset();
+    loadingBar_->setHidden(false);
+    setNeedsLayout();
+    std::weak_ptr<View> weak = weak_from_this();
+    const std::uint64_t gen = generation_;
+    RunLoop::main().post([weak, gen] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && gen == self->generation_ && self->delegate_)
+            self->delegate_->webViewDidStartLoad(*self);
+    });
+}
+
+void WebView::loadFile(const std::string& url, std::uint64_t gen) {
+    // file://[localhost]/path, the path percent-decoded.
+    std::string rest = url.substr(5);
+    if (rest.rfind("//", 0) == 0) {
+        rest = rest.substr(2);
+        const auto slash = rest.find('/');
+        const std::string host = slash == std::string::npos ? rest : rest.substr(0, slash);
+        if (!host.empty() && host != "localhost") {
+            failLater(gen, makeError(kNoPermissionsToReadFile, "file on another host"));
+            return;
+        }
+        rest = slash == std::string::npos ? "/" : rest.substr(slash);
+    }
+    const auto cut = rest.find_first_of("?#");
+    if (cut != std::string::npos) rest = rest.substr(0, cut);
+    const std::string path = canonical(url::percentDecode(rest));
+    const std::string root = canonical(Bundle::main().bundlePath());
+    std::weak_ptr<View> weak = weak_from_this();
+    if (path.empty()) {
+        failLater(gen, makeError(kFileDoesNotExist, "the file does not exist"));
+        return;
+    }
+    // Only the application bundle's own files are shown.
+    if (root.empty() || path.rfind(root + "/", 0) != 0) {
+        log::info("web view refused a file outside the bundle");
+        failLater(gen, makeError(kNoPermissionsToReadFile, "the file is outside the bundle"));
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream body;
+    body << in.rdbuf();
+    if (!in && !in.eof()) {
+        failLater(gen, makeError(kNoPermissionsToReadFile, "the file cannot be read"));
+        return;
+    }
+    const std::string html = body.str();
+    RunLoop::main().post([weak, gen, html, url] {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+            self->finish(gen, html, url);
+    });
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    stopLoading();
+    fromString_ = true;
+    baseURL_ = baseURL;
+    request_ = baseURL.empty() ? "about:blank" : encodedURL(baseURL);
+    const std::uint64_t gen = ++generation_;
+    html_ = html;
+    document_ = WebViewDocument::parse(html_);
+    showDocument();
+    startLoad(request_);
+    std::weak_ptr<View> weak = weak_from_this();
+    RunLoop::main().post([weak, gen, html] {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+            self->finish(gen, html, self->request_);
+    });
+}
+
+void WebView::reload() {
+    if (fromString_)
+        loadHTMLString(html_, baseURL_);
+    else if (!request_.empty())
+        loadRequest(request_);
+}
+
+void WebView::stopLoading() {
+    if (task_) task_->cancel();
+    task_.reset();
+    ++generation_;
+    loading_ = false;
+    loadingBar_->setHidden(true);
+}
+
+void WebView::finish(std::uint64_t gen, const std::string& html, const std::string&) {
+    if (gen != generation_) return;
+    loading_ = false;
+    loadingBar_->setHidden(true);
+    lastError_.reset();
+    html_ = html;
+    document_ = WebViewDocument::parse(html_);
+    showDocument();
+    auto keep = weak_from_this().lock();
+    if (delegate_) delegate_->webViewDidFinishLoad(*this);
+}
+
+void WebView::fail(std::uint64_t gen, HTTPError error, bool started) {
+    if (!started) {
+        failLater(gen, std::move(error));
+        return;
+    }
+    if (gen != generation_) return;
+    loading_ = false;
+    loadingBar_->setHidden(true);
+    lastError_ = error;
+    auto keep = weak_from_this().lock();
+    if (delegate_) delegate_->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::failLater(std::uint64_t gen, HTTPError error) {
+    std::weak_ptr<View> weak = weak_from_this();
+    RunLoop::main().post([weak, gen, error] {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
+            self->fail(gen, error, true);
+    });
+}
+
+// ---- The page --------------------------------------------------------------------------------
+
+void WebView::showDocument() {
+    scrollView_->removeAllSubviews();
+    auto add = [&](const std::string& text, const Font& font, const Color& color,
+                   const std::string& href) {
+        auto label = std::make_shared<PageLabel>();
+        label->setText(text);
+        label->setFont(font);
+        label->setTextColor(color);
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(LineBreakMode::WordWrap);
+        label->href = href;
+        if (!href.empty()) {
+            label->setUserInteractionEnabled(true);
+            std::weak_ptr<View> weak = weak_from_this();
+            auto tap = std::make_shared<TapGestureRecognizer>();
+            tap->addTarget([weak, href](GestureRecognizer&) {
+                auto self = std::static_pointer_cast<WebView>(weak.lock());
+                if (!self) return;
+                const auto resolved = url::resolve(self->request_, href);
+                self->loadRequest(resolved ? *resolved : href);
+            });
+            label->addGestureRecognizer(tap);
+        }
+        scrollView_->addSubview(label);
+    };
+    const std::string& title = document_.title();
+    if (!title.empty()) add(title, Font::boldSystemFont(18), palette::bodyText, {});
+    bool skippedTitleHeading = false;
+    for (const WebViewBlock& b : document_.blocks()) {
+        using K = WebViewBlock::Kind;
+        switch (b.kind) {
+            case K::Heading:
+                if (!skippedTitleHeading && b.text == title) {
+                    skippedTitleHeading = true;  // the page repeats its title as a heading
+                    break;
+                }
+                add(b.text,
+                    Font::boldSystemFont(b.level <= 1   ? 17
+                                         : b.level == 2 ? 16
+                                                        : 15),
+                    palette::bodyText, {});
+                break;
+            case K::Paragraph:
+                add(b.text, Font::systemFont(15), palette::bodyText, {});
+                break;
+            case K::ListItem:
+                add("• " + b.text, Font::systemFont(15), palette::bodyText, {});
+                break;
+            case K::TableHeader:
+                add(b.text, Font::boldSystemFont(14), palette::bodyText, {});
+                break;
+            case K::TableRow:
+                add(b.text, Font::systemFont(14), palette::bodyText, {});
+                break;
+            case K::Link:
+                add(b.text, Font::systemFont(15), palette::accent, b.href.empty() ? "#" : b.href);
+                break;
+            case K::Preformatted:
+                add(b.text, Font::systemFont(13), palette::bodyText, {});
+                break;
+            case K::Rule: {
+                auto rule = std::make_shared<View>();
+                rule->setBackgroundColor(palette::lightBackground);
+                scrollView_->addSubview(rule);
+                break;
+            }
+        }
+    }
+    laidOutWidth_ = -1;
+    layoutPage();
+}
+
+void WebView::layoutPage() {
+    const double w = bounds().width();
+    laidOutWidth_ = w;
+    const double inner = std::max(1.0, w - 2 * kMargin);
+    double y = kMargin;
+    for (const auto& v : scrollView_->subviews()) {
+        if (auto* label = dynamic_cast<Label*>(v.get())) {
+            const Size s = label->sizeThatFits(Size{inner, 0});
+            label->setFrame(Rect(kMargin, y, inner, s.height));
+            y += s.height + 8;
+        } else {
+            v->setFrame(Rect(kMargin, y, inner, 1));
+            y += 1 + 8;
+        }
+    }
+    scrollView_->setContentSize(Size{w, y + kMargin});
+}
+
+void WebView::layoutSubviews() {
+    loadingBar_->setFrame(Rect(0, 0, bounds().width() * 0.7, kLoadingBarHeight));
+    if (bounds().width() != laidOutWidth_) layoutPage();
+}
+
+}  // namespace plat

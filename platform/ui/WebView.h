@@ -1,0 +1,109 @@
+#pragma once
+// The embedded web page view stand-in. It loads
+//   - http and https addresses through the HTTP client (GET; any content type; a status of
+//     200-299 counts as loaded),
+//   - file addresses inside the application bundle (anything outside it is refused),
+//   - HTML given as a string,
+// and refuses every other scheme (didFailLoad with http_error::kUnsupportedURL). Spaces,
+// non-ASCII characters and other bytes not allowed in an address are percent-encoded rather
+// than dropped. The delegate hears didStartLoad, then didFinishLoad or didFailLoad, always from
+// the main run loop after the load call has returned. While loading, a 2-point bar in the accent
+// colour runs along the top. The page is drawn as its title (bold) and text blocks (headings,
+// paragraphs wrapped to the width, links in the accent colour, table rows) in a scroll view;
+// tapping a link loads it.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/HTTPTypes.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebViewDocument.h"
+
+namespace plat {
+
+class HTTPTask;
+class URLSessionManager;
+class WebView;
+
+// All optional; a weak, non-owning delegate.
+class WebViewDelegate {
+  public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool webViewShouldStartLoadWithRequest(WebView&, const std::string& /*url*/) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView&) {}
+    virtual void webViewDidFinishLoad(WebView&) {}
+    virtual void webViewDidFailLoadWithError(WebView&, const HTTPError&) {}
+};
+
+class WebView : public View {
+  public:
+    static constexpr double kLoadingBarHeight = 2;
+    static constexpr double kMargin = 12;
+
+    WebView();
+    explicit WebView(const Rect& frame);
+    ~WebView() override;
+
+    // Starts loading the address (see above). An empty address fails with kBadURL.
+    void loadRequest(const std::string& url);
+    // Shows the HTML at once (didStart/didFinish still follow on the run loop).
+    void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+    void reload();
+    void stopLoading();
+    bool isLoading() const { return loading_; }
+
+    // The address of the current (or last) request, as sent (percent-encoded).
+    const std::string& request() const { return request_; }
+    // The HTML of the page shown, and its parsed content.
+    const std::string& html() const { return html_; }
+    const WebViewDocument& document() const { return document_; }
+    std::string title() const { return document_.title(); }
+    // The failure of the last load, if it failed.
+    const std::optional<HTTPError>& lastError() const { return lastError_; }
+
+    ScrollView& scrollView() { return *scrollView_; }
+    View& loadingBar() { return *loadingBar_; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool s) { scalesPageToFit_ = s; }
+
+    WebViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(WebViewDelegate* d) { delegate_ = d; }
+
+    // The address with the bytes an address cannot carry percent-encoded (existing %XX kept).
+    static std::string encodedURL(const std::string& address);
+    // The lower-case scheme of an address, or empty when it has none.
+    static std::string schemeOf(const std::string& address);
+
+    void layoutSubviews() override;
+
+  private:
+    void init();
+    void startLoad(const std::string& url);
+    void loadFile(const std::string& url, std::uint64_t generation);
+    void finish(std::uint64_t generation, const std::string& html, const std::string& url);
+    void fail(std::uint64_t generation, HTTPError error, bool started);
+    void failLater(std::uint64_t generation, HTTPError error);
+    void showDocument();
+    void layoutPage();
+
+    std::shared_ptr<ScrollView> scrollView_;
+    std::shared_ptr<View> loadingBar_;
+    std::shared_ptr<URLSessionManager> session_;
+    std::shared_ptr<HTTPTask> task_;
+    std::string request_;
+    std::string baseURL_;
+    std::string html_;
+    WebViewDocument document_;
+    std::optional<HTTPError> lastError_;
+    WebViewDelegate* delegate_ = nullptr;
+    std::uint64_t generation_ = 0;
+    bool loading_ = false;
+    bool scalesPageToFit_ = false;
+    bool fromString_ = false;
+    double laidOutWidth_ = -1;
+};
+
+}  // namespace plat

@@ -1,0 +1,42 @@
+#pragma once
+// What the web view stand-in draws of a page: the HTML (parsed by gumbo) reduced to its title and
+// a list of text blocks (headings, paragraphs, list items, table rows, links), with white space
+// collapsed. Scripts, styles and the head's other content are left out.
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct WebViewBlock {
+    enum class Kind {
+        Heading,
+        Paragraph,
+        ListItem,
+        TableRow,
+        TableHeader,
+        Link,
+        Preformatted,
+        Rule
+    };
+    Kind kind = Kind::Paragraph;
+    std::string text;
+    std::string href;  // links only
+    int level = 0;     // headings: 1-6
+    bool operator==(const WebViewBlock&) const = default;
+};
+
+class WebViewDocument {
+  public:
+    static WebViewDocument parse(const std::string& html);
+
+    const std::string& title() const { return title_; }
+    const std::vector<WebViewBlock>& blocks() const { return blocks_; }
+    // Title and block texts, one per line.
+    std::string plainText() const;
+
+  private:
+    std::string title_;
+    std::vector<WebViewBlock> blocks_;
+};
+
+}  // namespace plat

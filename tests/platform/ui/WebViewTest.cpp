@@ -1,0 +1,201 @@
+// The web view stand-in against the sample query server: finished and failed loads, refused
+// schemes and files, percent-encoding of addresses, the loading bar, the drawn page and reload.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewTree.h"
+#include "platform/ui/WebView.h"
+#include "tests/support/QueryServerFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace plat;
+using testing_support::QueryServerFixture;
+
+namespace {
+
+class Recorder : public WebViewDelegate {
+  public:
+    std::vector<std::string> events;
+    std::optional<HTTPError> error;
+    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
+    void webViewDidFailLoadWithError(WebView&, const HTTPError& e) override {
+        events.push_back("fail");
+        error = e;
+    }
+    bool done() const {
+        return !events.empty() && (events.back() == "finish" || events.back() == "fail");
+    }
+};
+
+class WebViewTest : public uitest::UiTest {
+  protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        web = std::make_shared<WebView>(Rect(0, 64, 320, 400));
+        web->setDelegate(&recorder);
+        window->addSubview(web);
+    }
+    void TearDown() override {
+        web->setDelegate(nullptr);
+        web.reset();
+        uitest::UiTest::TearDown();
+    }
+    // Network answers come in wall time; the manual clock of the toolkit tests does not matter.
+    bool load(const std::string& url) {
+        recorder.events.clear();
+        web->loadRequest(url);
+        return testing_support::runUntil([&] { return recorder.done(); }, 15);
+    }
+    std::shared_ptr<WebView> web;
+    Recorder recorder;
+};
+
+class WebViewServerTest : public WebViewTest {
+  protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        ASSERT_TRUE(server.start()) << server.error();
+    }
+    QueryServerFixture server;
+};
+
+std::string firstSupervisionCode() {
+    const auto data = QueryServerFixture::dataset();
+    for (const auto& drug : data["drugs"])
+        for (const auto& code : drug["supervisionCodes"]) return code.get<std::string>();
+    return "81000101250312000011";
+}
+
+}  // namespace
+
+TEST_F(WebViewServerTest, FlowPageFinishesAndIsDrawn) {
+    const std::string url = server.baseURL() + "/drug/flow?code=" + firstSupervisionCode();
+    web->loadRequest(url);
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_FALSE(web->loadingBar().isHidden());
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(web->loadingBar().height(), WebView::kLoadingBarHeight);
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(web->request(), url);
+    EXPECT_NE(web->html().find("<table>"), std::string::npos);
+    EXPECT_EQ(web->title(), "药品流向");
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_TRUE(web->loadingBar().isHidden());
+    // A person sees the title and the rows.
+    EXPECT_TRUE(findViewWithText(*window, "药品流向"));
+    EXPECT_TRUE(findViewWithText(*window, "监管码：" + firstSupervisionCode()));
+    EXPECT_GT(web->scrollView().contentSize().height, 100);
+    const auto logged = server.lastRequest("/drug/flow");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ((*logged)["method"], "GET");
+}
+
+TEST_F(WebViewServerTest, NotFoundPageFailsWithTheStatus) {
+    ASSERT_TRUE(load(server.baseURL() + "/drug/flow?code=12345678901234567890"));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail"}));
+    ASSERT_TRUE(recorder.error);
+    EXPECT_EQ(recorder.error->code, http_error::kBadServerResponse);
+    ASSERT_TRUE(recorder.error->response);
+    EXPECT_EQ(recorder.error->response->statusCode, 404);
+    EXPECT_TRUE(web->loadingBar().isHidden());
+}
+
+TEST_F(WebViewServerTest, SpacesAndChineseAreEncodedNotDropped) {
+    const std::string url = server.baseURL() + "/tovapp/liuxiangNew.jsp?code=8100 药品";
+    ASSERT_TRUE(load(url));
+    EXPECT_EQ(recorder.events.back(), "finish");
+    EXPECT_EQ(web->request(),
+              server.baseURL() + "/tovapp/liuxiangNew.jsp?code=8100%20%E8%8D%AF%E5%93%81");
+    const auto logged = server.lastRequest("/tovapp/liuxiangNew.jsp");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ((*logged)["query"]["code"], "8100 药品");
+    // Encoding twice changes nothing.
+    EXPECT_EQ(WebView::encodedURL(web->request()), web->request());
+}
+
+TEST_F(WebViewServerTest, ReloadAsksAgain) {
+    const std::string url = server.baseURL() + "/tips/page/1";
+    ASSERT_TRUE(load(url));
+    ASSERT_EQ(recorder.events.back(), "finish");
+    recorder.events.clear();
+    web->reload();
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+    EXPECT_EQ(recorder.events.back(), "finish");
+    EXPECT_EQ(server.requests("/tips/page/1").size(), 2u);
+}
+
+TEST_F(WebViewTest, OtherSchemesAreRefusedWithoutLoading) {
+    for (const std::string url : {"ftp://127.0.0.1/x", "javascript:alert(1)", "telprompt:10086",
+                                  "www.example.com/page", "data:text/html,<p>x</p>"}) {
+        ASSERT_TRUE(load(url)) << url;
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"fail"})) << url;
+        EXPECT_EQ(recorder.error->code, http_error::kUnsupportedURL) << url;
+        EXPECT_FALSE(web->isLoading());
+    }
+    ASSERT_TRUE(load(""));
+    EXPECT_EQ(recorder.error->code, http_error::kBadURL);
+}
+
+TEST_F(WebViewTest, UnreachableServerFails) {
+    ASSERT_TRUE(load("http://127.0.0.1:1/nothing"));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail"}));
+    EXPECT_TRUE(web->lastError());
+}
+
+TEST_F(WebViewTest, BundleFilesLoadAndOthersAreRefused) {
+    const auto empty = Bundle::main().pathForResource("empty", "html");
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(load("file://" + *empty));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_NE(web->html().find("<html"), std::string::npos);
+
+    const std::string outside = testing_support::makeTempDir("web") + "/page.html";
+    { std::ofstream(outside) << "<p>secret</p>"; }
+    for (const std::string& url :
+         {"file://" + outside, "file://" + Bundle::main().bundlePath() + "/../CMakeLists.txt",
+          std::string("file:///etc/passwd")}) {
+        ASSERT_TRUE(load(url)) << url;
+        EXPECT_EQ(recorder.events.back(), "fail") << url;
+        EXPECT_EQ(web->html().find("secret"), std::string::npos);
+    }
+    ASSERT_TRUE(load("file://" + Bundle::main().bundlePath() + "/missing.html"));
+    EXPECT_EQ(recorder.events.back(), "fail");
+}
+
+TEST_F(WebViewTest, HtmlStringIsParsedIntoBlocks) {
+    web->loadHTMLString(
+        "<html><head><title>标题</title><style>p{}</style><script>var x=1;</script></head>"
+        "<body><h1>标题</h1><p>第一段  文字\n换行</p><ul><li>一</li></ul>"
+        "<p>看 <a href=\"/tips/page/2\">更多</a> 内容</p>"
+        "<table><tr><th>日期</th><th>环节</th></tr><tr><td>2025</td><td>发货</td></tr></table>"
+        "</body></html>",
+        "http://127.0.0.1:9/base/");
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 5));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "finish"}));
+    const auto& doc = web->document();
+    EXPECT_EQ(doc.title(), "标题");
+    using K = WebViewBlock::Kind;
+    const std::vector<WebViewBlock> expected = {{K::Heading, "标题", "", 1},
+                                                {K::Paragraph, "第一段 文字 换行", "", 0},
+                                                {K::ListItem, "一", "", 0},
+                                                {K::Paragraph, "看", "", 0},
+                                                {K::Link, "更多", "/tips/page/2", 0},
+                                                {K::Paragraph, "内容", "", 0},
+                                                {K::TableHeader, "日期  环节", "", 0},
+                                                {K::TableRow, "2025  发货", "", 0}};
+    EXPECT_EQ(doc.blocks(), expected);
+    EXPECT_EQ(doc.plainText().find("var x"), std::string::npos);
+    // The title is drawn once even though the page repeats it as a heading.
+    EXPECT_EQ(findViewsWithText(*window, "标题").size(), 1u);
+    auto link = std::dynamic_pointer_cast<Label>(findViewWithText(*window, "更多"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->textColor(), palette::accent);
+}
