@@ -1,5 +1,6 @@
 #include "widgets/ALSelectView.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 using plat::Color;
@@ -59,6 +60,12 @@ void ALSelectView::buildContents() {
 }
 
 plat::Window* ALSelectView::applicationWindow() {
+    if (plat::Application* app = plat::Application::sharedApplication()) {
+        if (plat::ApplicationDelegate* delegate = app->delegate()) {
+            if (auto w = delegate->window()) return w.get();
+        }
+    }
+    // Before the application delegate exists (tools, tests): the key window.
     return plat::Window::keyWindow();
 }
 

@@ -4,8 +4,8 @@
 // "取消" at the left and "确定" at the right. OK and cancel run the caller's callback, then take
 // the sheet off the screen; a tap on the backdrop takes it off without running either.
 //
-// The application window is the key window: the application delegate makes its window key and
-// visible at start-up, so the sheet always covers the delegate's window.
+// The application window is the application delegate's window; without an application (tools
+// and tests) the key window.
 #include <functional>
 #include <memory>
 
@@ -22,8 +22,8 @@ class ALSelectView : public plat::View {
     // Keeps the view and copies of the callbacks (either may be empty); a zero frame until shown.
     ALSelectView(std::shared_ptr<plat::View> view, Block okBlock, Block cancelBlock);
 
-    // Adds the sheet as the topmost view of the application window (again: brings it to the
-    // front). Without a window nothing happens.
+    // Adds the sheet as the topmost view of the application window, below the window's overlay
+    // of toasts and alerts (again: brings it to the front). Without a window nothing happens.
     void show();
     // The buttons' actions: the callback, then the sheet leaves its superview.
     void doOK();

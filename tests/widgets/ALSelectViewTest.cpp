@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ViewTree.h"
 #include "widgets/ALSelectView.h"
@@ -159,4 +160,19 @@ TEST_F(SelectViewTest, WithoutAWindowShowDoesNothing) {
     auto s = sheet();
     s->show();
     EXPECT_FALSE(s->superview());
+}
+
+TEST_F(SelectViewTest, CoversTheApplicationDelegatesWindow) {
+    struct Delegate : ApplicationDelegate {
+        std::shared_ptr<Window> w = std::make_shared<Window>(Rect(0, 0, 375, 667));
+        std::shared_ptr<Window> window() const override { return w; }
+    };
+    auto app = std::make_shared<Application>();
+    auto delegate = std::make_shared<Delegate>();
+    app->setDelegate(delegate);
+    auto s = sheet();
+    s->show();
+    EXPECT_EQ(s->window(), delegate->w.get());  // not the key window of the fixture
+    delegate->w->layoutIfNeeded();
+    EXPECT_TRUE(widgettest::rectNear(s->frame(), Rect(0, 0, 375, 667)));
 }
