@@ -11,6 +11,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AlertView.h"
 
 namespace {
 
@@ -166,6 +167,13 @@ std::shared_ptr<const plat::Image> RUtiles::getImage(
     const std::shared_ptr<const plat::Image>& image, const plat::Rect& rect) {
     if (!image) return nullptr;
     return image->cropped(rect);
+}
+
+void RUtiles::alert(const std::string& title, const std::string& info) {
+    // The window's overlay keeps the alert alive until its button closes it.
+    auto view =
+        std::make_shared<plat::AlertView>(title, info, nullptr, "OK", std::vector<std::string>{});
+    view->show();
 }
 
 void RUtiles::getdd() const {

@@ -45,6 +45,10 @@ class RUtiles {
     static std::shared_ptr<const plat::Image> getImage(
         const std::shared_ptr<const plat::Image>& image, const plat::Rect& rect);
 
+    // Shows a platform alert with the title, the message and one button "OK" that only closes
+    // it (nothing without a key window).
+    static void alert(const std::string& title, const std::string& info);
+
     // Writes debug lines about the current date to the log.
     void getdd() const;
 };

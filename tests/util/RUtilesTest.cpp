@@ -5,6 +5,8 @@
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
 #include "util/DateFormat.h"
 #include "util/RUtiles.h"
 
@@ -198,4 +200,20 @@ TEST_F(RUtilesTest, ImagePart) {
 
 TEST_F(RUtilesTest, DebugPrintWritesItsLines) {
     RUtiles().getdd();  // nothing to check beyond not failing; lines go to the debug log
+}
+
+TEST_F(RUtilesTest, AlertShowsOneOkButtonThatCloses) {
+    RUtiles::alert("title", "nothing to show without a window");  // no key window: no crash
+    auto window = std::make_shared<plat::Window>();
+    window->makeKeyAndVisible();
+    RUtiles::alert("标题", "消息");
+    ASSERT_EQ(window->overlay().subviews().size(), 1u);
+    auto alert = std::dynamic_pointer_cast<plat::AlertView>(window->overlay().subviews()[0]);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "标题");
+    EXPECT_EQ(alert->message(), "消息");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+    alert->clickButtonAtIndex(0);
+    EXPECT_TRUE(window->overlay().subviews().empty());
 }
