@@ -12,6 +12,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/BarcodeScanViewController.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -130,6 +131,14 @@ void WindowHost::handleEvent(const void* raw) {
                 window_.sendTouch(TouchPhase::Cancelled, point(x, y));
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) drawnChange_ = 0;
+            break;
+        case SDL_DROPFILE:
+            // A photo dropped on the window goes to the scanning screen on screen, if any.
+            if (e.drop.file) {
+                if (auto* scanner = BarcodeScanViewController::visibleScanner())
+                    scanner->scanImageFile(e.drop.file);
+                SDL_free(e.drop.file);
+            }
             break;
         case SDL_TEXTINPUT:
             window_.sendText(e.text.text);

@@ -55,6 +55,11 @@ void BarcodeScanSession::stopCamera() {
     source_.closeCamera();
 }
 
+void BarcodeScanSession::setViewScanRect(std::optional<Rect> viewRect, Size viewSize) {
+    viewScanRect_ = viewRect;
+    viewSize_ = viewSize;
+}
+
 void BarcodeScanSession::pauseScanning() {
     paused_ = true;
     source_.setPaused(true);
@@ -82,6 +87,13 @@ void BarcodeScanSession::handleFrame(const ScanFrame& frame, FrameOrigin origin)
     }
     // A frame that was on its way when scanning paused is not read.
     if (paused_) return;
+    if (viewScanRect_) {
+        BarcodeDecoder aimed = decoder_;
+        aimed.setScanRect(frameRectForViewRect(*viewScanRect_, viewSize_, frame.width,
+                                               frame.height));
+        if (auto result = aimed.decode(frame)) report(*result);
+        return;
+    }
     if (auto result = decoder_.decode(frame)) report(*result);
 }
 

@@ -5,6 +5,7 @@
 // screen's two alerts. The screen owns one session, shows the alerts and resumes scanning.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Geometry.h"
@@ -65,6 +66,11 @@ public:
     static Rect frameRectForViewRect(const Rect& viewRect, const Size& viewSize, int frameWidth,
                                      int frameHeight);
 
+    // The scan rectangle in points of a view of viewSize that the camera picture fills: each
+    // camera frame is then read under it, whatever the frame's size (the decoder's own
+    // rectangle is used while this is unset).
+    void setViewScanRect(std::optional<Rect> viewRect, Size viewSize = {});
+
     static ScanAlert noCodeInPhotoAlert();
     static ScanAlert cameraUnavailableAlert(const std::string& reason);
 
@@ -78,6 +84,8 @@ private:
     ResultHandler onResult_;
     AlertHandler onAlert_;
     bool paused_ = false;
+    std::optional<Rect> viewScanRect_;
+    Size viewSize_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // posted work checks it
 };
 

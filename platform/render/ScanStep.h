@@ -1,0 +1,9 @@
+#pragma once
+// The driver's `scan IMAGE` step (docs/driver.md): hands a photo (PNG or JPEG) to the scanning
+// screen on screen, as if chosen or dropped on the window; its code, or its no-code alert,
+// follows before the next step.
+namespace plat {
+class ScriptDriver;
+
+void registerScanStep(ScriptDriver& driver);
+}  // namespace plat
