@@ -8,14 +8,14 @@
 
 namespace plat {
 
-int EntityDescription::attributeIndex(const std::string& key) const {
+int EntityDescription::attributeIndex(std::string_view key) const {
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (attributes[i].name == key) return static_cast<int>(i);
     }
     return -1;
 }
 
-const RelationshipDescription* EntityDescription::relationship(const std::string& key) const {
+const RelationshipDescription* EntityDescription::relationship(std::string_view key) const {
     for (const auto& r : relationships) {
         if (r.name == key) return &r;
     }

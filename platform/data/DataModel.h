@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -50,8 +51,8 @@ class EntityDescription {
     std::vector<RelationshipDescription> relationships;
 
     // -1 when absent.
-    int attributeIndex(const std::string& key) const;
-    const RelationshipDescription* relationship(const std::string& key) const;
+    int attributeIndex(std::string_view key) const;
+    const RelationshipDescription* relationship(std::string_view key) const;
 
     // Columns of the entity's table after the primary key: the attributes in order, then the
     // to-one relations in order. Column i < attributes.size() is attribute i.

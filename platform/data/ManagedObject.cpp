@@ -5,24 +5,25 @@
 
 namespace plat {
 
-const AttributeValue& ManagedObject::valueForKey(const std::string& key) const {
+const AttributeValue& ManagedObject::valueForKey(std::string_view key) const {
     static const AttributeValue absent;
     int index = entity_ ? entity_->attributeIndex(key) : -1;
     if (index < 0) return absent;
     return values_[index];
 }
 
-void ManagedObject::setValueForKey(const std::string& key, AttributeValue value) {
+void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
     int index = entity_ ? entity_->attributeIndex(key) : -1;
     if (index < 0) {
         log::error("Record store: " + (entity_ ? entity_->name : std::string("?")) +
-                   " has no attribute " + key);
+                   " has no attribute " + std::string(key));
         return;
     }
     const bool isText = entity_->attributes[index].type == AttributeType::String;
     if ((isText && std::holds_alternative<Date>(value)) ||
         (!isText && std::holds_alternative<std::string>(value))) {
-        log::error("Record store: wrong kind of value for " + entity_->name + "." + key);
+        log::error("Record store: wrong kind of value for " + entity_->name + "." +
+                   std::string(key));
         return;
     }
     if (values_[index] == value) return;
@@ -30,31 +31,31 @@ void ManagedObject::setValueForKey(const std::string& key, AttributeValue value)
     changed();
 }
 
-std::optional<std::string> ManagedObject::stringForKey(const std::string& key) const {
+std::optional<std::string> ManagedObject::stringForKey(std::string_view key) const {
     if (auto s = std::get_if<std::string>(&valueForKey(key))) return *s;
     return std::nullopt;
 }
 
-void ManagedObject::setStringForKey(const std::string& key, std::optional<std::string> value) {
+void ManagedObject::setStringForKey(std::string_view key, std::optional<std::string> value) {
     setValueForKey(key, value ? AttributeValue(std::move(*value)) : AttributeValue());
 }
 
-std::optional<Date> ManagedObject::dateForKey(const std::string& key) const {
+std::optional<Date> ManagedObject::dateForKey(std::string_view key) const {
     if (auto d = std::get_if<Date>(&valueForKey(key))) return *d;
     return std::nullopt;
 }
 
-void ManagedObject::setDateForKey(const std::string& key, std::optional<Date> value) {
+void ManagedObject::setDateForKey(std::string_view key, std::optional<Date> value) {
     setValueForKey(key, value ? AttributeValue(*value) : AttributeValue());
 }
 
 std::vector<std::shared_ptr<ManagedObject>> ManagedObject::objectsForRelationship(
-    const std::string& key) {
+    std::string_view key) {
     return relatedObjects(key);
 }
 
 const std::vector<std::shared_ptr<ManagedObject>>& ManagedObject::relatedObjects(
-    const std::string& key) {
+    std::string_view key) {
     static const std::vector<std::shared_ptr<ManagedObject>> none;
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     if (!relation || !relation->toMany) return none;
@@ -69,13 +70,13 @@ const std::vector<std::shared_ptr<ManagedObject>>& ManagedObject::relatedObjects
     return *slot;
 }
 
-void ManagedObject::addObjectToRelationship(const std::string& key,
+void ManagedObject::addObjectToRelationship(std::string_view key,
                                             const std::shared_ptr<ManagedObject>& object) {
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     auto context = context_.lock();
     if (!relation || !relation->toMany || !object || !context ||
         object->entity_->name != relation->destination || object->context_.lock() != context) {
-        log::error("Record store: cannot add to relation " + key);
+        log::error("Record store: cannot add to relation " + std::string(key));
         return;
     }
     const RelationshipDescription* inverse = object->entity_->relationship(relation->inverse);
@@ -84,7 +85,7 @@ void ManagedObject::addObjectToRelationship(const std::string& key,
     context->setToOne(*object, *inverse, id_);
 }
 
-void ManagedObject::removeObjectFromRelationship(const std::string& key,
+void ManagedObject::removeObjectFromRelationship(std::string_view key,
                                                  const std::shared_ptr<ManagedObject>& object) {
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     auto context = context_.lock();
@@ -96,7 +97,7 @@ void ManagedObject::removeObjectFromRelationship(const std::string& key,
     if (object->toOne_[inverse->slot] == id_) context->setToOne(*object, *inverse, 0);
 }
 
-std::shared_ptr<ManagedObject> ManagedObject::objectForRelationship(const std::string& key) {
+std::shared_ptr<ManagedObject> ManagedObject::objectForRelationship(std::string_view key) {
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     auto context = context_.lock();
     if (!relation || relation->toMany || !context) return nullptr;
@@ -107,14 +108,14 @@ std::shared_ptr<ManagedObject> ManagedObject::objectForRelationship(const std::s
     return found.empty() ? nullptr : found.front();
 }
 
-void ManagedObject::setObjectForRelationship(const std::string& key,
+void ManagedObject::setObjectForRelationship(std::string_view key,
                                              const std::shared_ptr<ManagedObject>& object) {
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     auto context = context_.lock();
     if (!relation || relation->toMany || !context ||
         (object &&
          (object->entity_->name != relation->destination || object->context_.lock() != context))) {
-        log::error("Record store: cannot set relation " + key);
+        log::error("Record store: cannot set relation " + std::string(key));
         return;
     }
     context->setToOne(*this, *relation, object ? object->id_ : 0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/DataModel.h"
@@ -36,25 +37,25 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     bool hasChanges() const { return changeCount_ > queuedCount_; }
 
     // Attribute values by name; an unknown name reads as absent and is not written.
-    const AttributeValue& valueForKey(const std::string& key) const;
-    void setValueForKey(const std::string& key, AttributeValue value);
-    std::optional<std::string> stringForKey(const std::string& key) const;
-    void setStringForKey(const std::string& key, std::optional<std::string> value);
-    std::optional<Date> dateForKey(const std::string& key) const;
-    void setDateForKey(const std::string& key, std::optional<Date> value);
+    const AttributeValue& valueForKey(std::string_view key) const;
+    void setValueForKey(std::string_view key, AttributeValue value);
+    std::optional<std::string> stringForKey(std::string_view key) const;
+    void setStringForKey(std::string_view key, std::optional<std::string> value);
+    std::optional<Date> dateForKey(std::string_view key) const;
+    void setDateForKey(std::string_view key, std::optional<Date> value);
 
     // To-many relation: the related objects (read from the store on first use), in no
     // particular order.
-    std::vector<std::shared_ptr<ManagedObject>> objectsForRelationship(const std::string& key);
+    std::vector<std::shared_ptr<ManagedObject>> objectsForRelationship(std::string_view key);
     // The same without a copy; valid until the relation or the context next changes.
-    const std::vector<std::shared_ptr<ManagedObject>>& relatedObjects(const std::string& key);
-    void addObjectToRelationship(const std::string& key,
+    const std::vector<std::shared_ptr<ManagedObject>>& relatedObjects(std::string_view key);
+    void addObjectToRelationship(std::string_view key,
                                  const std::shared_ptr<ManagedObject>& object);
-    void removeObjectFromRelationship(const std::string& key,
+    void removeObjectFromRelationship(std::string_view key,
                                       const std::shared_ptr<ManagedObject>& object);
     // To-one relation.
-    std::shared_ptr<ManagedObject> objectForRelationship(const std::string& key);
-    void setObjectForRelationship(const std::string& key,
+    std::shared_ptr<ManagedObject> objectForRelationship(std::string_view key);
+    void setObjectForRelationship(std::string_view key,
                                   const std::shared_ptr<ManagedObject>& object);
 
     // Deletes the object from its context; it leaves the store at the next save.

@@ -29,14 +29,15 @@ void ManagedObjectClasses::registerClass(const std::string& entityName, Factory 
     classes()[entityName] = std::move(factory);
 }
 
+ManagedObjectClasses::Factory ManagedObjectClasses::factory(const std::string& entityName) {
+    std::lock_guard<std::mutex> lock(classesMutex());
+    auto it = classes().find(entityName);
+    return it != classes().end() ? it->second : Factory();
+}
+
 std::shared_ptr<ManagedObject> ManagedObjectClasses::create(const std::string& entityName) {
-    Factory factory;
-    {
-        std::lock_guard<std::mutex> lock(classesMutex());
-        auto it = classes().find(entityName);
-        if (it != classes().end()) factory = it->second;
-    }
-    return factory ? factory() : std::make_shared<ManagedObject>();
+    Factory make = factory(entityName);
+    return make ? make() : std::make_shared<ManagedObject>();
 }
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
@@ -62,7 +63,14 @@ void ManagedObjectContext::checkThread() const {
 // ---- Objects ----
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::newInstance(const EntityDescription& entity) {
-    auto object = ManagedObjectClasses::create(entity.name);
+    // Looked up once per entity; an entity whose class is registered later is looked up again.
+    auto known = factories_.find(&entity);
+    if (known == factories_.end()) {
+        if (auto make = ManagedObjectClasses::factory(entity.name)) {
+            known = factories_.emplace(&entity, std::move(make)).first;
+        }
+    }
+    auto object = known != factories_.end() ? known->second() : std::make_shared<ManagedObject>();
     object->entity_ = &entity;
     object->context_ = weak_from_this();
     object->values_.resize(entity.attributes.size());

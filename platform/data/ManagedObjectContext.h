@@ -37,6 +37,8 @@ class ManagedObjectClasses {
         registerClass(T::kEntityName, [] { return std::make_shared<T>(); });
     }
     static std::shared_ptr<ManagedObject> create(const std::string& entityName);
+    // The factory of an entity, or an empty one when none is registered.
+    static Factory factory(const std::string& entityName);
 };
 
 class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
@@ -204,6 +206,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // Objects whose latest state may not be in the file yet (held until it is).
     std::unordered_map<ManagedObject*, std::shared_ptr<ManagedObject>> unsynced_;
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;
+    std::unordered_map<const EntityDescription*, ManagedObjectClasses::Factory> factories_;
 };
 
 }  // namespace plat
