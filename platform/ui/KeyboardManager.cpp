@@ -76,7 +76,7 @@ std::vector<KeyboardView::Key> KeyboardView::keys() const {
     const bool digits = type_ == KeyboardType::NumberPad || type_ == KeyboardType::PhonePad ||
                         type_ == KeyboardType::DecimalPad;
     if (digits) {
-        const char* labels[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫"};
+        const char* labels[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "删除"};
         const double kw = (w - 4 * 6) / 3, kh = (h - 5 * 6) / 4;
         for (int i = 0; i < 12; ++i) {
             const int row = i / 3, col = i % 3;
@@ -106,7 +106,7 @@ std::vector<KeyboardView::Key> KeyboardView::keys() const {
         }
     }
     const double y3 = top + 8 + 2 * (kh + 8);
-    out.push_back({Rect(gap, y3, kw * 1.3, kh), "⌫", "", 1});
+    out.push_back({Rect(gap, y3, kw * 1.3, kh), "删除", "", 1});
     const double y4 = top + 8 + 3 * (kh + 8);
     out.push_back({Rect(gap, y4, kw * 2, kh), "123", "", 3});
     out.push_back({Rect(gap * 2 + kw * 2, y4, w - 4 * gap - kw * 4.5, kh), "空格", " ", 0});

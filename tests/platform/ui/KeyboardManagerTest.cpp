@@ -193,7 +193,7 @@ TEST_F(KeyboardManagerTest, KeysTypeThroughTheSameEditPath) {
     f->addTarget(ControlEvent::EditingChanged, [&](Control&) { ++edits; });
     press("1");
     press("0");
-    press("⌫");
+    press("删除");
     press("7");
     EXPECT_EQ(f->text(), "17");
     EXPECT_EQ(edits, 4);
