@@ -28,6 +28,7 @@ class GalleryInputsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RunLoop::main().reset();
+        Clock::setManual(1'765'500'000.0);  // a fixed status-bar time: the picture stays the same
         Screen::mainScreen().setSize(Size{320, 1250});
         window = std::make_shared<Window>();
         window->setBackgroundColor(palette::lightBackground);
@@ -40,6 +41,7 @@ class GalleryInputsTest : public ::testing::Test {
         window.reset();
         Screen::mainScreen().reload();
         RunLoop::main().reset();
+        Clock::setReal();
     }
     // A small grey caption naming the widget above it; returns the next y.
     double caption(const std::string& text, double y) {
