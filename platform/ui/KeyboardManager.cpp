@@ -291,11 +291,24 @@ std::vector<TextInput*> KeyboardManager::inputsOfScreen() const {
     auto v = current_.lock();
     Window* w = v ? v->window() : nullptr;
     if (!w) return out;
-    auto content = contentViewFor(*w, *v);
-    if (!content) return out;
-    collectInputs(*content, out);
-    std::stable_sort(out.begin(), out.end(), [](TextInput* a, TextInput* b) {
-        const Rect ra = a->inputView().frameInWindow(), rb = b->inputView().frameInWindow();
+    // The screen: the root controller's view, or (without one) everything in the window but the
+    // overlay.
+    auto root = w->rootViewController();
+    if (root && root->isViewLoaded() && v->isDescendantOfView(root->view().get())) {
+        collectInputs(*root->view(), out);
+    } else {
+        for (const auto& sub : w->subviews())
+            if (sub != w->overlayView()) collectInputs(*sub, out);
+    }
+    // Positions as laid out, before any move out of the keyboard's way.
+    View* moved = moved_.lock().get();
+    auto place = [&](TextInput* t) {
+        Rect r = t->inputView().frameInWindow();
+        if (moved && t->inputView().isDescendantOfView(moved)) r = r.offsetBy(0, -movedBy_);
+        return r;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](TextInput* a, TextInput* b) {
+        const Rect ra = place(a), rb = place(b);
         if (std::abs(ra.y() - rb.y()) > 0.5) return ra.y() < rb.y();
         return ra.x() < rb.x();
     });

@@ -207,3 +207,19 @@ TEST_F(KeyboardManagerTest, InputTakenOutOfTheWindowTakesTheKeyboardWithIt) {
     EXPECT_FALSE(km().isKeyboardVisible());
     EXPECT_DOUBLE_EQ(content->y(), 0);
 }
+
+TEST_F(KeyboardManagerTest, InputsStraightInTheWindowFollowLaidOutPositions) {
+    // No root controller and no common content view: each input is its own window subview.
+    auto top = std::make_shared<TextField>(Rect(10, 280, 200, 25));
+    auto low = std::make_shared<TextField>(Rect(10, 520, 200, 30));
+    window->addSubview(top);
+    window->addSubview(low);
+    low->becomeFirstResponder();
+    EXPECT_EQ(km().movedView(), low.get());  // moved above the top field's y
+    EXPECT_LT(low->frameInWindow().y(), top->frameInWindow().y());
+    EXPECT_TRUE(km().canGoPrevious());
+    EXPECT_FALSE(km().canGoNext());
+    EXPECT_TRUE(km().goPrevious());
+    EXPECT_TRUE(top->isFirstResponder());
+    EXPECT_DOUBLE_EQ(low->y(), 520);
+}
