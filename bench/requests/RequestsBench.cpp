@@ -1,6 +1,7 @@
 // The drug-code query end to end on loopback (encipher, POST, read and map the answer, save to
 // the history; timed until the caller's callback has run on the main loop), against a bare
-// libcurl POST of the same request on a kept connection. Each reports its median and 99th
+// libcurl POST of the same request on a kept connection, and between the two the same POST
+// through the app's HTTP client alone. Each reports its median and 99th
 // percentile per request (counters median_us, p99_us). Target: end to end under 2 ms median.
 //
 // The sample query server is started here on a free port of 127.0.0.1 (TARVIO_QUERY_SERVER_BIN
@@ -27,6 +28,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/data/RecordStore.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/HTTPClient.h"
 #include "platform/net/URLUtils.h"
 #include "store/ALModuleDataHelper.h"
 
@@ -138,6 +140,34 @@ void BM_DrugQueryEndToEnd(benchmark::State& state) {
     plat::RecordStore::cleanUp();
 }
 BENCHMARK(BM_DrugQueryEndToEnd)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The same POST through the app's HTTP client alone (network thread, answer read as JSON, result
+// on the main loop), without the query's enciphering, mapping and history save.
+void BM_ClientPost(benchmark::State& state) {
+    if (!server().ok()) return state.SkipWithError("the sample server did not start");
+    const nlohmann::json parameters = query()->paramter();
+    const std::string url = server().baseURL() + "/drug/query";
+    std::vector<double> micros;
+    for (auto _ : state) {
+        bool done = false, success = false;
+        const auto start = std::chrono::steady_clock::now();
+        auto client = std::make_shared<plat::HTTPClient>();
+        client->POST(
+            url, parameters,
+            [&](auto&, auto&) {
+                done = true;
+                success = true;
+            },
+            [&](auto&, auto&) { done = true; });
+        plat::RunLoop::main().runUntil([&] { return done; }, 10);
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+        if (!success) return state.SkipWithError("the POST failed");
+    }
+    report(state, micros);
+}
+BENCHMARK(BM_ClientPost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
