@@ -33,6 +33,21 @@ void TextView::setText(const std::string& text) {
     setNeedsDisplay();
 }
 
+void TextView::setPlaceholder(const std::string& p) {
+    placeholder_ = p;
+    setNeedsDisplay();
+}
+void TextView::setPlaceholderColor(const Color& c) {
+    placeholderColor_ = c;
+    setNeedsDisplay();
+}
+
+std::string TextView::accessibleText() const {
+    if (!text_.empty()) return text_;
+    if (!placeholder_.empty()) return placeholder_;
+    return accessibilityLabel();
+}
+
 void TextView::setFont(const Font& f) {
     font_ = f;
     updateContentSize();
@@ -227,7 +242,14 @@ void TextView::layoutSubviews() {
 
 void TextView::drawContent(GraphicsContext& gc, const Rect&) {
     const Rect tr = textRect();
-    if (!text_.empty()) gc.drawText(text_, tr, layoutOptions(), textColor_);
+    if (!text_.empty()) {
+        gc.drawText(text_, tr, layoutOptions(), textColor_);
+    } else if (!placeholder_.empty()) {
+        const TextLayoutOptions o = layoutOptions();
+        const Size s = TextMeasurer::sizeOf(placeholder_, o);
+        gc.drawText(placeholder_, Rect(tr.origin, Size{tr.width(), s.height}), o,
+                    placeholderColor_);
+    }
     if (editing_ && selection_.length == 0) gc.fillRect(caretRect(), tintColor());
 }
 

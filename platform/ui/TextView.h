@@ -3,8 +3,9 @@
 // KeyboardManager); every user edit - typing, a paste (one insertText call), Return (a line
 // feed), Backspace, Delete - is offered to textViewShouldChangeTextInRange first (UTF-16 units);
 // an accepted one tells textViewDidChange and posts kTextViewTextDidChangeNotification. setText
-// from the program does neither. The text wraps at word boundaries inside textContainerInset
-// and a 5-point line padding; the content size follows the text, and the caret is kept in view.
+// from the program does neither. A placeholder shows while the text is empty. The text wraps at
+// word boundaries inside textContainerInset and a 5-point line padding; the content size follows
+// the text, and the caret is kept in view.
 #include <string>
 
 #include "platform/graphics/Font.h"
@@ -43,6 +44,12 @@ class TextView : public ScrollView, public TextInput {
     const std::string& text() const { return text_; }
     // Programmatic: no delegate call, no notification; the caret goes to the end.
     virtual void setText(const std::string& text);
+    // Drawn where the text would start while the text is empty (the platform's own placeholder;
+    // a subclass may keep its own instead).
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& p);
+    Color placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(const Color& c);
     const Font& font() const { return font_; }
     void setFont(const Font& f);
     Color textColor() const { return textColor_; }
@@ -78,7 +85,7 @@ class TextView : public ScrollView, public TextInput {
     void drawContent(GraphicsContext& gc, const Rect& bounds) override;
     void touchesBegan(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
-    std::string accessibleText() const override { return text_; }
+    std::string accessibleText() const override;
 
   private:
     void init();
@@ -87,6 +94,8 @@ class TextView : public ScrollView, public TextInput {
     void textDidChangeByUser();
 
     std::string text_;
+    std::string placeholder_;
+    Color placeholderColor_ = Color::rgb(199, 199, 205);
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;

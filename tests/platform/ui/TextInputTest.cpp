@@ -7,6 +7,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
@@ -280,4 +281,33 @@ TEST_F(TextInputTest, SwitchFlipsOnTapAndReportsValueChanged) {
     s->setEnabled(false);
     window->tap({40, 115});
     EXPECT_TRUE(s->isOn());
+}
+
+TEST_F(TextInputTest, TextViewPlaceholderShowsWhileEmptyAndEndOfEditingIsReported) {
+    struct Ends : TextViewDelegate {
+        int ends = 0;
+        void textViewDidEndEditing(TextView&) override { ++ends; }
+    } d;
+    auto tv = std::make_shared<TextView>(Rect(10, 100, 200, 60));
+    tv->setPlaceholder("备注");
+    tv->setDelegate(&d);
+    window->addSubview(tv);
+    EXPECT_EQ(tv->accessibleText(), "备注");
+    auto pixelsOf = [&] {
+        Canvas canvas(tv->size(), 1);
+        tv->drawContent(canvas.context(), tv->bounds());
+        auto img = canvas.makeImage();
+        int inked = 0;
+        for (int y = 0; y < img->pixelHeight(); ++y)
+            for (int x = 0; x < img->pixelWidth(); ++x) inked += (*img->pixelAt(x, y) >> 24) > 0;
+        return inked;
+    };
+    EXPECT_GT(pixelsOf(), 0);  // the placeholder is drawn
+    tv->becomeFirstResponder();
+    window->sendText("早饭后");
+    EXPECT_EQ(tv->accessibleText(), "早饭后");
+    tv->resignFirstResponder();
+    EXPECT_EQ(d.ends, 1);
+    tv->setText("");
+    EXPECT_EQ(tv->accessibleText(), "备注");
 }
