@@ -1,0 +1,25 @@
+#include "query/DrugCodeEntry.h"
+
+#include "app/JK_BaseViewController.h"
+#include "platform/ui/TextInput.h"
+#include "query/ALDrugDetailViewController.h"
+
+namespace drug_code_entry {
+
+bool hasAcceptedLength(const std::string& code) {
+    const std::size_t n = plat::utf16::length(code);
+    return n == 13 || n == 20;
+}
+
+void openDrugDetail(JK_BaseViewController& from, const std::string& code,
+                    const std::string& operType) {
+    from.pushViewControllerWithName(
+        "ALDrugDetailViewController", [code, operType](plat::ViewController& screen) {
+            if (auto* detail = dynamic_cast<ALDrugDetailViewController*>(&screen)) {
+                detail->barCode = code;
+                detail->operType = operType;
+            }
+        });
+}
+
+}  // namespace drug_code_entry

@@ -1,0 +1,392 @@
+#include "query/TLHomeViewController.h"
+
+#include "app/ZXHUDAlertUtils.h"
+#include "net/ALDrugInfoDTO.h"
+#include "platform/core/Color.h"
+#include "platform/core/Log.h"
+#include "platform/core/StringFormat.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/services/AnalyticsReporter.h"
+#include "platform/ui/ImageView.h"
+#include "query/DrugCodeEntry.h"
+#include "store/ALModuleDataHelper.h"
+#include "widgets/ZXUIHelper.h"
+
+namespace {
+
+const plat::Color kAccent = plat::palette::accent;
+
+std::shared_ptr<plat::ImageView> imageViewNamed(const char* name, const plat::Rect& frame) {
+    auto v = std::make_shared<plat::ImageView>(frame);
+    v->setImage(plat::Image::named(name));
+    return v;
+}
+
+// Reads "GROUP" of a section dictionary as an integer, as the header callback asks.
+long long groupOf(const ZXSectionDictionary& section) {
+    if (!section || !section->contains("GROUP")) return 0;
+    const auto& g = (*section)["GROUP"];
+    if (g.is_number_integer()) return g.get<long long>();
+    if (g.is_string()) return std::atoll(g.get<std::string>().c_str());
+    return 0;
+}
+
+}  // namespace
+
+template <class F>
+plat::Control::Action TLHomeViewController::weakAction(F f) {
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    return [weak, f](plat::Control&) {
+        if (auto strong = weak.lock()) f(static_cast<TLHomeViewController&>(*strong));
+    };
+}
+
+TLHomeViewController::~TLHomeViewController() {
+    if (inputField) inputField->setDelegate(nullptr);
+}
+
+void TLHomeViewController::viewDidLoad() {
+    JK_BaseViewController::viewDidLoad();
+    setTitle("主页");
+    view()->setBackgroundColor(plat::Color::white());
+    addAllUIResources();
+}
+
+void TLHomeViewController::viewWillAppear(bool animated) {
+    JK_BaseViewController::viewWillAppear(animated);
+    getLittleData();
+}
+
+void TLHomeViewController::viewWillDisappear(bool animated) {
+    JK_BaseViewController::viewWillDisappear(animated);
+    view()->endEditing(true);
+}
+
+void TLHomeViewController::touchesBegan(const plat::Touch&) {
+    if (inputField) inputField->resignFirstResponder();
+}
+
+void TLHomeViewController::addAllUIResources() {
+    yOffSet = 12;
+    addSearchView();
+    addScanView();
+    addLittleView();
+    addLittleTableView();
+}
+
+void TLHomeViewController::addSearchView() {
+    auto root = view();
+    const double W = root->width();
+
+    auto header = std::make_shared<plat::View>(plat::Rect(0, 0, W, 60));
+    header->setBackgroundColor(kAccent);
+    auto cover = std::make_shared<plat::ImageView>(header->bounds());
+    if (auto image = plat::Image::named("jb_1")) cover->setImage(image->stretchableImage(1, 0));
+    header->addSubview(cover);
+    root->addSubview(header);
+
+    codeSearchBar = std::make_shared<plat::View>(plat::Rect(104, 20, W - 116, 28));
+    codeSearchBar->setBackgroundColor(plat::Color::white(0.3));
+    codeSearchBar->layer().setCornerRadius(codeSearchBar->height() / 2);
+    codeSearchBar->layer().setBorderWidth(0.5);
+    codeSearchBar->layer().setBorderColor(plat::Color::white());
+    header->addSubview(codeSearchBar);
+
+    titleLabel = std::make_shared<RUILabel>(plat::Rect(), kDisplayName,
+                                            plat::Font::boldSystemFont(16), plat::Color::white());
+    titleLabel->setTextAlignment(plat::TextAlignment::Center);
+    titleLabel->setFrame(plat::Rect(12, 0, 80, titleLabel->height()));
+    titleLabel->setCenterY(codeSearchBar->center().y);
+    header->addSubview(titleLabel);
+
+    codeSearchBar->addSubview(imageViewNamed("icon_sousuo", plat::Rect(6, 6, 16, 16)));
+
+    inputField = std::make_shared<plat::TextField>();
+    inputField->setTextColor(plat::Color::white());
+    inputField->setFont(plat::Font::systemFont(14));
+    inputField->setTintColor(plat::Color::white());
+    inputField->setContentVerticalAlignment(plat::ContentVerticalAlignment::Center);
+    inputField->setPlaceholder(kPlaceholder);
+    inputField->setPlaceholderColor(plat::Color::white(0.6));
+    inputField->setKeyboardType(plat::KeyboardType::NumberPad);
+    inputField->setDelegate(this);
+    codeSearchBar->addSubview(inputField);
+
+    deleteAllCharBtn = std::make_shared<plat::Button>(plat::Rect(0, 0, 16, 16));
+    deleteAllCharBtn->setImage(plat::Image::named("icon_shanchu2"), plat::ControlState::Normal);
+    deleteAllCharBtn->setAccessibilityLabel("清除");
+    deleteAllCharBtn->setHidden(true);
+    deleteAllCharBtn->addTarget(plat::ControlEvent::TouchUpInside,
+                                weakAction([](auto& s) { s.deleteAllCharAction(); }));
+    codeSearchBar->addSubview(deleteAllCharBtn);
+    placeCodeBarContent();
+
+    searchBtn = std::make_shared<plat::Button>(plat::Rect(W - 52, 20, 40, 28));
+    searchBtn->setTitle("搜索", plat::ControlState::Normal);
+    searchBtn->titleLabel().setFont(plat::Font::systemFont(16));
+    searchBtn->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
+    searchBtn->setTitleColor(plat::palette::secondaryText, plat::ControlState::Highlighted);
+    searchBtn->setHidden(true);
+    searchBtn->addTarget(plat::ControlEvent::TouchUpInside,
+                         weakAction([](auto& s) { s.searchAction(); }));
+    header->addSubview(searchBtn);
+
+    // The scan block starts 8 points above the header's bottom edge.
+    yOffSet += header->height() - 20;
+}
+
+void TLHomeViewController::placeCodeBarContent() {
+    const double w = codeSearchBar->width(), h = codeSearchBar->height();
+    deleteAllCharBtn->setFrame(plat::Rect(w - 6 - 16, (h - 16) / 2, 16, 16));
+    inputField->setFrame(plat::Rect(34, 0, std::max(0.0, w - 36 - 34), h));
+}
+
+void TLHomeViewController::addScanView() {
+    auto root = view();
+    const double W = root->width();
+    auto block = std::make_shared<plat::View>(plat::Rect(0, yOffSet, W, 220));
+    block->setBackgroundColor(kAccent);
+
+    auto hint = ZXUIHelper::addUILabelWithText(
+        kScanHint, plat::Color::white(), plat::TextAlignment::Center, plat::Font::systemFont(12));
+    hint->setOrigin(plat::Point((W - hint->width()) / 2, 220 - 12 - hint->height()));
+    block->addSubview(hint);
+
+    const double side = 220 - 36 - hint->height();
+    scanButton = std::make_shared<plat::Button>(plat::Rect((W - side) / 2, 12, side, side));
+    scanButton->setBackgroundImage(plat::Image::named("btn_sm"), plat::ControlState::Normal);
+    scanButton->setAccessibilityLabel("点击扫码");
+    scanButton->addTarget(plat::ControlEvent::TouchUpInside,
+                          weakAction([](auto& s) { s.scanBtnHandler(); }));
+    block->addSubview(scanButton);
+    root->addSubview(block);
+    yOffSet += 220 + 12;
+}
+
+void TLHomeViewController::addLittleView() {
+    auto root = view();
+    const double W = root->width();
+    auto row = std::make_shared<plat::View>(plat::Rect(24, yOffSet, W - 48, 20));
+    auto link = imageViewNamed("icon_lscx", plat::Rect(0, 0, 100, 20));
+    link->setAccessibilityLabel("历史查询");
+    row->addSubview(link);
+    moreButton = std::make_shared<plat::Button>(plat::Rect(row->width() - 60, 0, 60, 20));
+    moreButton->setBackgroundImage(plat::Image::named("icon_more"), plat::ControlState::Normal);
+    moreButton->setAccessibilityLabel("更多");
+    moreButton->addTarget(plat::ControlEvent::TouchUpInside,
+                          weakAction([](auto& s) { s.moreImageBtnAction(); }));
+    row->addSubview(moreButton);
+    root->addSubview(row);
+    yOffSet += 20 + 12;
+}
+
+void TLHomeViewController::addLittleTableView() {
+    auto root = view();
+    const double W = root->width();
+    _tableViewHeight = root->height() - yOffSet - 44 - 20;
+    tableView = std::make_shared<plat::TableView>(plat::Rect(12, yOffSet, W - 24, _tableViewHeight),
+                                                  plat::TableViewStyle::Plain);
+    tableView->setBackgroundColor(plat::Color::white());
+    tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    root->addSubview(tableView);
+
+    ZXTableItemData itemData;
+    itemData.gridData = std::vector<ZXRowList>{std::make_shared<std::vector<ZXRowItem>>()};
+    itemData.sectionData = std::vector<ZXSectionDictionary>{};
+    dataSource = std::make_shared<ZXTableViewDataSource>(tableView, std::move(itemData));
+    dataSource->setCanEditRow(false);
+
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    auto self = [weak]() -> TLHomeViewController* {
+        auto strong = weak.lock();
+        return strong ? static_cast<TLHomeViewController*>(strong.get()) : nullptr;
+    };
+    dataSource->setCellBlock(
+        [self](const ZXRowItem& item, const ZXSectionDictionary& section,
+               plat::TableView& table) -> std::shared_ptr<plat::TableViewCell> {
+            auto* screen = self();
+            if (!screen) return nullptr;
+            return screen->createCell(zxRowItemAs<ALDrugInfoDTO>(item), section, table);
+        });
+    dataSource->setCellHeightBlock([] { return ALHistoryCell::cellHeight(); });
+    dataSource->setItemSelectedBlock([self](const ZXRowItem& item) {
+        if (auto* screen = self()) screen->rowSelected(zxRowItemAs<ALDrugInfoDTO>(item));
+    });
+    dataSource->setHeaderBlock([](const ZXSectionDictionary& section,
+                                  plat::TableView& table) -> std::shared_ptr<plat::View> {
+        if (groupOf(section) == 1)
+            return std::make_shared<plat::View>(plat::Rect(0, 0, table.width(), 0.01));
+        return std::make_shared<plat::View>(plat::Rect());  // createHeaderView: an empty view
+    });
+
+    section_ = std::make_shared<nlohmann::json>(
+        nlohmann::json{{"SECTION_TYPE", "1"}, {"CELL_TYPE", "LITTLE"}, {"TITLE", "LITTLE"}});
+
+    emptyView = std::make_shared<JK_EmptyHistoryView>(tableView->frame());
+    emptyView->setHidden(true);
+    root->addSubview(emptyView);
+}
+
+void TLHomeViewController::getLittleData() {
+    auto& hud = ZXHUDAlertUtils::shareInstance();
+    hud.toggleLoadingInView(contentView.get());
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
+        [weak](std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool success) {
+            auto strong = weak.lock();
+            if (!strong) return;
+            auto& screen = static_cast<TLHomeViewController&>(*strong);
+            ZXHUDAlertUtils::shareInstance().hideLoadingInView(screen.contentView.get());
+            if (!success) return;
+            screen.tableArray = std::move(list);
+            screen.updateUI();
+        });
+}
+
+void TLHomeViewController::updateUI() {
+    if (tableArray.empty()) {
+        emptyView->setHidden(false);
+        tableView->setHidden(true);
+        return;
+    }
+    emptyView->setHidden(true);
+    tableView->setHidden(false);
+    dataSource->setSections({section_});
+    dataSource->setGridData({zxRowList(tableArray)});
+    tableView->reloadData();
+}
+
+std::shared_ptr<plat::TableViewCell> TLHomeViewController::createCell(
+    const std::shared_ptr<ALDrugInfoDTO>& record, const ZXSectionDictionary&,
+    plat::TableView& table) {
+    auto cell =
+        std::dynamic_pointer_cast<ALHistoryCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell)
+        cell = std::make_shared<ALHistoryCell>(plat::TableViewCellStyle::Default, kCellIdentifier);
+    cell->setCellDto(record);
+    cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+    cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+}
+
+void TLHomeViewController::rowSelected(const std::shared_ptr<ALDrugInfoDTO>& record) {
+    if (!record) return;
+    drug_code_entry::openDrugDetail(*this, record->code.value_or(""),
+                                    drug_code_entry::kReopenedQuery);
+}
+
+void TLHomeViewController::scanBtnHandler() {
+    plat::AnalyticsReporter::shared().event(kScanEvent);
+    pushViewControllerWithName("TBScanBarcodeQRViewController", {});
+}
+
+void TLHomeViewController::moreImageBtnAction() {
+    pushViewControllerWithName("ALSearchHistoryViewController", {});
+}
+
+void TLHomeViewController::searchAction() {
+    view()->endEditing(true);
+    beganSearch();
+}
+
+void TLHomeViewController::deleteAllCharAction() {
+    inputField->setText("");
+    inputField->becomeFirstResponder();
+}
+
+void TLHomeViewController::beganSearch() {
+    const std::string code = inputField->text();
+    if (drug_code_entry::hasAcceptedLength(code)) {
+        drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
+    } else {
+        ZXHUDAlertUtils::shareInstance().toggleMessage(
+            std::string(drug_code_entry::kWrongLengthMessage));
+    }
+}
+
+void TLHomeViewController::searccBarAnimation() {
+    searchBtn->setAlpha(0);
+    searchBtn->setHidden(false);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    plat::View::animate(
+        kAnimationSeconds,
+        [this] {
+            titleLabel->setAlpha(0);
+            searchBtn->setAlpha(1);
+            const double W = view()->width();
+            codeSearchBar->setFrame(plat::Rect(12, codeSearchBar->y(), W - 36 - searchBtn->width(),
+                                               codeSearchBar->height()));
+            placeCodeBarContent();
+        },
+        [weak](bool) {
+            auto strong = weak.lock();
+            if (!strong) return;
+            auto& s = static_cast<TLHomeViewController&>(*strong);
+            s.titleLabel->setHidden(true);
+            s.searchBtn->setHidden(false);
+        });
+}
+
+void TLHomeViewController::defaultBarAnication() {
+    titleLabel->setAlpha(0);
+    titleLabel->setHidden(false);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    plat::View::animate(
+        kAnimationSeconds,
+        [this] {
+            searchBtn->setAlpha(0);
+            titleLabel->setAlpha(1);
+            const double W = view()->width();
+            codeSearchBar->setFrame(plat::Rect(titleLabel->width() + 24, codeSearchBar->y(),
+                                               W - 36 - titleLabel->width(),
+                                               codeSearchBar->height()));
+            placeCodeBarContent();
+        },
+        [weak](bool) {
+            auto strong = weak.lock();
+            if (!strong) return;
+            auto& s = static_cast<TLHomeViewController&>(*strong);
+            s.searchBtn->setHidden(true);
+            s.titleLabel->setHidden(false);
+        });
+}
+
+void TLHomeViewController::textFieldDidBeginEditing(plat::TextField&) {
+    searccBarAnimation();
+    deleteAllCharBtn->setHidden(false);
+}
+
+void TLHomeViewController::textFieldDidEndEditing(plat::TextField& textField) {
+    if (!textField.text().empty()) return;
+    defaultBarAnication();
+    deleteAllCharBtn->setHidden(true);
+}
+
+bool TLHomeViewController::textFieldShouldChangeCharactersInRange(plat::TextField&, plat::TextRange,
+                                                                  const std::string&) {
+    return true;
+}
+
+bool TLHomeViewController::textFieldShouldReturn(plat::TextField&) {
+    view()->endEditing(true);
+    beganSearch();
+    return true;
+}
+
+void TLHomeViewController::searchBarSearchButtonClicked(plat::SearchBar& searchBar) {
+    view()->endEditing(true);
+    const std::string code = searchBar.text();
+    if (!drug_code_entry::hasAcceptedLength(code)) {
+        ZXHUDAlertUtils::shareInstance().toggleMessage(
+            std::string(drug_code_entry::kWrongLengthMessage));
+        return;
+    }
+    plat::AnalyticsReporter::shared().event(kScanEvent);
+    drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
+}
+
+void TLHomeViewController::searchBarCancelButtonClicked(plat::SearchBar& searchBar) {
+    plat::log::debug(plat::strformat("%s,%d", __func__, __LINE__));
+    searchBar.resignFirstResponder();
+}

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "net/ALDrugInfoDTO.h"
+#include "net/DrugInfoItemDTO.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/WebPageViewController.h"
+#include "query/ALDrugCallBackDetailViewController.h"
+#include "store/ALDrugBoxModel.h"
+#include "store/ALModuleDataHelper.h"
+#include "tests/query/QueryTestSupport.h"
+#include "util/DateFormat.h"
+#include "widgets/CWebView.h"
+#include "widgets/ZXBtnSegmentedControl.h"
+
+using querytest::QueryTest;
+
+namespace {
+
+const std::string kSupervision = "81000101250312000011";  // D01
+const std::string kBarcode = "6901234000016";             // D01
+const std::string kRecalledBarcode = "6923456000070";     // D07
+const std::string kUnknown = "12345678901234567890";
+const char* const kNetworkText = "网络异常，请查看当前设备的网络状态";
+
+// The frame of a view in the scroll view's content.
+plat::Rect inScroll(const ALDrugDetailViewController& d, const plat::View& v) {
+    return v.convertRect(v.bounds(), d.contentScrollView().get());
+}
+
+std::vector<std::shared_ptr<ALDrugInfoDTO>> history() {
+    std::vector<std::shared_ptr<ALDrugInfoDTO>> rows;
+    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
+        [&](std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool) { rows = std::move(list); });
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    auto sent = server.lastRequest("/drug/query");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["requestdata"]["code"], kSupervision);
+    EXPECT_EQ((*sent)["requestdata"]["format"], "1");
+    EXPECT_EQ((*sent)["requestdata"]["type"], "2");
+
+    EXPECT_EQ(detail->title(), "查询结果");
+    EXPECT_FALSE(detail->backButton()->isHidden());
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    EXPECT_TRUE(find("青岩药业股份有限公司"));
+    EXPECT_TRUE(find("监管码：" + kSupervision));
+    EXPECT_TRUE(find("批准文号:"));
+    EXPECT_TRUE(find("生产批号:"));
+    EXPECT_FALSE(
+        find("温馨提示：您现在扫描的是商品条码，如扫描20位“中国药品电子监管码”，将可能获得药品更详"
+             "细信息."));
+    EXPECT_FALSE(detail->callBackView());
+    EXPECT_FALSE(detail->eventButton()->isHidden());
+    EXPECT_EQ(detail->eventButton()->currentTitle(), "+药箱");
+
+    // Picture at y 12 beside the text column; the server's picture replaces the placeholder.
+    auto picture = detail->drugImageView();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(inScroll(*detail, *picture), plat::Rect(12, 12, 120, 90));
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return picture->image() && picture->image()->pixelWidth() == 240; }, 10));
+
+    // The switch sits below the text column and the picture; the rows show first.
+    ASSERT_TRUE(detail->segmente());
+    EXPECT_GE(detail->segmente()->y(), 12 + 90 + 12);
+    EXPECT_FALSE(detail->drugInfoListView()->isHidden());
+    EXPECT_FALSE(detail->drugFlowView());
+    EXPECT_EQ(detail->contentScrollView()->contentSize().height,
+              detail->yOffSet() + detail->drugInfoListView()->height());
+
+    ASSERT_TRUE(tapText("药品流向"));
+    settle(0.2);
+    EXPECT_EQ(detail->selectIndex(), 1);
+    ASSERT_TRUE(detail->drugFlowView());
+    EXPECT_FALSE(detail->drugFlowView()->isHidden());
+    EXPECT_TRUE(detail->drugInfoListView()->isHidden());
+    auto web = std::dynamic_pointer_cast<CWebView>(detail->drugFlowView()->subviews().front());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->itemData()["URL"], server.baseURL() + "/drug/flow?code=" + kSupervision);
+    EXPECT_TRUE(server.waitForRequests("/drug/flow", 1));
+    auto flow = detail->drugFlowView();
+    ASSERT_TRUE(tapText("药品信息"));
+    ASSERT_TRUE(tapText("药品流向"));
+    EXPECT_EQ(detail->drugFlowView(), flow);  // built once
+
+    // A new query that succeeded is in the history.
+    auto rows = history();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->code, kSupervision);
+}
+
+TEST_F(QueryTest, ProductBarcodeShowsTheTipStripAndAPlainTitle) {
+    auto detail = openDetail(kBarcode);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ((*server.lastRequest("/drug/query"))["requestdata"]["format"], "0");
+    ASSERT_TRUE(detail->tipView());
+    EXPECT_EQ(inScroll(*detail, *detail->tipView()).origin, plat::Point(0, 0));
+    EXPECT_EQ(inScroll(*detail, *detail->drugImageView()).origin, plat::Point(12, 72));
+    EXPECT_TRUE(find("药品信息"));
+    EXPECT_TRUE(find("商品条码：" + kBarcode));
+    EXPECT_FALSE(detail->segmente());
+    EXPECT_FALSE(find("药品流向"));
+    EXPECT_FALSE(detail->drugInfoListView()->isHidden());
+    EXPECT_TRUE(find("有效期至:"));
+    EXPECT_FALSE(find("生产批号:"));
+}
+
+TEST_F(QueryTest, RecalledDrugShowsTheBannerAndOpensItsNotice) {
+    auto detail = openDetail(kRecalledBarcode);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isDrugCallBack());
+    ASSERT_TRUE(detail->callBackView());
+    EXPECT_EQ(inScroll(*detail, *detail->callBackView()), plat::Rect(0, 0, 320, 110));
+    EXPECT_EQ(inScroll(*detail, *detail->tipView()).origin, plat::Point(0, 110));
+    EXPECT_EQ(inScroll(*detail, *detail->drugImageView()).origin, plat::Point(12, 182));
+    EXPECT_TRUE(find("被召回药品"));
+    EXPECT_TRUE(find("查看具体公告 >"));
+    ASSERT_TRUE(detail->recallContent());
+    EXPECT_TRUE(find(*detail->recallContent()));
+    ASSERT_TRUE(detail->goUrl());
+    EXPECT_EQ(*detail->goUrl(), server.baseURL() + "/recall/ZH2026-017");
+    // Recall items are never information rows.
+    for (auto& row : detail->drugInfoListView()->subviews())
+        EXPECT_FALSE(plat::findViewWithText(*row, *detail->recallContent()));
+
+    ASSERT_TRUE(tapView(*detail->callBackView()));
+    settle();
+    auto notice = std::dynamic_pointer_cast<ALDrugCallBackDetailViewController>(
+        nav->viewControllers().back());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title(), "药品召回信息");
+    EXPECT_EQ(notice->goUrl, detail->goUrl());
+    auto page = std::dynamic_pointer_cast<plat::WebPageViewController>(notice->webCtro());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->webView()->scrollView().bounces());
+    EXPECT_TRUE(server.waitForRequests("/recall/ZH2026-017", 1));
+    EXPECT_FALSE(notice->backButton()->isHidden());
+
+    ASSERT_TRUE(tapView(*notice->backButton()));
+    settle();
+    EXPECT_EQ(nav->viewControllers().back(), detail);
+}
+
+TEST_F(QueryTest, RecallNoticeOpensOnlyWebAddresses) {
+    for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
+        SCOPED_TRACE(url);
+        root->pushViewControllerWithName(
+            "ALDrugCallBackDetailViewController", [&](plat::ViewController& s) {
+                dynamic_cast<ALDrugCallBackDetailViewController&>(s).goUrl = url;
+            });
+        settle(0.3);
+        auto notice = std::dynamic_pointer_cast<ALDrugCallBackDetailViewController>(
+            nav->viewControllers().back());
+        ASSERT_TRUE(notice);
+        auto page = std::dynamic_pointer_cast<plat::WebPageViewController>(notice->webCtro());
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->url());
+        EXPECT_EQ(page->webView()->request(), "");
+        nav->popViewControllerAnimated(false);
+    }
+}
+
+TEST_F(QueryTest, FailedAnswerShowsTheEmptyViewWithTheServersMessage) {
+    // retCode 5 with every drug field: a failure whose record carries the server's message.
+    auto detail = openDetail("99999999999999999904");
+    ASSERT_TRUE(detail);
+    auto message = find("该药品信息暂不可查询");
+    ASSERT_TRUE(message);
+    EXPECT_DOUBLE_EQ(inScroll(*detail, *message).y(), 162);
+    EXPECT_FALSE(detail->drugDto);
+    EXPECT_TRUE(detail->eventButton()->isHidden());  // no "+药箱" without a result
+    EXPECT_FALSE(detail->segmente());
+    EXPECT_TRUE(history().empty());
+}
+
+TEST_F(QueryTest, UnknownCodeShowsTheEmptyView) {
+    // The server's bare {"retCode":5,"retMessage":...} maps onto no drug record; the data-access
+    // object hands that over as success without a record, so only the image shows.
+    auto detail = openDetail(kUnknown);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->contentScrollView());
+    ASSERT_FALSE(detail->contentScrollView()->subviews().empty());
+    auto image =
+        std::dynamic_pointer_cast<plat::ImageView>(detail->contentScrollView()->subviews().front());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->frame(), plat::Rect((320 - 75) / 2.0, 49.5, 75, 75));
+    EXPECT_EQ(image->image(), plat::Image::named("icon_wjg"));
+    EXPECT_TRUE(detail->eventButton()->isHidden());
+    EXPECT_TRUE(history().empty());
+}
+
+TEST_F(QueryTest, EmptyCodeAnswerShowsTheEmptyViewAndSavesNothing) {
+    auto detail = openDetail("");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("请输入药品监管码或商品条码"));
+    ASSERT_TRUE(detail->drugDto);  // success, but without a code
+    EXPECT_FALSE(detail->segmente());
+    EXPECT_TRUE(history().empty());
+}
+
+TEST_F(QueryTest, StoppedServerShowsTheNetworkMessage) {
+    server.stop();
+    useServerAt(server.baseURL());
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find(kNetworkText));
+    EXPECT_FALSE(detail->drugDto);
+}
+
+TEST_F(QueryTest, ReopenedFromTheHistoryIsNotSavedAgain) {
+    auto detail = openDetail(kBarcode, "0");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    EXPECT_TRUE(history().empty());
+}
+
+TEST_F(QueryTest, AddingToTheMedicineBoxOnceThenTheDuplicateText) {
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+    ASSERT_TRUE(helper.queryAllDrugBox().empty());
+
+    ASSERT_TRUE(tapView(*detail->eventButton()));
+    ASSERT_TRUE(testing_support::runUntil([&] { return find("添加成功") != nullptr; }, 5));
+    auto box = helper.queryAllDrugBox();
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0]->drugName(), "舒和感冒颗粒");
+    EXPECT_EQ(box[0]->drugFactory(), "青岩药业股份有限公司");
+    EXPECT_EQ(box[0]->makeDate(), date_format::dateFromString("2025-03-12", "yyyy-MM-dd"));
+    EXPECT_EQ(box[0]->useDate(), date_format::dateFromString("2027-03-11", "yyyy-MM-dd"));
+    EXPECT_FALSE(box[0]->remark());
+
+    ASSERT_TRUE(tapView(*detail->eventButton()));
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return find("药品已经存在，不用重复添加") != nullptr; }, 5));
+    EXPECT_EQ(helper.queryAllDrugBox().size(), 1u);
+}
+
+// ---- Rules on the answer's items, without the server ---------------------------------------
+
+namespace {
+
+std::shared_ptr<DrugInfoItemDTO> item(const std::string& id, const std::string& value,
+                                      const std::string& showType = "1") {
+    auto i = std::make_shared<DrugInfoItemDTO>();
+    i->itemId = id;
+    i->name = id;
+    i->value = value;
+    i->showType = showType;
+    return i;
+}
+
+std::shared_ptr<ALDrugInfoDTO> answer(std::vector<std::shared_ptr<DrugInfoItemDTO>> items) {
+    auto a = std::make_shared<ALDrugInfoDTO>();
+    a->code = "6901234000016";
+    a->prodName = "测试药";
+    a->produceEntName = "测试厂";
+    a->items = std::move(items);
+    return a;
+}
+
+}  // namespace
+
+TEST(DrugDetailRules, ShowTypeIsReadAsADecimalNumber) {
+    const std::vector<std::pair<std::optional<std::string>, std::int64_t>> cases = {
+        {"3", 3}, {"03", 3}, {"3a", 3}, {" 3", 3}, {"x3", 0}, {"", 0}, {std::nullopt, 0}, {"1", 1}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ALDrugDetailViewController::showTypeValue(text), value)
+            << text.value_or("(none)");
+}
+
+TEST(DrugDetailRules, CodeLengthsCountInUtf16Units) {
+    EXPECT_EQ(ALDrugDetailViewController::utf16Length("123456789012345"), 15u);
+    EXPECT_EQ(ALDrugDetailViewController::utf16Length("药品"), 2u);
+    EXPECT_EQ(ALDrugDetailViewController::utf16Length("\xF0\x9F\x92\x8A"), 2u);  // one emoji
+}
+
+TEST(DrugDetailRules, RecallScanTakesTheLastValues) {
+    ALDrugDetailViewController screen;
+    screen.drugDto = answer({item("isRecallContent", "first", "3"), item("spec", "x"),
+                             item("isRecallContent", "second", "03"), item("other", "v", "3a")});
+    screen.processData();
+    EXPECT_TRUE(screen.isDrugCallBack());
+    EXPECT_EQ(screen.recallContent(), "second");
+    EXPECT_FALSE(screen.goUrl());
+
+    ALDrugDetailViewController none;
+    none.drugDto = answer({item("isRecall", "http://x", "x3")});
+    none.processData();
+    EXPECT_FALSE(none.isDrugCallBack());
+}
+
+class DrugBoxDates : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::RunLoop::main().reset();
+        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
+        std::string error;
+        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
+    }
+    void TearDown() override {
+        plat::RecordStore::cleanUp();
+        plat::RunLoop::main().reset();
+    }
+    std::shared_ptr<ALDrugBoxModel> add(std::vector<std::shared_ptr<DrugInfoItemDTO>> items) {
+        auto screen = std::make_shared<ALDrugDetailViewController>();
+        screen->drugDto = answer(std::move(items));
+        auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+        const auto before = helper.queryAllDrugBox().size();
+        screen->doAddDrugBox();
+        testing_support::runUntil([&] { return helper.queryAllDrugBox().size() > before; }, 5);
+        auto all = helper.queryAllDrugBox();
+        return all.size() > before ? all.back() : nullptr;
+    }
+    static std::optional<plat::Date> day(const std::string& text) {
+        return date_format::dateFromString(text, "yyyy-MM-dd");
+    }
+};
+
+TEST_F(DrugBoxDates, TheWalkStopsAtAnotherItemOnceBothDatesAreSet) {
+    auto m = add({item("productDate", "2025-01-01"), item("expiredDate", "2027-01-01"),
+                  item("spec", "x"), item("productDate", "2025-06-06")});
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->makeDate(), day("2025-01-01"));
+    EXPECT_EQ(m->useDate(), day("2027-01-01"));
+}
+
+TEST_F(DrugBoxDates, AnEarlierOtherItemDoesNotStopTheWalk) {
+    auto m = add({item("spec", "x"), item("productDate", "2025-02-02")});
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->makeDate(), day("2025-02-02"));
+    EXPECT_FALSE(m->useDate());
+}
+
+TEST_F(DrugBoxDates, AValueWithSlashesLeavesTheDateAbsent) {
+    auto m = add({item("productDate", "2025/03/12"), item("expiredDate", "2027-03-11")});
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->makeDate());
+    EXPECT_EQ(m->useDate(), day("2027-03-11"));
+}
