@@ -310,3 +310,24 @@ TEST_F(ALModuleDataHelperNetTest, TipListsAcceptOnlyHtmlAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ALModuleDataHelperNetTest, ShortAdapterListServesTheQueryButNotTheUpdateCheck) {
+    NetHttpClient& client = DataManager::sharedManager().httpClient();
+    auto list = client.adapterMappingList();
+    list.resize(4);
+    client.setAdapterMappingList(list);
+    DrugAnswer a = ask(kBarcode, "1");
+    EXPECT_TRUE(a.success);
+    bool called = false;
+    helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
+                         [&](std::shared_ptr<UpdateInfoResponseDTO>, bool) { called = true; });
+    // Without its entry the request goes to the bare base address, which answers nothing usable.
+    ASSERT_TRUE(server.waitForRequests("/", 1));
+    plat::RunLoop::main().runFor(0.3);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(server.requests("/update/check").empty());
+}
+
+}  // namespace
