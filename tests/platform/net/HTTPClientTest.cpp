@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/RunLoop.h"
@@ -40,6 +41,47 @@ class SilentPort {
   private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+// Answers one connection on 127.0.0.1 with a fixed HTTP answer, then closes.
+class OneShotServer {
+  public:
+    explicit OneShotServer(std::string answer) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 4);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this, answer = std::move(answer)] {
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            ssize_t sent = write(c, answer.data(), answer.size());
+            (void)sent;
+            close(c);
+        });
+    }
+    ~OneShotServer() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 // A port that nothing listens on.
@@ -214,4 +256,23 @@ TEST(HTTPClient, HttpsRefusesAnUnverifiedCertificate) {
     std::system(("kill $(cat " + dir + "/pid) 2>/dev/null").c_str());
     EXPECT_FALSE(out.success);
     EXPECT_EQ(out.error.code, http_error::kServerCertificateUntrusted) << out.error.description();
+}
+
+TEST(HTTPCookieStorage, CookiesThatAServerSetsLandInTheSharedJar) {
+    auto& jar = HTTPCookieStorage::sharedHTTPCookieStorage();
+    jar.deleteAllCookies();
+    OneShotServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nSet-Cookie: JSESSIONID=s1; "
+        "Path=/; HttpOnly\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    auto client = std::make_shared<HTTPClient>();
+    Outcome out;
+    post(client, server.url() + "/feedback", out);
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
+    EXPECT_TRUE(out.success) << out.error.description();
+    auto cookies = jar.cookiesForURL(server.url());
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].name, "JSESSIONID");
+    EXPECT_EQ(cookies[0].value, "s1");
+    EXPECT_TRUE(cookies[0].httpOnly);
+    jar.deleteAllCookies();
 }
