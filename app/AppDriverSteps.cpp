@@ -67,8 +67,12 @@ bool notifyStep(plat::ScriptDriver& driver, const plat::ScriptStep& step, std::s
         }
         n.userInfo = plat::UserInfo{{JK_AppDelegate::kDrugAlertEndDateKey, *end},
                                     {"alertId", std::string("driver")}};
-    } else if (step.args.size() != 1) {
-        error = "expected notify \"BODY\" [endDate yyyy-MM-dd]";
+    } else if (step.args.size() == 2 && step.args[1] == "nouserinfo") {
+        n.userInfo.reset();
+    } else if (step.args.size() == 1) {
+        n.userInfo = plat::UserInfo{{"alertId", std::string("driver")}};
+    } else {
+        error = "expected notify \"BODY\" [endDate yyyy-MM-dd | nouserinfo]";
         return false;
     }
     const std::string id = center.scheduleLocalNotification(n);
@@ -91,6 +95,7 @@ void registerAppDriverSteps(plat::ScriptDriver& driver) {
         [] {
             if (auto* app = plat::Application::sharedApplication()) app->enterForeground();
         });
-    driver.registerStep("notify", notifyStep,
-                        "notify first | notify INDEX | notify \"BODY\" [endDate yyyy-MM-dd]");
+    driver.registerStep(
+        "notify", notifyStep,
+        "notify first | notify INDEX | notify \"BODY\" [endDate yyyy-MM-dd | nouserinfo]");
 }

@@ -1,5 +1,6 @@
-// The tarvio binary: opens the app in a desktop window, or runs it headless under a driver
-// script (docs/driver.md).
+// The tarvio binary: starts the app (JK_BaseApplication with JK_AppDelegate, against the server
+// address from TARVIO_SERVER) and opens it in a desktop window, or runs it headless under a
+// driver script (docs/driver.md).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "app/main/DemoScreen.h"
+#include "app/AppDriverSteps.h"
+#include "app/AppRegistration.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/render/WindowHost.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -117,44 +118,51 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    plat::RunLoop::main();  // this thread is the main thread
-    auto window = std::make_shared<plat::Window>(plat::Screen::mainScreen().bounds());
-    window->setRootViewController(makeDemoScreen());
-    window->makeKeyAndVisible();
-
-    plat::ScriptDriver driver(*window);
-    driver.registerStandardSteps();
-    driver.setScale(options.scale);
-
-    // The first frame: drawn in memory headless (or to --shot), on screen with a window.
-    std::unique_ptr<plat::WindowHost> host;
-    if (windowed) {
-        host = std::make_unique<plat::WindowHost>(*window, options.windowScale);
-        std::string error;
-        if (!host->open(error)) {
-            std::fprintf(stderr, "tarvio: %s\n", error.c_str());
+    // The application runs the driver or the desktop window as its main loop, once the
+    // delegate has built the window.
+    plat::setApplicationMainLoop([&](plat::Application& application) -> int {
+        plat::Window* window = application.keyWindow();
+        if (!window) {
+            std::fprintf(stderr, "tarvio: the app made no window\n");
             return 1;
         }
-    } else {
-        driver.settle();
-        if (!options.shot.empty()) {
-            if (!plat::view_renderer::writeWindowPNG(*window, options.shot, options.scale)) {
-                std::fprintf(stderr, "tarvio: cannot write %s\n", options.shot.c_str());
+        plat::ScriptDriver driver(*window);
+        driver.registerStandardSteps();
+        registerAppDriverSteps(driver);
+        driver.setScale(options.scale);
+
+        // The first frame: drawn in memory headless (or to --shot), on screen with a window.
+        std::unique_ptr<plat::WindowHost> host;
+        if (windowed) {
+            host = std::make_unique<plat::WindowHost>(*window, options.windowScale);
+            std::string error;
+            if (!host->open(error)) {
+                std::fprintf(stderr, "tarvio: %s\n", error.c_str());
                 return 1;
             }
         } else {
-            plat::view_renderer::renderWindow(*window, options.scale);
+            driver.settle();
+            if (!options.shot.empty()) {
+                if (!plat::view_renderer::writeWindowPNG(*window, options.shot, options.scale)) {
+                    std::fprintf(stderr, "tarvio: cannot write %s\n", options.shot.c_str());
+                    return 1;
+                }
+            } else {
+                plat::view_renderer::renderWindow(*window, options.scale);
+            }
         }
-    }
-    if (options.printStartup) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
-        std::fprintf(stderr, "first frame after %.1f ms\n", ms);
-    }
+        if (options.printStartup) {
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                  started)
+                            .count();
+            std::fprintf(stderr, "first frame after %.1f ms\n", ms);
+        }
 
-    int code = 0;
-    if (!options.script.empty()) code = driver.runFile(options.script);
-    if (!windowed || code != 0) return code;
-    return host->run();
+        int code = 0;
+        if (!options.script.empty()) code = driver.runFile(options.script);
+        if (!windowed || code != 0) return code;
+        return host->run();
+    });
+    registerAppClasses();
+    return plat::ApplicationMain(argc, argv, "JK_BaseApplication", "JK_AppDelegate");
 }

@@ -95,7 +95,7 @@ TEST_F(MessageTest, CancelButtonTurnsGreyAndSureButtonTakesTheGivenImages) {
     auto bg = cancel.backgroundImageForState(plat::ControlState::Normal);
     ASSERT_TRUE(bg);
     EXPECT_EQ(bg->pixelAt(20, 20), grey->pixelAt(20, 20));
-    EXPECT_EQ(bg->topCapHeight(), 35);  // top fraction 1.0
+    EXPECT_EQ(bg->topCapHeight(), 40);  // top fraction 1.0 of a 40-point image
     auto sureBg = sure.backgroundImageForState(plat::ControlState::Normal);
     ASSERT_TRUE(sureBg);
     EXPECT_EQ(sureBg->pixelAt(20, 20), red->pixelAt(20, 20));

@@ -129,10 +129,11 @@ void more(cairo_t* cr, RGB c, bool filled) {
     }
 }
 
-// A flat button background: a rounded rectangle, stretched by its 5- and 7-point caps.
-void buttonBackground(cairo_t* cr, RGB c) {
+// A flat button background: a rounded rectangle, stretched sideways (and, for the red and green
+// ones, downwards) by the caps the alert gives it.
+void buttonBackground(cairo_t* cr, RGB c, double height) {
     setColor(cr, c);
-    roundedRect(cr, 0, 0, 25, 35, 4);
+    roundedRect(cr, 0, 0, 25, height, 4);
     cairo_fill(cr);
 }
 
@@ -172,16 +173,20 @@ int main(int argc, char** argv) {
         cairo_line_to(cr, 9.5, 17.5);
         cairo_stroke(cr);
     });
+    // The grey (cancel) button is stretched only sideways: its top cap is its whole height, so
+    // it is drawn as tall as the alert's 40-point buttons.
     const struct {
         const char* name;
         RGB color;
-    } buttons[] = {
-        {"btn_red", {227, 68, 40}}, {"btn_green", {46, 184, 92}}, {"btn_gray", {170, 170, 170}}};
+        double height;
+    } buttons[] = {{"btn_red", {227, 68, 40}, 35},
+                   {"btn_green", {46, 184, 92}, 35},
+                   {"btn_gray", {170, 170, 170}, 40}};
     for (const auto& b : buttons) {
-        ok &= draw(dir, std::string(b.name) + "_n", 25, 35,
-                   [&](cairo_t* cr) { buttonBackground(cr, b.color); });
-        ok &= draw(dir, std::string(b.name) + "_p", 25, 35,
-                   [&](cairo_t* cr) { buttonBackground(cr, darker(b.color)); });
+        ok &= draw(dir, std::string(b.name) + "_n", 25, b.height,
+                   [&](cairo_t* cr) { buttonBackground(cr, b.color, b.height); });
+        ok &= draw(dir, std::string(b.name) + "_p", 25, b.height,
+                   [&](cairo_t* cr) { buttonBackground(cr, darker(b.color), b.height); });
     }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,107 @@
+// The tarvio binary starting the app against the sample server, driven by scripts.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/graphics/Image.h"
+#include "tests/support/QueryServerFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+// Runs tarvio headless in dir with a data folder of its own, against the server.
+Result runTarvio(const std::string& dir, const std::string& server, const std::string& args) {
+    const std::string home = testing_support::makeTempDir("home");
+    std::string command = "cd '" + dir + "' && env -u DISPLAY TARVIO_HOME='" + home +
+                          "' TARVIO_SERVER='" + server + "' '" + TARVIO_BINARY + "' " + args +
+                          " 2>&1";
+    Result r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string writeScript(const std::string& dir, const std::string& text) {
+    std::string path = dir + "/script.txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(TarvioApp, TabsScriptShootsEachTab) {
+    testing_support::QueryServerFixture server;  // announces build 31: no offer
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string dir = testing_support::makeTempDir("tabs");
+    Result r =
+        runTarvio(dir, server.baseURL(),
+                  "--headless --script '" + std::string(TARVIO_SOURCE_DIR) + "/docs/tabs.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The app asked for updates at launch.
+    EXPECT_TRUE(server.waitForRequests("/update/check", 1));
+
+    const char* shots[] = {"tab-0-home.png", "tab-1-service.png", "tab-2-pharmacies.png",
+                           "tab-3-more.png", "tab-0-again.png"};
+    std::vector<std::shared_ptr<const plat::Image>> images;
+    for (const char* s : shots) {
+        auto img = plat::Image::fromFile(dir + "/" + s);
+        ASSERT_TRUE(img) << s;
+        EXPECT_EQ(img->pixelWidth(), 640);
+        EXPECT_EQ(img->pixelHeight(), 1136);
+        images.push_back(img);
+    }
+    // The selected tab's icon is drawn in the accent colour: the pixels under each tab differ
+    // between the shots, and the first tab looks the same when it is selected again.
+    auto iconPixels = [](const plat::Image& img, int tab) {
+        std::vector<std::uint32_t> px;
+        for (int y = 1050; y < 1100; y += 2)
+            for (int x = tab * 160 + 50; x < tab * 160 + 110; x += 2)
+                px.push_back(*img.pixelAt(x, y));
+        return px;
+    };
+    EXPECT_NE(iconPixels(*images[0], 0), iconPixels(*images[1], 0));
+    EXPECT_NE(iconPixels(*images[1], 1), iconPixels(*images[2], 1));
+    EXPECT_NE(iconPixels(*images[2], 2), iconPixels(*images[3], 2));
+    EXPECT_EQ(iconPixels(*images[0], 0), iconPixels(*images[4], 0));
+}
+
+TEST(TarvioApp, OfferForegroundAndNotifySteps) {
+    testing_support::QueryServerFixture::Options options;
+    options.build = 32;
+    testing_support::QueryServerFixture server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string dir = testing_support::makeTempDir("notify");
+    auto script = writeScript(dir,
+                              "wait \"有新版本需要升级\"\n"
+                              "tap \"取消\"\n"
+                              "advance 1\n"
+                              "background\n"
+                              "foreground\n"
+                              "wait \"有新版本需要升级\"\n"
+                              "tap \"取消\"\n"
+                              "advance 1\n"
+                              "notify \"每天两片\" endDate 2020-01-01\n"
+                              "wait \"【每天两片】此提醒已经过期，如需继续提醒请重新设置日期\" 0\n"
+                              "tap \"确定\"\n"
+                              "advance 1\n"
+                              "notify \"睡前一片\" endDate 2999-12-31\n"
+                              "wait \"睡前一片\" 0\n"
+                              "notify first\n");
+    Result r = runTarvio(dir, server.baseURL(), "--headless --script '" + script + "'");
+    EXPECT_EQ(r.code, 1) << r.output;  // nothing is left scheduled for `notify first`
+    EXPECT_NE(r.output.find("script.txt:15: notify first: no scheduled notification first"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(server.requests("/update/check").size(), 2u);
+}
+
+}  // namespace
