@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/render/ScriptDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ViewTree.h"
@@ -175,4 +177,22 @@ TEST_F(SelectViewTest, CoversTheApplicationDelegatesWindow) {
     EXPECT_EQ(s->window(), delegate->w.get());  // not the key window of the fixture
     delegate->w->layoutIfNeeded();
     EXPECT_TRUE(widgettest::rectNear(s->frame(), Rect(0, 0, 375, 667)));
+}
+
+TEST_F(SelectViewTest, ADriverScriptPicksADayAndConfirms) {
+    Calendar cal;
+    auto s = sheet();
+    picker->setDate(*cal.dateFromComponents(2026, 12, 12, 9, 0));
+    Date chosen;
+    s->setOkBlock([&] { chosen = picker->date(); });
+    s->show();
+    ScriptDriver driver(*window);
+    driver.registerStandardSteps();
+    // A tap on a neighbour row turns the wheel to it; a swipe up turns it further.
+    ASSERT_EQ(driver.runScript("tap \"13日\"\nswipe \"13日\" up\ntap \"确定\"\n"), 0)
+        << driver.lastError();
+    const auto c = cal.components(chosen);
+    EXPECT_EQ(c.month, 12);
+    EXPECT_GT(c.day, 13);
+    EXPECT_FALSE(onScreen(s.get()));
 }
