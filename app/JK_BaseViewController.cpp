@@ -84,7 +84,7 @@ void JK_BaseViewController::pushViewControllerWithName(const std::string& name,
     if (auto* nav = navigationController()) nav->pushViewController(screen, true);
 }
 
-void JK_BaseViewController::setWebCtro(std::shared_ptr<plat::ViewController> webCtro) {
+void JK_BaseViewController::setWebCtro(std::shared_ptr<plat::WebPageViewController> webCtro) {
     if (webCtro_ && webCtro_->isViewLoaded()) webCtro_->view()->removeFromSuperview();
     webCtro_ = std::move(webCtro);
     if (!webCtro_ || !contentView) return;

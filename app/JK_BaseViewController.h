@@ -13,6 +13,7 @@
 #include "platform/core/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebPageViewController.h"
 
 class JK_BaseViewController : public plat::ViewController {
   public:
@@ -43,9 +44,9 @@ class JK_BaseViewController : public plat::ViewController {
     // Creates the screen by class name, lets the block configure it, then pushes it animated.
     void pushViewControllerWithName(const std::string& name, const ConfigureBlock& block);
     // Hosts an embedded page view: the previous one's view leaves, the new one's view fills
-    // contentView.
-    void setWebCtro(std::shared_ptr<plat::ViewController> webCtro);
-    std::shared_ptr<plat::ViewController> webCtro() const { return webCtro_; }
+    // contentView. It is not made a child controller of the screen.
+    void setWebCtro(std::shared_ptr<plat::WebPageViewController> webCtro);
+    std::shared_ptr<plat::WebPageViewController> webCtro() const { return webCtro_; }
 
     void setIsNavHidden(bool hidden);
     bool isNavHidden() const { return isNavHidden_; }
@@ -74,7 +75,7 @@ class JK_BaseViewController : public plat::ViewController {
     bool isNavBackItemHidden_ = false;
     bool isNavEventItemHidden_ = false;
     std::optional<std::string> navEventBtnTitle_;
-    std::shared_ptr<plat::ViewController> webCtro_;
+    std::shared_ptr<plat::WebPageViewController> webCtro_;
     std::shared_ptr<plat::Button> backBtn_;
     std::shared_ptr<plat::Button> eventBtn_;
 };

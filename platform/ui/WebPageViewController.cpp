@@ -4,25 +4,33 @@
 
 namespace plat {
 
-WebPageViewController::WebPageViewController() = default;
-
-void WebPageViewController::loadView() {
-    auto root = std::make_shared<View>(Screen::mainScreen().bounds());
-    root->setBackgroundColor(Color::white());
-    webView_ = std::make_shared<WebView>(root->bounds());
-    webView_->setAutoresizingMask(Autoresizing::FlexibleSize);
-    root->addSubview(webView_);
-    setView(root);
+void WebPageViewController::setURL(const std::string& url) {
+    url_ = url;
+    if (webView_ && !url_.empty()) webView_->loadRequest(url_);
 }
 
-const std::shared_ptr<WebView>& WebPageViewController::webView() {
+WebView& WebPageViewController::webView() {
+    return *webViewShared();
+}
+
+std::shared_ptr<WebView> WebPageViewController::webViewShared() {
     view();
     return webView_;
 }
 
 void WebPageViewController::reload() {
-    if (!url_ || url_->empty()) return;
-    webView()->loadRequest(*url_);
+    if (webView_) webView_->reload();
+}
+
+void WebPageViewController::loadView() {
+    webView_ = std::make_shared<WebView>(Screen::mainScreen().bounds());
+    webView_->setAutoresizingMask(Autoresizing::FlexibleSize);
+    setView(webView_);
+}
+
+void WebPageViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    if (!url_.empty()) webView_->loadRequest(url_);
 }
 
 }  // namespace plat

@@ -1,9 +1,9 @@
 #pragma once
-// The embedded web page view: a controller whose view is one web view filling it (with the web
-// view's thin loading bar along the top). The owner sets the address and asks it to reload;
-// nothing loads before that. Screens place its view into their content area.
+// The embedded web page view: a controller whose view is one WebView filling it. A screen creates
+// one, sets its address, reaches its web view (and that view's scroll view), asks it to reload,
+// and places its view where it wants the page. Setting the address loads it at once when the
+// view exists, else when the view loads.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/ui/ViewController.h"
@@ -13,21 +13,21 @@ namespace plat {
 
 class WebPageViewController : public ViewController {
   public:
-    WebPageViewController();
+    WebPageViewController() = default;
+    explicit WebPageViewController(std::string url) : url_(std::move(url)) {}
 
-    // The address to show; none (or an empty one) leaves the page blank.
-    const std::optional<std::string>& url() const { return url_; }
-    void setURL(std::optional<std::string> url) { url_ = std::move(url); }
-
-    // The web view (made with the controller's view).
-    const std::shared_ptr<WebView>& webView();
-    // Loads the address again (or for the first time); does nothing without one.
+    const std::string& url() const { return url_; }
+    void setURL(const std::string& url);
+    // The web view (loads the view).
+    WebView& webView();
+    std::shared_ptr<WebView> webViewShared();
     void reload();
 
     void loadView() override;
+    void viewDidLoad() override;
 
   private:
-    std::optional<std::string> url_;
+    std::string url_;
     std::shared_ptr<WebView> webView_;
 };
 

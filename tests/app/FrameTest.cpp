@@ -206,8 +206,8 @@ TEST_F(BaseScreenTest, ContentViewFillsTheScreenBelowTheBar) {
 }
 
 TEST_F(BaseScreenTest, HostingASecondPageViewRemovesTheFirst) {
-    auto first = std::make_shared<plat::ViewController>();
-    auto second = std::make_shared<plat::ViewController>();
+    auto first = std::make_shared<plat::WebPageViewController>();
+    auto second = std::make_shared<plat::WebPageViewController>();
     root->setWebCtro(first);
     EXPECT_EQ(first->view()->superview(), root->contentView.get());
     EXPECT_EQ(first->view()->frame(), root->contentView->bounds());
@@ -215,6 +215,10 @@ TEST_F(BaseScreenTest, HostingASecondPageViewRemovesTheFirst) {
     EXPECT_EQ(first->view()->superview(), nullptr);
     EXPECT_EQ(second->view()->superview(), root->contentView.get());
     EXPECT_EQ(root->webCtro(), second);
+    // Its web view fills the content view and loads the address it is given.
+    EXPECT_EQ(second->webView().frameInWindow(), root->contentView->frameInWindow());
+    second->setURL("about:blank");
+    EXPECT_EQ(second->url(), "about:blank");
 }
 
 // ---- Tab frame -----------------------------------------------------------------------------
