@@ -152,6 +152,15 @@ void WindowHost::handleEvent(const void* raw) {
                 case SDLK_BACKSPACE:
                     window_.sendKey(Key::Backspace);
                     break;
+                case SDLK_v:
+                    // Ctrl+V pastes the clipboard as one edit, as a paste on the phone does.
+                    if (e.key.keysym.mod & KMOD_CTRL) {
+                        if (char* text = SDL_GetClipboardText()) {
+                            if (*text) window_.sendText(text);
+                            SDL_free(text);
+                        }
+                    }
+                    break;
                 case SDLK_DELETE:
                     window_.sendKey(Key::Delete);
                     break;
