@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
@@ -10,6 +11,8 @@
 
 namespace plat {
 namespace {
+
+constexpr double kDefaultTimeout = 20;  // seconds
 
 // One transfer on the network thread.
 struct Transfer {
@@ -207,8 +210,9 @@ void HTTPEngine::Impl::add(std::shared_ptr<HTTPTask> task) {
     // Certificates and host names are always checked for https (curl's defaults, kept explicit).
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    const long timeoutMs = static_cast<long>(request.timeoutInterval * 1000);
-    if (timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    // Every transfer ends in finite time: a missing or zero limit takes the default.
+    const double seconds = request.timeoutInterval > 0 ? request.timeoutInterval : kDefaultTimeout;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(seconds * 1000)));
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 
