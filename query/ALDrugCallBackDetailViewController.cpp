@@ -20,15 +20,16 @@ void ALDrugCallBackDetailViewController::viewWillAppear(bool animated) {
 void ALDrugCallBackDetailViewController::initPage() {
     auto page = std::make_shared<plat::WebPageViewController>();
     setWebCtro(page);
-    // The address comes from the server: a page is opened from http and https addresses only.
-    std::optional<std::string> address;
+    // The address comes from the server: a page is opened from http and https addresses only;
+    // anything else leaves the page blank.
     if (goUrl) {
         auto parts = plat::url::parse(*goUrl);
-        if (parts && (parts->scheme == "http" || parts->scheme == "https")) address = goUrl;
+        if (parts && (parts->scheme == "http" || parts->scheme == "https")) page->setURL(*goUrl);
     }
-    page->setURL(address);
     auto& web = page->webView();
-    web->scrollView().setBounces(false);
-    web->setOrigin(plat::Point{0, 0});
-    page->reload();
+    web.scrollView().setBounces(false);
+    web.setOrigin(plat::Point{0, 0});
+    // Setting the address on a loaded page view has started the load already; a reload now
+    // would only send the same request twice.
+    if (!page->webView().isLoading()) page->reload();
 }

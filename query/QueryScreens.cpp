@@ -3,10 +3,17 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "query/ALDrugDetailViewController.h"
+#include "query/ALHandleSearchViewController.h"
+#include "query/TBScanBarcodeQRViewController.h"
+#include "query/TLHomeViewController.h"
 
 void registerQueryScreens() {
     auto& screens = plat::ScreenRegistry::shared();
     screens.registerScreenClass<ALDrugDetailViewController>("ALDrugDetailViewController");
     screens.registerScreenClass<ALDrugCallBackDetailViewController>(
         "ALDrugCallBackDetailViewController");
+    // The home side: the first tab (replacing the frame's placeholder), scanning, manual entry.
+    screens.registerScreenClass<TLHomeViewController>("TLHomeViewController");
+    screens.registerScreenClass<TBScanBarcodeQRViewController>("TBScanBarcodeQRViewController");
+    screens.registerScreenClass<ALHandleSearchViewController>("ALHandleSearchViewController");
 }

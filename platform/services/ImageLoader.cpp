@@ -66,14 +66,14 @@ void ImageLoader::remember(const std::string& url, std::shared_ptr<const Image> 
 void ImageLoader::loadImage(const std::string& url, Completion completion) {
     std::weak_ptr<int> alive = alive_;
     if (!isLoadableURL(url)) {
-        RunLoop::main().post([completion, url] {
-            if (completion) completion(nullptr, url);
+        RunLoop::main().post([alive, completion, url] {
+            if (!alive.expired() && completion) completion(nullptr, url);
         });
         return;
     }
     if (auto hit = cachedImage(url)) {
-        RunLoop::main().post([completion, url, hit] {
-            if (completion) completion(hit, url);
+        RunLoop::main().post([alive, completion, url, hit] {
+            if (!alive.expired() && completion) completion(hit, url);
         });
         return;
     }

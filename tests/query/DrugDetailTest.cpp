@@ -141,7 +141,7 @@ TEST_F(QueryTest, RecalledDrugShowsTheBannerAndOpensItsNotice) {
     EXPECT_EQ(notice->goUrl, detail->goUrl());
     auto page = std::dynamic_pointer_cast<plat::WebPageViewController>(notice->webCtro());
     ASSERT_TRUE(page);
-    EXPECT_FALSE(page->webView()->scrollView().bounces());
+    EXPECT_FALSE(page->webView().scrollView().bounces());
     EXPECT_TRUE(server.waitForRequests("/recall/ZH2026-017", 1));
     EXPECT_FALSE(notice->backButton()->isHidden());
 
@@ -163,8 +163,8 @@ TEST_F(QueryTest, RecallNoticeOpensOnlyWebAddresses) {
         ASSERT_TRUE(notice);
         auto page = std::dynamic_pointer_cast<plat::WebPageViewController>(notice->webCtro());
         ASSERT_TRUE(page);
-        EXPECT_FALSE(page->url());
-        EXPECT_EQ(page->webView()->request(), "");
+        EXPECT_EQ(page->url(), "");
+        EXPECT_EQ(page->webView().request(), "");
         nav->popViewControllerAnimated(false);
     }
 }

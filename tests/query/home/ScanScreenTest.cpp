@@ -1,0 +1,203 @@
+// The scan screen: what it hands the scanner, its bar, masks and hint, the code text of each
+// kind, and photos of codes read through the scanner on the sample server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/services/BarcodeKinds.h"
+#include "query/ALHandleSearchViewController.h"
+#include "query/TBScanBarcodeQRViewController.h"
+#include "tests/query/home/CodeImages.h"
+#include "tests/query/home/HomeTestSupport.h"
+
+using querytest::HomeTest;
+
+namespace {
+
+plat::BarcodeScanResult result(plat::CodeKind kind, const std::string& text,
+                               std::optional<std::string> hidden = std::nullopt) {
+    plat::BarcodeScanResult r;
+    r.kind = kind;
+    r.text = text;
+    r.hiddenData = std::move(hidden);
+    return r;
+}
+
+class ScanTest : public HomeTest {
+  protected:
+    void SetUp() override {
+        // Photos only: no camera is opened and no camera alert shows.
+        setenv("TARVIO_CAMERA_DEVICE", "none", 1);
+        HomeTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(tapView(*home->scanButton));
+        scanner = std::dynamic_pointer_cast<TBScanBarcodeQRViewController>(top());
+        ASSERT_TRUE(scanner);
+        settle(0.2);
+    }
+    void TearDown() override {
+        scanner.reset();
+        HomeTest::TearDown();
+    }
+
+    // Hands the scanner a photo of the code and waits until something answers.
+    void scanPhoto(const std::string& path) {
+        scanner->scanImageFile(path);
+        ASSERT_TRUE(testing_support::runUntil(
+            [&] { return top() != scanner || scanner->currentAlert(); }, 10));
+    }
+    std::string photo(ZXing::BarcodeFormat format, const std::string& text, int w = 400,
+                      int h = 160) {
+        const std::string path = testing_support::makeTempDir("codes") + "/code.png";
+        EXPECT_TRUE(querytest::writeCodePNG(format, text, path, w, h));
+        return path;
+    }
+
+    std::shared_ptr<TBScanBarcodeQRViewController> scanner;
+};
+
+}  // namespace
+
+TEST(ScanCodeText, EachKindPassesOnThePartBetweenTheFirstAndSecondColon) {
+    using plat::CodeKind;
+    struct Case {
+        plat::BarcodeScanResult result;
+        std::string kindText;
+        std::string code;
+    };
+    const Case cases[] = {
+        {result(CodeKind::Goods, "6901234000016"), "barcode:6901234000016", "6901234000016"},
+        {result(CodeKind::Express, "81000101250312000011"), "express:81000101250312000011",
+         "81000101250312000011"},
+        {result(CodeKind::DataMatrix, "81000202250420000015"), "dm:81000202250420000015",
+         "81000202250420000015"},
+        {result(CodeKind::Gen3, "G3"), "gen3:G3", "G3"},
+        // A colon inside the text cuts it there.
+        {result(CodeKind::Express, "AB:CD"), "express:AB:CD", "AB"},
+        {result(CodeKind::QRCode, "ABC"), "qrcode:ABC, hiddenData:(null)", "ABC, hiddenData"},
+        {result(CodeKind::QRCode, "http://m.tarvio.example/x1", "x1"),
+         "qrcode:http://m.tarvio.example/x1, hiddenData:x1", "http"},
+        {result(CodeKind::FourG, "4G1"), "4g:4G1, bitstream length:0", "4G1, bitstream length"},
+        // No prefix: the part between the first and second colon of the text itself ...
+        {result(CodeKind::Other, "a:b:c"), "a:b:c", "b"},
+        {result(CodeKind::Other, "a:bc"), "a:bc", "bc"},
+        // ... and a text without one (an ITF-14) passes on whole.
+        {result(CodeKind::Other, "16901234000013"), "16901234000013", "16901234000013"},
+        {result(CodeKind::Goods, ""), "barcode:", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kindText);
+        EXPECT_EQ(TBScanBarcodeQRViewController::kindText(c.result), c.kindText);
+        EXPECT_EQ(TBScanBarcodeQRViewController::codeText(c.result), c.code);
+    }
+}
+
+TEST_F(ScanTest, SettingsBarMasksAndHint) {
+    EXPECT_EQ(scanner->delegate(), scanner.get());
+    EXPECT_EQ(scanner->codeTypes(), 36607u);
+    ASSERT_EQ(scanner->hiddenDataPrefixes().size(), 1u);
+    EXPECT_TRUE(scanner->isTipHidden());
+    EXPECT_FALSE(scanner->isCodeCatchFrameEnabled());
+    EXPECT_EQ(scanner->waitingText(), "");
+    EXPECT_EQ(scanner->bottomWaitingText(), "");
+    EXPECT_EQ(scanner->scanRect(), plat::Rect(10, 156, 300, 200));
+
+    ASSERT_TRUE(scanner->navView);
+    EXPECT_EQ(scanner->navView->frame(), plat::Rect(0, 0, 320, 64));
+    EXPECT_EQ(scanner->navView->superview(), scanner->containerView().get());
+    EXPECT_TRUE(find("扫码"));
+    EXPECT_TRUE(find(" 返回"));
+    EXPECT_EQ(scanner->upperMask()->frame(), plat::Rect(0, 64, 320, 80));
+    EXPECT_EQ(scanner->lowerMask()->frame(), plat::Rect(0, 368, 320, 568 - 368));
+    EXPECT_EQ(scanner->upperMask()->backgroundColor(), plat::Color::black(0.3));
+    auto hint = scanner->hintLabel();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), TBScanBarcodeQRViewController::kHint);
+    EXPECT_EQ(hint->x(), 12);
+    EXPECT_LE(hint->width(), 320 - 24);
+    EXPECT_DOUBLE_EQ(hint->bottom(), scanner->lowerMask()->height() - 12);
+    EXPECT_TRUE(find(TBScanBarcodeQRViewController::kHint));
+}
+
+TEST_F(ScanTest, BackButtonPopsAndManualEntryStacksAbove) {
+    ASSERT_TRUE(tapText("手动输入"));
+    auto manual = std::dynamic_pointer_cast<ALHandleSearchViewController>(top());
+    ASSERT_TRUE(manual);
+    EXPECT_FALSE(manual->backButton()->isHidden());
+    ASSERT_TRUE(tapView(*manual->backButton()));
+    settle(0.1);
+    EXPECT_EQ(top(), scanner);
+    ASSERT_TRUE(tapText(" 返回"));
+    settle(0.1);
+    EXPECT_EQ(top(), home);
+}
+
+TEST_F(ScanTest, EAN13PhotoOpensTheProductBarcode) {
+    scanPhoto(photo(ZXing::BarcodeFormat::EAN13, "6901234000016"));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, "6901234000016");
+    EXPECT_EQ(detail->operType, "1");
+    EXPECT_EQ(nav->viewControllers().size(), 3u);  // home, scan screen, detail
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    EXPECT_TRUE(find("药品信息"));
+    auto sent = server.lastRequest("/drug/query");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["requestdata"]["format"], "0");
+}
+
+TEST_F(ScanTest, Code128PhotoOfASupervisionCodeOpensItsTwentyDigits) {
+    scanPhoto(photo(ZXing::BarcodeFormat::Code128, "81000202250420000015", 500, 160));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, "81000202250420000015");
+    EXPECT_TRUE(find("维康阿莫西林胶囊"));
+    EXPECT_TRUE(find("药品流向"));
+}
+
+TEST_F(ScanTest, QRCodeWithAWebAddressOpensThePartBeforeItsFirstColon) {
+    scanPhoto(photo(ZXing::BarcodeFormat::QRCode,
+                    "http://m.tarvio.example/drug/81000101250312000011", 240, 240));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, "http");
+    auto sent = server.lastRequest("/drug/query");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["requestdata"]["code"], "http");
+    // The server knows no such code: no result layout, nothing saved to the history.
+    EXPECT_FALSE(detail->segmente());
+    EXPECT_FALSE(detail->drugImageView());
+}
+
+TEST_F(ScanTest, DataMatrixPhotoOpensItsText) {
+    scanPhoto(photo(ZXing::BarcodeFormat::DataMatrix, "81000303250105000019", 200, 200));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, "81000303250105000019");
+    EXPECT_TRUE(find("安宁布洛芬缓释胶囊"));
+}
+
+TEST_F(ScanTest, ITFPhotoWithoutAColonOpensItsWholeText) {
+    scanPhoto(photo(ZXing::BarcodeFormat::ITF, "16901234000013", 500, 160));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, "16901234000013");
+}
+
+TEST_F(ScanTest, BlankPhotoGivesTheNoCodeAlertAndScanningIsNotResumedByTheScreen) {
+    const std::string path = testing_support::makeTempDir("codes") + "/blank.png";
+    ASSERT_TRUE(querytest::writeBlankPNG(path));
+    scanPhoto(path);
+    ASSERT_TRUE(scanner->currentAlert());
+    EXPECT_EQ(scanner->currentAlert()->tag(), 1688);
+    EXPECT_TRUE(find("未在图片中发现条形码或二维码"));
+    EXPECT_EQ(top(), scanner);
+    const bool scanningBefore = scanner->isScanning();
+    ASSERT_TRUE(tapText("确定"));
+    settle(0.3);
+    EXPECT_FALSE(scanner->currentAlert());
+    EXPECT_EQ(scanner->isScanning(), scanningBefore);
+    EXPECT_EQ(top(), scanner);
+    EXPECT_TRUE(server.requests("/drug/query").empty());
+}
