@@ -13,11 +13,13 @@
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
+#include "platform/render/ScanStep.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/render/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "query/QueryScreens.h"
 
 namespace {
 
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
         plat::ScriptDriver driver(*window);
         driver.registerStandardSteps();
         registerAppDriverSteps(driver);
+        plat::registerScanStep(driver);
         driver.setScale(options.scale);
 
         // The first frame: drawn in memory headless (or to --shot), on screen with a window.
@@ -164,5 +167,6 @@ int main(int argc, char** argv) {
         return host->run();
     });
     registerAppClasses();
+    registerQueryScreens();
     return plat::ApplicationMain(argc, argv, "JK_BaseApplication", "JK_AppDelegate");
 }
