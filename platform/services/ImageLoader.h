@@ -1,11 +1,13 @@
 #pragma once
 // Loads pictures from web addresses (http and https only) with a memory cache by address:
 // GET through the HTTP client's network thread, decoded on a background queue, handed over on
-// the main run loop. A failed transfer, a status outside 200-299, a body that is no PNG
-// picture or a body over the size limit all give no image (the caller keeps its placeholder);
+// the main run loop. A failed transfer, a status outside 200-299, a body that is no PNG or
+// JPEG picture (or one of more than 16 million pixels) or a body over the size limit all give
+// no image (the caller keeps its placeholder);
 // failures are not cached, so a later request tries again. Requests for an address already on
 // its way wait for that transfer instead of starting another. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -63,6 +65,11 @@ class ImageLoader {
                       if (image) target->setImage(std::move(image));
                   });
     }
+
+    // A PNG or JPEG body as a picture; null for anything else, for a damaged picture and for
+    // one of more than kMaxPixels pixels (refused from its header).
+    static std::shared_ptr<const Image> decodePicture(const std::string& body);
+    static constexpr std::uint64_t kMaxPixels = 16u * 1024 * 1024;
 
     std::shared_ptr<const Image> cachedImage(const std::string& url) const;
     void clearCache();

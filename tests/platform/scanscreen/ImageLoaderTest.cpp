@@ -118,3 +118,48 @@ TEST_F(ImageLoaderTest, CacheKeepsTheNewestPictures) {
     EXPECT_FALSE(loader.cachedImage(server.baseURL() + "/images/D01.png"));
     EXPECT_TRUE(loader.cachedImage(server.baseURL() + "/images/D03.png"));
 }
+
+// ---- Decoding, without a server -----------------------------------------------------------
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/services/BarcodeFixtures.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace
+
+TEST(ImageDecoding, PngAndJpegPicturesOthersRefused) {
+    const std::string dir = testing_support::makeTempDir("pictures");
+    const auto frame = plat::ScanFrame::blank(64, 48);
+    ASSERT_TRUE(barcode_fixtures::writePNG(frame, dir + "/p.png"));
+    ASSERT_TRUE(barcode_fixtures::writeJPEG(frame, dir + "/p.jpg"));
+    for (const char* name : {"/p.png", "/p.jpg"}) {
+        SCOPED_TRACE(name);
+        auto image = ImageLoader::decodePicture(readFile(dir + name));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 64);
+        EXPECT_EQ(image->pixelHeight(), 48);
+    }
+    const std::string jpeg = readFile(dir + "/p.jpg");
+    EXPECT_FALSE(ImageLoader::decodePicture(jpeg.substr(0, jpeg.size() / 3)));  // cut short
+    EXPECT_FALSE(ImageLoader::decodePicture("<html>not a picture</html>"));
+    EXPECT_FALSE(ImageLoader::decodePicture(""));
+
+    // A PNG whose header claims 100000 x 100000 pixels is refused before decoding.
+    std::string huge = readFile(dir + "/p.png");
+    for (int i = 0; i < 2; ++i) {
+        const std::uint32_t v = 100000;
+        for (int b = 0; b < 4; ++b)
+            huge[16 + i * 4 + b] = static_cast<char>((v >> (24 - 8 * b)) & 0xFF);
+    }
+    EXPECT_FALSE(ImageLoader::decodePicture(huge));
+}
