@@ -26,9 +26,10 @@ plat::BarcodeScanResult result(plat::CodeKind kind, const std::string& text,
 
 class ScanTest : public HomeTest {
   protected:
+    // "none": photos only, no camera is opened and no camera alert shows.
+    virtual const char* cameraDevice() const { return "none"; }
     void SetUp() override {
-        // Photos only: no camera is opened and no camera alert shows.
-        setenv("TARVIO_CAMERA_DEVICE", "none", 1);
+        setenv("TARVIO_CAMERA_DEVICE", cameraDevice(), 1);
         HomeTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(tapView(*home->scanButton));
@@ -188,16 +189,38 @@ TEST_F(ScanTest, ITFPhotoWithoutAColonOpensItsWholeText) {
 TEST_F(ScanTest, BlankPhotoGivesTheNoCodeAlertAndScanningIsNotResumedByTheScreen) {
     const std::string path = testing_support::makeTempDir("codes") + "/blank.png";
     ASSERT_TRUE(querytest::writeBlankPNG(path));
+    // Paused first, so that a resume after the alert would show.
+    scanner->pauseScanning();
     scanPhoto(path);
     ASSERT_TRUE(scanner->currentAlert());
     EXPECT_EQ(scanner->currentAlert()->tag(), 1688);
     EXPECT_TRUE(find("未在图片中发现条形码或二维码"));
     EXPECT_EQ(top(), scanner);
-    const bool scanningBefore = scanner->isScanning();
     ASSERT_TRUE(tapText("确定"));
     settle(0.3);
     EXPECT_FALSE(scanner->currentAlert());
-    EXPECT_EQ(scanner->isScanning(), scanningBefore);
+    EXPECT_FALSE(scanner->isScanning());
     EXPECT_EQ(top(), scanner);
     EXPECT_TRUE(server.requests("/drug/query").empty());
+}
+
+namespace {
+
+// A camera that is not there: the scanner's camera alert shows when the screen appears.
+class MissingCameraScanTest : public ScanTest {
+  protected:
+    const char* cameraDevice() const override { return "/nonexistent/video9"; }
+};
+
+}  // namespace
+
+TEST_F(MissingCameraScanTest, CameraAlertIsNotFollowedByAResume) {
+    ASSERT_TRUE(testing_support::runUntil([&] { return bool(scanner->currentAlert()); }, 5));
+    EXPECT_EQ(scanner->currentAlert()->tag(), 1689);
+    scanner->pauseScanning();
+    ASSERT_TRUE(tapText("确定"));
+    settle(0.3);
+    EXPECT_FALSE(scanner->currentAlert());
+    EXPECT_FALSE(scanner->isScanning());
+    EXPECT_EQ(top(), scanner);
 }
