@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "net/ALDrugInfoDTO.h"
 #include "net/DrugInfoItemDTO.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/WebPageViewController.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "store/ALDrugBoxModel.h"
@@ -77,6 +79,12 @@ TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
     EXPECT_EQ(detail->contentScrollView()->contentSize().height,
               detail->yOffSet() + detail->drugInfoListView()->height());
 
+    auto& analytics = plat::AnalyticsReporter::shared();
+    auto flowEvents = [&] {
+        auto names = analytics.events();
+        return std::count(names.begin(), names.end(), "um_event_smjgyzhchklx");
+    };
+    const auto eventsBefore = flowEvents();
     ASSERT_TRUE(tapText("药品流向"));
     settle(0.2);
     EXPECT_EQ(detail->selectIndex(), 1);
@@ -90,7 +98,9 @@ TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
     auto flow = detail->drugFlowView();
     ASSERT_TRUE(tapText("药品信息"));
     ASSERT_TRUE(tapText("药品流向"));
+    ASSERT_TRUE(tapText("药品流向"));         // the half already shown: nothing
     EXPECT_EQ(detail->drugFlowView(), flow);  // built once
+    EXPECT_EQ(flowEvents() - eventsBefore, 2);
 
     // A new query that succeeded is in the history.
     auto rows = history();
@@ -214,6 +224,14 @@ TEST_F(QueryTest, StoppedServerShowsTheNetworkMessage) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(find(kNetworkText));
     EXPECT_FALSE(detail->drugDto);
+}
+
+TEST_F(QueryTest, ChildrenOfAnItemAreNotShown) {
+    auto detail = openDetail("6923456000063");  // D06: an item with children
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("和胃奥美拉唑肠溶胶囊"));
+    EXPECT_FALSE(find("一次1粒，一日1次，晨起吞服"));
+    EXPECT_FALSE(find("不可咀嚼或压碎"));
 }
 
 TEST_F(QueryTest, ReopenedFromTheHistoryIsNotSavedAgain) {
