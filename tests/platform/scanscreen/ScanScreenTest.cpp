@@ -237,3 +237,27 @@ TEST_F(ScanScreenTest, ComingBackToTheScreenScansAgain) {
     EXPECT_TRUE(scanner->isScanning());
     EXPECT_EQ(BarcodeScanViewController::visibleScanner(), scanner.get());
 }
+
+// ---- The driver's scan step ------------------------------------------------------------------
+
+#include "platform/render/ScanStep.h"
+#include "platform/render/ScriptDriver.h"
+
+TEST_F(ScanScreenTest, DriverScanStepHandsThePhotoToTheScreenOnScreen) {
+    plat::ScriptDriver driver(*window);
+    driver.registerStandardSteps();
+    plat::registerScanStep(driver);
+    const auto path = writeCode(BarcodeFormat::Code128, "81000101250312000011", 420, 120, "c.png");
+    EXPECT_EQ(driver.runScript("scan \"" + path + "\"\n", "scan.txt"), 0) << driver.lastError();
+    ASSERT_EQ(scanner->results.size(), 1u);
+    EXPECT_EQ(scanner->results[0].text, "81000101250312000011");
+
+    EXPECT_EQ(driver.runScript("scan \"" + dir + "/missing.png\"\n", "scan.txt"), 1);
+    EXPECT_NE(driver.lastError().find("no image file"), std::string::npos) << driver.lastError();
+
+    window->setRootViewController(std::make_shared<plat::ViewController>());
+    plat::RunLoop::main().drain();
+    EXPECT_EQ(driver.runScript("scan \"" + path + "\"\n", "scan.txt"), 1);
+    EXPECT_NE(driver.lastError().find("no scanning screen"), std::string::npos)
+        << driver.lastError();
+}
