@@ -192,9 +192,9 @@ TEST_F(QueryTest, FailedAnswerShowsTheEmptyViewWithTheServersMessage) {
     EXPECT_TRUE(history().empty());
 }
 
-TEST_F(QueryTest, UnknownCodeShowsTheEmptyView) {
-    // The server's bare {"retCode":5,"retMessage":...} maps onto no drug record; the data-access
-    // object hands that over as success without a record, so only the image shows.
+TEST_F(QueryTest, UnknownCodeShowsTheEmptyViewWithTheServersMessage) {
+    // The server answers a code it does not know with result code 5, empty drug fields and its
+    // message: a record and failure, so the empty view shows that message.
     auto detail = openDetail(kUnknown);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(detail->contentScrollView());
@@ -204,6 +204,7 @@ TEST_F(QueryTest, UnknownCodeShowsTheEmptyView) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->frame(), plat::Rect((320 - 75) / 2.0, 49.5, 75, 75));
     EXPECT_EQ(image->image(), plat::Image::named("icon_wjg"));
+    EXPECT_TRUE(find("未查询到该药品信息，请核对后重新查询"));
     EXPECT_TRUE(detail->eventButton()->isHidden());
     EXPECT_TRUE(history().empty());
 }

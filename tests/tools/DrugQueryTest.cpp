@@ -193,8 +193,9 @@ TEST_F(DrugQuery, UnknownAndEmptyCodes) {
     const json unknown = query("12345678901234567890").json();
     EXPECT_EQ(unknown["retCode"], 5);
     EXPECT_FALSE(unknown["retMessage"].get<std::string>().empty());
-    EXPECT_FALSE(unknown.contains("code"));
-    EXPECT_FALSE(unknown.contains("items"));
+    EXPECT_EQ(unknown["code"], "");
+    EXPECT_TRUE(hasDrugFields(unknown));
+    EXPECT_TRUE(unknown["items"].empty());
 
     const json empty = query("").json();
     EXPECT_EQ(empty["retCode"], 0);

@@ -202,7 +202,13 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
     if (auto it = byCode_.find(code); it != byCode_.end())
         return {200, kJsonType, dump(drugAnswer(*it->second, code, base, nullptr)), 0};
 
-    return {200, kJsonType, dump(json{{"retCode", 5}, {"retMessage", message("unknownCode")}}), 0};
+    // A code it does not know: the drug fields are there but empty, as the live server sends them,
+    // so the app gets a record with a non-zero result code and shows the message.
+    const json unknown{{"retCode", 5},         {"retMessage", message("unknownCode")},
+                       {"code", ""},           {"prodName", ""},
+                       {"produceEntName", ""}, {"prodImgUrl", ""},
+                       {"items", json::array()}};
+    return {200, kJsonType, dump(unknown), 0};
 }
 
 }  // namespace query_server
