@@ -77,9 +77,15 @@ std::shared_ptr<ALDrugInfoDTO> answer(const std::string& code, double time) {
     return info;
 }
 
+void removeFolder();
+
 const std::string& folder() {
     // Never destroyed, so the clean-up at exit can still read it.
-    static const std::string& f = *new std::string(makeFolder());
+    static const std::string& f = []() -> const std::string& {
+        auto* made = new std::string(makeFolder());
+        std::atexit(removeFolder);
+        return *made;
+    }();
     return f;
 }
 
@@ -149,13 +155,11 @@ void BM_HistoryListAllFirstAfterLaunch(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryListAllFirstAfterLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Removes the temporary store when the benchmarks end.
-struct Cleanup {
-    ~Cleanup() {
-        plat::RecordStore::cleanUp();
-        std::error_code ec;
-        std::filesystem::remove_all(folder(), ec);
-    }
-} cleanup;
+// Closes and removes the temporary store when the benchmarks end.
+void removeFolder() {
+    plat::RecordStore::cleanUp();
+    std::error_code ec;
+    std::filesystem::remove_all(folder(), ec);
+}
 
 }  // namespace

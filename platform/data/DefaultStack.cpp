@@ -16,8 +16,10 @@ struct DefaultStack {
     std::shared_ptr<ManagedObjectContext> context;
 };
 
+// Never destroyed: clean-up may still be asked for while the process's statics go away, and
+// RecordStore::cleanUp() is the orderly way to close the file.
 DefaultStack& stack() {
-    static DefaultStack s;
+    static DefaultStack& s = *new DefaultStack;
     return s;
 }
 

@@ -5,11 +5,10 @@
 
 namespace plat {
 
-const AttributeValue& ManagedObject::valueForKey(std::string_view key) const {
-    static const AttributeValue absent;
+AttributeValue ManagedObject::valueForKey(std::string_view key) const {
     int index = entity_ ? entity_->attributeIndex(key) : -1;
-    if (index < 0) return absent;
-    return values_[index];
+    if (index < 0) return std::monostate{};
+    return toAttribute(ColumnValue(columns_[index]));
 }
 
 void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
@@ -26,13 +25,16 @@ void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
                    std::string(key));
         return;
     }
-    if (values_[index] == value) return;
-    values_[index] = std::move(value);
+    ColumnValue column = toColumn(std::move(value));
+    if (columns_[index] == column) return;
+    columns_[index] = std::move(column);
     changed();
 }
 
 std::optional<std::string> ManagedObject::stringForKey(std::string_view key) const {
-    if (auto s = std::get_if<std::string>(&valueForKey(key))) return *s;
+    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    if (index < 0) return std::nullopt;
+    if (auto s = std::get_if<std::string>(&columns_[index])) return *s;
     return std::nullopt;
 }
 
@@ -41,7 +43,9 @@ void ManagedObject::setStringForKey(std::string_view key, std::optional<std::str
 }
 
 std::optional<Date> ManagedObject::dateForKey(std::string_view key) const {
-    if (auto d = std::get_if<Date>(&valueForKey(key))) return *d;
+    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    if (index < 0) return std::nullopt;
+    if (auto d = std::get_if<double>(&columns_[index])) return Date(*d);
     return std::nullopt;
 }
 
@@ -94,14 +98,14 @@ void ManagedObject::removeObjectFromRelationship(std::string_view key,
         return;
     }
     const RelationshipDescription* inverse = object->entity_->relationship(relation->inverse);
-    if (object->toOne_[inverse->slot] == id_) context->setToOne(*object, *inverse, 0);
+    if (object->toOneKey(inverse->slot) == id_) context->setToOne(*object, *inverse, 0);
 }
 
 std::shared_ptr<ManagedObject> ManagedObject::objectForRelationship(std::string_view key) {
     const RelationshipDescription* relation = entity_ ? entity_->relationship(key) : nullptr;
     auto context = context_.lock();
     if (!relation || relation->toMany || !context) return nullptr;
-    std::int64_t target = toOne_[relation->slot];
+    std::int64_t target = toOneKey(relation->slot);
     if (target == 0) return nullptr;
     const EntityDescription* destination = context->model().entity(relation->destination);
     auto found = context->find(*destination, {RecordStore::Condition{-1, target, nullptr}});
@@ -135,10 +139,29 @@ void ManagedObject::changed() {
 
 ColumnValue ManagedObject::columnValue(int column) const {
     if (column < 0) return id_;
-    if (column < static_cast<int>(values_.size())) return toColumn(values_[column]);
-    std::int64_t target = toOne_[column - values_.size()];
-    if (target == 0) return std::monostate{};
-    return target;
+    return columns_[column];
+}
+
+bool ManagedObject::columnEquals(int column, const ColumnValue& value) const {
+    if (column < 0) {
+        auto key = std::get_if<std::int64_t>(&value);
+        return key && *key == id_;
+    }
+    return columns_[column] == value;
+}
+
+std::int64_t ManagedObject::toOneKey(int slot) const {
+    auto key = std::get_if<std::int64_t>(&columns_[entity_->attributes.size() + slot]);
+    return key ? *key : 0;
+}
+
+void ManagedObject::setToOneKey(int slot, std::int64_t key) {
+    auto& column = columns_[entity_->attributes.size() + slot];
+    if (key == 0) {
+        column = std::monostate{};
+    } else {
+        column = key;
+    }
 }
 
 }  // namespace plat

@@ -37,7 +37,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     bool hasChanges() const { return changeCount_ > queuedCount_; }
 
     // Attribute values by name; an unknown name reads as absent and is not written.
-    const AttributeValue& valueForKey(std::string_view key) const;
+    AttributeValue valueForKey(std::string_view key) const;
     void setValueForKey(std::string_view key, AttributeValue value);
     std::optional<std::string> stringForKey(std::string_view key) const;
     void setStringForKey(std::string_view key, std::optional<std::string> value);
@@ -65,13 +65,18 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     friend class ManagedObjectContext;
 
     void changed();
+    // Column c of the object's row (-1: its key).
     ColumnValue columnValue(int column) const;
+    bool columnEquals(int column, const ColumnValue& value) const;
+    std::int64_t toOneKey(int slot) const;
+    void setToOneKey(int slot, std::int64_t key);
 
     const EntityDescription* entity_ = nullptr;
     std::weak_ptr<ManagedObjectContext> context_;
     std::int64_t id_ = 0;
-    std::vector<AttributeValue> values_;
-    std::vector<std::int64_t> toOne_;  // key of the related object, 0 for none
+    // The row as the file holds it: the attributes (texts; dates as seconds since 1970), then
+    // the keys of the to-one relations; NULL for absent.
+    std::vector<ColumnValue> columns_;
     // nullopt until read from the store.
     std::vector<std::optional<std::vector<std::shared_ptr<ManagedObject>>>> toMany_;
     bool inserted_ = false;

@@ -73,8 +73,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::newInstance(const EntityDes
     auto object = known != factories_.end() ? known->second() : std::make_shared<ManagedObject>();
     object->entity_ = &entity;
     object->context_ = weak_from_this();
-    object->values_.resize(entity.attributes.size());
-    object->toOne_.assign(entity.toOneCount, 0);
+    object->columns_.resize(entity.columnCount());
     object->toMany_.resize(entity.toManyCount);
     return object;
 }
@@ -93,13 +92,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
     if (auto known = registered(entity, row.id)) return known;
     auto object = newInstance(entity);
     object->id_ = row.id;
-    const std::size_t attributes = entity.attributes.size();
-    for (std::size_t c = 0; c < row.columns.size(); ++c) {
-        if (c < attributes) {
-            object->values_[c] = toAttribute(std::move(row.columns[c]));
-        } else if (auto key = std::get_if<std::int64_t>(&row.columns[c])) {
-            object->toOne_[c - attributes] = *key;
-        }
+    if (static_cast<int>(row.columns.size()) == entity.columnCount()) {
+        object->columns_ = std::move(row.columns);
     }
     registry_[&entity].objects.emplace(row.id, object);
     return object;
@@ -135,7 +129,7 @@ void ManagedObjectContext::objectChanged(ManagedObject& object) {
 
 void ManagedObjectContext::setToOne(ManagedObject& object, const RelationshipDescription& relation,
                                     std::int64_t targetId) {
-    std::int64_t& current = object.toOne_[relation.slot];
+    const std::int64_t current = object.toOneKey(relation.slot);
     if (current == targetId) return;
     const EntityDescription* destination = model_->entity(relation.destination);
     const RelationshipDescription* inverse =
@@ -155,7 +149,7 @@ void ManagedObjectContext::setToOne(ManagedObject& object, const RelationshipDes
             }
         }
     }
-    current = targetId;
+    object.setToOneKey(relation.slot, targetId);
     objectChanged(object);
 }
 
@@ -186,7 +180,7 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
                 }
             }
             object->toMany_[relation.slot].emplace();
-        } else if (std::int64_t target = object->toOne_[relation.slot]) {
+        } else if (std::int64_t target = object->toOneKey(relation.slot)) {
             if (relation.deleteRule == DeleteRule::Cascade) {
                 deleteObject(object->objectForRelationship(relation.name));
             } else if (!relation.inverse.empty()) {
@@ -211,13 +205,12 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
 bool ManagedObjectContext::matches(const ManagedObject& object,
                                    const std::vector<Condition>& conditions) const {
     for (const auto& condition : conditions) {
-        ColumnValue value = object.columnValue(condition.column);
-        if (condition.notNull) {
-            if (std::holds_alternative<std::monostate>(value)) return false;
-        } else if (condition.ids) {
+        if (condition.notNull || condition.ids) {
+            ColumnValue value = object.columnValue(condition.column);
             auto key = std::get_if<std::int64_t>(&value);
-            if (!key || !condition.ids->count(*key)) return false;
-        } else if (!(value == condition.value)) {
+            if (condition.notNull && std::holds_alternative<std::monostate>(value)) return false;
+            if (condition.ids && (!key || !condition.ids->count(*key))) return false;
+        } else if (!object.columnEquals(condition.column, condition.value)) {
             return false;
         }
     }
@@ -330,7 +323,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::findAllSortedB
     }
     auto all = findAllWithPredicate(entityName, predicate);
     std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
-        int c = compareValues(a->values_[index], b->values_[index]);
+        int c = compareColumns(a->columns_[index], b->columns_[index]);
         if (c != 0) return ascending ? c < 0 : c > 0;
         return a->id_ < b->id_;
     });
@@ -357,7 +350,7 @@ void ManagedObjectContext::prefetchRelationship(
     for (const auto& [id, owner] : owners) owner->toMany_[relation->slot].emplace();
     auto collect = [&](std::vector<std::shared_ptr<ManagedObject>> found) {
         for (auto& member : found) {
-            auto owner = owners.find(member->toOne_[inverse->slot]);
+            auto owner = owners.find(member->toOneKey(inverse->slot));
             if (owner != owners.end()) {
                 owner->second->toMany_[relation->slot]->push_back(std::move(member));
             }
@@ -398,10 +391,7 @@ ManagedObjectContext::Batch ManagedObjectContext::collectChanges() {
                           ? RecordStore::WriteOp::Kind::Insert
                           : RecordStore::WriteOp::Kind::Upsert;
             object->insertQueued_ = true;
-            op.columns.reserve(object->entity_->columnCount());
-            for (int c = 0; c < object->entity_->columnCount(); ++c) {
-                op.columns.push_back(object->columnValue(c));
-            }
+            op.columns = object->columns_;
         }
         batch.ops.push_back(std::move(op));
         object->queuedCount_ = object->changeCount_;

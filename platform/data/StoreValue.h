@@ -15,6 +15,12 @@ using AttributeValue = std::variant<std::monostate, std::string, Date>;
 // key of a related object).
 using ColumnValue = std::variant<std::monostate, std::string, double, std::int64_t>;
 
+inline ColumnValue toColumn(AttributeValue&& v) {
+    if (auto s = std::get_if<std::string>(&v)) return std::move(*s);
+    if (auto d = std::get_if<Date>(&v)) return d->timeIntervalSince1970();
+    return std::monostate{};
+}
+
 inline ColumnValue toColumn(const AttributeValue& v) {
     if (auto s = std::get_if<std::string>(&v)) return *s;
     if (auto d = std::get_if<Date>(&v)) return d->timeIntervalSince1970();
@@ -30,15 +36,19 @@ inline AttributeValue toAttribute(ColumnValue&& v) {
 
 // Order used by sorted finds: absent first, then texts by their bytes (UTF-8, so code point
 // order), dates by time.
-inline int compareValues(const AttributeValue& a, const AttributeValue& b) {
+inline int compareColumns(const ColumnValue& a, const ColumnValue& b) {
     if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
     if (auto s = std::get_if<std::string>(&a)) {
         int c = s->compare(std::get<std::string>(b));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    if (auto d = std::get_if<Date>(&a)) {
-        const Date& e = std::get<Date>(b);
+    if (auto d = std::get_if<double>(&a)) {
+        double e = std::get<double>(b);
         return *d < e ? -1 : (e < *d ? 1 : 0);
+    }
+    if (auto i = std::get_if<std::int64_t>(&a)) {
+        std::int64_t j = std::get<std::int64_t>(b);
+        return *i < j ? -1 : (j < *i ? 1 : 0);
     }
     return 0;
 }
