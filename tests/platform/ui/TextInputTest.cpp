@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -310,4 +311,39 @@ TEST_F(TextInputTest, TextViewPlaceholderShowsWhileEmptyAndEndOfEditingIsReporte
     EXPECT_EQ(d.ends, 1);
     tv->setText("");
     EXPECT_EQ(tv->accessibleText(), "备注");
+}
+
+TEST_F(TextInputTest, SearchBarReportsTypingSearchBookmarkAndCancel) {
+    struct Recorder : SearchBarDelegate {
+        std::vector<std::string> calls;
+        void searchBarTextDidBeginEditing(SearchBar&) override { calls.push_back("begin"); }
+        void searchBarTextDidChange(SearchBar&, const std::string& t) override {
+            calls.push_back("change:" + t);
+        }
+        void searchBarSearchButtonClicked(SearchBar&) override { calls.push_back("search"); }
+        void searchBarCancelButtonClicked(SearchBar&) override { calls.push_back("cancel"); }
+        void searchBarBookmarkButtonClicked(SearchBar&) override { calls.push_back("bookmark"); }
+    } d;
+    auto bar = std::make_shared<SearchBar>(Rect(0, 100, 320, 44));
+    bar->setDelegate(&d);
+    bar->setShowsCancelButton(true);
+    bar->setShowsBookmarkButton(true);
+    bar->setImage(uitest::solidImage(20, 20), SearchBarIcon::Bookmark, ControlState::Normal);
+    window->addSubview(bar);
+    window->layoutIfNeeded();
+    auto tapCenter = [&](View& v) {
+        window->layoutIfNeeded();
+        window->tap(v.convertPoint(v.bounds().center(), nullptr));
+    };
+    ASSERT_TRUE(bar->becomeFirstResponder());
+    tapCenter(bar->bookmarkButton());  // shown while the field is empty
+    window->sendText("药");
+    window->layoutIfNeeded();
+    EXPECT_TRUE(bar->bookmarkButton().isHidden());  // the clear button takes its place
+    window->sendKey(Key::Return);
+    tapCenter(bar->cancelButton());
+    EXPECT_EQ(d.calls,
+              (std::vector<std::string>{"begin", "bookmark", "change:药", "search", "cancel"}));
+    EXPECT_EQ(bar->contentView().subviews().size(), 3u);  // background, field, cancel
+    bar->setDelegate(nullptr);
 }
