@@ -5,11 +5,7 @@
 #include <string>
 
 #include "platform/net/JsonMapper.h"
-
-namespace plat {
-// The HTTP client's multipart form builder; defined with the HTTP client.
-class MultipartFormBuilder;
-}  // namespace plat
+#include "platform/net/MultipartFormBuilder.h"
 
 class RequestDTO : public plat::MappedRecord {
   public:
@@ -20,6 +16,7 @@ class RequestDTO : public plat::MappedRecord {
     // that has a value.
     virtual nlohmann::json paramter() const;
 
-    // Multipart content: appends nothing to the builder and gives no body.
+    // Multipart content: a request appends its parts to the builder (none of ours has any) and
+    // gives no body of its own; without a builder it gives the body an upload sends (none).
     virtual std::optional<std::string> formData(plat::MultipartFormBuilder* builder) const;
 };

@@ -4,9 +4,11 @@
 #include "net/ACodeQueryRequestDTO.h"
 #include "net/ALFeedbackRequestDTO.h"
 #include "net/CodeQueryRequestDTO.h"
+#include "net/RequestDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/ZXCryptUtils.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/MultipartFormBuilder.h"
 
 using nlohmann::json;
 
@@ -125,4 +127,10 @@ TEST_F(RequestParams, BaseRequestGivesItsOwnDictionary) {
     EXPECT_EQ(request.paramter(), (json{{"code", "6901234567892"}, {"phone", ""}}));
     EXPECT_EQ(RequestDTO().paramter(), json::object());
     EXPECT_FALSE(request.formData(nullptr));
+    // Given a builder, no record of ours adds a part: the multipart body is an empty form.
+    plat::MultipartFormBuilder builder("B");
+    EXPECT_FALSE(request.formData(&builder));
+    EXPECT_FALSE(RequestDTO().formData(&builder));
+    EXPECT_EQ(builder.partCount(), 0u);
+    EXPECT_EQ(builder.body(), "--B--\r\n");
 }
