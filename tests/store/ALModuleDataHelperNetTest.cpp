@@ -35,6 +35,7 @@ namespace {
 const char* const kNetworkText = "网络异常，请查看当前设备的网络状态";
 const std::string kBarcode = "6901234000016";             // drug D01, product barcode
 const std::string kSupervision = "81000101250312000011";  // drug D01, supervision code
+const std::string kUnknownBarcode = "6900000000009";      // no drug of the sample data
 
 struct DrugAnswer {
     int calls = 0;
@@ -161,8 +162,8 @@ TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
         {"", "1", Got::Drug, true, false},                      // empty code: passed on, not saved
         {"99999999999999999906", "1", Got::Drug, true, false},  // result 0, empty code
         {"99999999999999999905", "1", Got::NoRecord, true, false},  // maps onto no record
-        {"6900000000009", "1", Got::NoRecord, true, false},         // only retCode 5 and a message
-        {"99999999999999999904", "1", Got::Drug, false, false},     // retCode 5, every field
+        {kUnknownBarcode, "1", Got::Drug, false, false},         // unknown: retCode 5, empty fields
+        {"99999999999999999904", "1", Got::Drug, false, false},  // retCode 5, every field
         {"99999999999999999901", "1", Got::NetworkText, false, false},  // text/html
         {"99999999999999999903", "1", Got::NetworkText, false, false},  // not JSON
         {"99999999999999999907", "1", Got::NetworkText, false, false},  // HTTP 500
@@ -177,8 +178,9 @@ TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
             case Got::Drug: {
                 auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
                 ASSERT_TRUE(drug);
-                EXPECT_EQ(drug->code.value_or("<none>"),
-                          c.code == "99999999999999999906" ? "" : c.code);
+                const bool emptyCode =
+                    c.code == "99999999999999999906" || c.code == kUnknownBarcode;
+                EXPECT_EQ(drug->code.value_or("<none>"), emptyCode ? "" : c.code);
                 EXPECT_TRUE(drug->queryDate);
                 break;
             }
@@ -201,6 +203,21 @@ TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
         EXPECT_EQ(sent.back()["requestdata"]["format"], c.code.size() < 16 ? "0" : "1");
         EXPECT_EQ(sent.back()["requestdata"]["address"], "");
     }
+}
+
+TEST_F(ALModuleDataHelperNetTest, NonZeroAnswerWithOnlyItsMessageGivesNoRecordAndSuccess) {
+    // The feedback path refuses what it cannot read with {"retCode":1,"retMessage":...} and
+    // nothing else: sent there, the code query's answer maps onto no record.
+    NetHttpClient& client = DataManager::sharedManager().httpClient();
+    auto list = client.adapterMappingList();
+    ASSERT_GT(list.size(), 4u);
+    list[1].pathPattern = list[4].pathPattern;
+    client.setAdapterMappingList(list);
+    DrugAnswer a = ask(kBarcode, "1");
+    EXPECT_TRUE(a.success);
+    EXPECT_FALSE(a.record);
+    EXPECT_TRUE(historyCodes().empty());
+    EXPECT_EQ(server.requests("/feedback").size(), 1u);
 }
 
 TEST_F(ALModuleDataHelperNetTest, RefusedConnectionGivesTheNetworkText) {
@@ -266,6 +283,54 @@ TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndAnswersOnlyOnSucces
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(ALModuleDataHelperNetTest,
+       AnswersThatMapOntoNoRecordStillSucceedTransportFailuresAreSilent) {
+    NetHttpClient& client = DataManager::sharedManager().httpClient();
+    auto list = client.adapterMappingList();
+    ASSERT_GT(list.size(), 5u);
+    // The feedback answer carries no update fields: neither mapping gives a record.
+    list[4].responseDTO = "UpdateInfoResponseDTO";
+    list[5].pathPattern = list[4].pathPattern;
+    client.setAdapterMappingList(list);
+
+    auto feedback = std::make_shared<ALFeedbackRequestDTO>();
+    feedback->detail = "能用";
+    int feedbackCalls = 0, updateCalls = 0;
+    std::shared_ptr<ResponseDTO> feedbackRecord = std::make_shared<ResponseDTO>();
+    std::shared_ptr<UpdateInfoResponseDTO> updateRecord = std::make_shared<UpdateInfoResponseDTO>();
+    bool feedbackOk = false, updateOk = false;
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+        ++feedbackCalls;
+        feedbackRecord = record;
+        feedbackOk = ok;
+    });
+    helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
+                         [&](std::shared_ptr<UpdateInfoResponseDTO> record, bool ok) {
+                             ++updateCalls;
+                             updateRecord = record;
+                             updateOk = ok;
+                         });
+    ASSERT_TRUE(
+        testing_support::runUntil([&] { return feedbackCalls > 0 && updateCalls > 0; }, 10));
+    plat::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(feedbackCalls, 1);
+    EXPECT_EQ(updateCalls, 1);
+    EXPECT_FALSE(feedbackRecord);
+    EXPECT_FALSE(updateRecord);
+    EXPECT_TRUE(feedbackOk);
+    EXPECT_TRUE(updateOk);
+
+    // Nothing listens any more: neither request calls back.
+    server.stop();
+    helper.feedback(feedback, nullptr,
+                    [&](std::shared_ptr<ResponseDTO>, bool) { ++feedbackCalls; });
+    helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
+                         [&](std::shared_ptr<UpdateInfoResponseDTO>, bool) { ++updateCalls; });
+    plat::RunLoop::main().runFor(1.0);
+    EXPECT_EQ(feedbackCalls, 1);
+    EXPECT_EQ(updateCalls, 1);
+}
+
 TEST_F(ALModuleDataHelperNetTest, UpdateCheckSendsNumbersAsTextAndReadsTheBuild) {
     auto request = std::make_shared<UpdateInfoRequestDTO>();
     request->type = 2;
@@ -307,6 +372,49 @@ TEST_F(ALModuleDataHelperNetTest, TipListsAcceptOnlyHtmlAnswers) {
     EXPECT_EQ(more->size(), 6u);
     EXPECT_TRUE((*home)[0]->title && (*home)[0]->url);
     EXPECT_EQ(server.lastRequest("/tips/home").value()["method"], "POST");
+}
+
+TEST_F(ALModuleDataHelperNetTest, TipAnswerWithoutItsListGivesNoListAndSuccess) {
+    NetHttpClient& client = DataManager::sharedManager().httpClient();
+    auto list = client.adapterMappingList();
+    ASSERT_GT(list.size(), 0u);
+    list[0].pathPattern = "sample/tips-without-list";
+    client.setAdapterMappingList(list);
+    int calls = 0;
+    bool ok = false;
+    std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> got;
+    helper.getHomeData(nullptr, [&](auto tips, bool success) {
+        ++calls;
+        got = tips;
+        ok = success;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+    plat::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(server.requests("/sample/tips-without-list").size(), 1u);
+}
+
+TEST_F(ALModuleDataHelperNetTest, TipListFailureGivesNoListAndFailureOnce) {
+    NetHttpClient& client = DataManager::sharedManager().httpClient();
+    auto list = client.adapterMappingList();
+    ASSERT_GT(list.size(), 2u);
+    list[2].pathPattern = "no/such/list";  // the server answers 404
+    client.setAdapterMappingList(list);
+    int calls = 0;
+    bool ok = true;
+    std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> got;
+    helper.getMoreTipsData(nullptr, [&](auto tips, bool success) {
+        ++calls;
+        got = tips;
+        ok = success;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+    plat::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(got);
 }
 
 }  // namespace

@@ -232,6 +232,14 @@ void QueryServer::installRoutes() {
     s.Get("/geo/around", around);
     s.Post("/geo/around", around);
 
+    // A tip-list answer that lacks its list, for the app's handling of such an answer.
+    auto tipsWithoutList = [this](Req q, Res r) {
+        logRequest(q, {});
+        r.set_content(dumpJson(json{{"retCode", 0}}), kHtmlType);
+    };
+    s.Get("/sample/tips-without-list", tipsWithoutList);
+    s.Post("/sample/tips-without-list", tipsWithoutList);
+
     s.Get("/sample/feedback", [this](Req q, Res r) {
         logRequest(q, {});
         std::lock_guard<std::mutex> lock(feedbackMutex_);
