@@ -66,7 +66,8 @@ void ZXTextView::drawContent(GraphicsContext& gc, const Rect& bounds) {
         }
         placeHolderLabel_->setText(placeholder_);
         placeHolderLabel_->sizeToFit();
-        sendSubviewToBack(placeHolderLabel_.get());
+        // Only when it moved: a redraw request from inside drawing would draw again at once.
+        if (subviews().front() != placeHolderLabel_) sendSubviewToBack(placeHolderLabel_.get());
     }
     if (text().empty() && !placeholder_.empty()) {
         if (auto label = placeholderSubview()) label->setAlpha(1);

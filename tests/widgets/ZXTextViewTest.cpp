@@ -51,6 +51,10 @@ TEST_F(ZXTextViewTest, PlaceholderFollowsTypingAndSetText) {
     EXPECT_EQ(label->textColor(), palette::secondaryText);
     EXPECT_EQ(v->subviews().front(), label);
     EXPECT_EQ(placeholderAlpha(*v), 1);
+    // Drawing again asks for no further drawing (a live window would otherwise redraw forever).
+    const auto changes = window->changeCount();
+    draw(*v);
+    EXPECT_EQ(window->changeCount(), changes);
 
     tapView(*v);
     ASSERT_TRUE(v->isFirstResponder());
