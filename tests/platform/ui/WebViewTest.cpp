@@ -199,3 +199,17 @@ TEST_F(WebViewTest, HtmlStringIsParsedIntoBlocks) {
     ASSERT_TRUE(link);
     EXPECT_EQ(link->textColor(), palette::accent);
 }
+
+TEST_F(WebViewServerTest, TappingALinkLoadsItResolvedAgainstThePage) {
+    web->loadHTMLString("<p>健康小贴士</p><a href=\"/tips/page/2\">下一篇</a>",
+                        server.baseURL() + "/tips/page/1");
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 5));
+    auto link = findViewWithText(*window, "下一篇");
+    ASSERT_TRUE(link);
+    recorder.events.clear();
+    window->tap(link->convertPoint(link->bounds().center(), nullptr));
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(web->request(), server.baseURL() + "/tips/page/2");
+    EXPECT_EQ(server.requests("/tips/page/2").size(), 1u);
+}
