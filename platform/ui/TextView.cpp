@@ -253,11 +253,6 @@ void TextView::drawContent(GraphicsContext& gc, const Rect&) {
     if (editing_ && selection_.length == 0) gc.fillRect(caretRect(), tintColor());
 }
 
-void TextView::touchesBegan(const Touch& touch) {
-    movedDuringTouch_ = false;
-    ScrollView::touchesBegan(touch);
-}
-
 void TextView::touchesEnded(const Touch& touch) {
     auto keep = weak_from_this().lock();
     const bool dragged = isDragging() ||

@@ -83,7 +83,6 @@ class TextView : public ScrollView, public TextInput {
 
     void layoutSubviews() override;
     void drawContent(GraphicsContext& gc, const Rect& bounds) override;
-    void touchesBegan(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
     std::string accessibleText() const override;
 
@@ -104,7 +103,6 @@ class TextView : public ScrollView, public TextInput {
     TextViewDelegate* delegate_ = nullptr;
     bool editable_ = true;
     bool editing_ = false;
-    bool movedDuringTouch_ = false;
 };
 
 }  // namespace plat
