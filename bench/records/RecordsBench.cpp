@@ -14,7 +14,7 @@ std::string drugAnswerText() {
     std::string items;
     const char* names[] = {"批准文号", "剂型",     "规格",     "包装规格", "生产日期",
                            "有效期至", "生产批号", "是否召回", "召回说明", "药品本位码"};
-    const char* ids[] = {"approval",        "form",        "spec",  "pack",
+    const char* ids[] = {"approval",        "form",        "guige", "pack",
                          "productDate",     "expiredDate", "batch", "isRecall",
                          "isRecallContent", "standard"};
     for (int i = 0; i < 10; ++i) {

@@ -305,7 +305,7 @@ TEST(DrugDetailRules, CodeLengthsCountInUtf16Units) {
 
 TEST(DrugDetailRules, RecallScanTakesTheLastValues) {
     ALDrugDetailViewController screen;
-    screen.drugDto = answer({item("isRecallContent", "first", "3"), item("spec", "x"),
+    screen.drugDto = answer({item("isRecallContent", "first", "3"), item("guige", "x"),
                              item("isRecallContent", "second", "03"), item("other", "v", "3a")});
     screen.processData();
     EXPECT_TRUE(screen.isDrugCallBack());
@@ -347,14 +347,14 @@ class DrugBoxDates : public ::testing::Test {
 
 TEST_F(DrugBoxDates, TheWalkStopsAtAnotherItemOnceBothDatesAreSet) {
     auto m = add({item("productDate", "2025-01-01"), item("expiredDate", "2027-01-01"),
-                  item("spec", "x"), item("productDate", "2025-06-06")});
+                  item("guige", "x"), item("productDate", "2025-06-06")});
     ASSERT_TRUE(m);
     EXPECT_EQ(m->makeDate(), day("2025-01-01"));
     EXPECT_EQ(m->useDate(), day("2027-01-01"));
 }
 
 TEST_F(DrugBoxDates, AnEarlierOtherItemDoesNotStopTheWalk) {
-    auto m = add({item("spec", "x"), item("productDate", "2025-02-02")});
+    auto m = add({item("guige", "x"), item("productDate", "2025-02-02")});
     ASSERT_TRUE(m);
     EXPECT_EQ(m->makeDate(), day("2025-02-02"));
     EXPECT_FALSE(m->useDate());
