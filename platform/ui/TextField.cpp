@@ -89,10 +89,7 @@ void TextField::setBorderStyle(TextBorderStyle s) {
     refresh();
 }
 void TextField::setSelectedRange(TextRange r) {
-    const std::size_t n = utf16::length(text_);
-    r.location = std::min(r.location, n);
-    r.length = std::min(r.length, n - r.location);
-    selection_ = r;
+    selection_ = clampedRange(r);
     setNeedsDisplay();
 }
 
@@ -157,58 +154,33 @@ void TextField::refresh() {
 // ---- Editing ---------------------------------------------------------------------------------
 
 bool TextField::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!window() || !canBecomeFirstResponder()) return false;
-    auto keep = weak_from_this().lock();
-    if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
-    {
-        KeyboardManager::HandOver handOver;
-        if (!View::becomeFirstResponder()) return false;
-    }
-    editing_ = true;
-    selection_ = TextRange{utf16::length(text_), 0};
-    refresh();
-    if (delegate_) delegate_->textFieldDidBeginEditing(*this);
-    sendActionsForControlEvents(ControlEvent::EditingDidBegin);
-    if (isFirstResponder()) KeyboardManager::shared().inputDidBeginEditing(*this);
-    return true;
+    return startEditing();
+}
+bool TextField::resignFirstResponder() {
+    return finishEditing();
 }
 
-bool TextField::resignFirstResponder() {
-    if (!isFirstResponder()) {
-        if (editing_) {  // the window dropped us without asking (forced)
-            editing_ = false;
-            refresh();
-            KeyboardManager::shared().inputDidEndEditing(*this);
-        }
-        return View::resignFirstResponder();
-    }
-    auto keep = weak_from_this().lock();
-    if (delegate_ && !delegate_->textFieldShouldEndEditing(*this)) return false;
-    View::resignFirstResponder();
-    editing_ = false;
-    refresh();
+bool TextField::shouldBeginEditing() {
+    return !delegate_ || delegate_->textFieldShouldBeginEditing(*this);
+}
+void TextField::didBeginEditing() {
+    if (delegate_) delegate_->textFieldDidBeginEditing(*this);
+    sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+}
+bool TextField::shouldEndEditing() {
+    return !delegate_ || delegate_->textFieldShouldEndEditing(*this);
+}
+void TextField::didEndEditing() {
     if (delegate_) delegate_->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidEnd);
-    KeyboardManager::shared().inputDidEndEditing(*this);
-    return true;
 }
 
 void TextField::insertText(const std::string& text) {
     replaceCharacters(selection_, singleLine(text));
 }
 
-bool TextField::replaceCharacters(TextRange range, const std::string& replacement) {
-    const std::size_t n = utf16::length(text_);
-    range.location = std::min(range.location, n);
-    range.length = std::min(range.length, n - range.location);
-    auto keep = weak_from_this().lock();
-    if (delegate_ && !delegate_->textFieldShouldChangeCharactersInRange(*this, range, replacement))
-        return false;
-    text_ = utf16::replace(text_, range, replacement);
-    selection_ = TextRange{range.location + utf16::length(replacement), 0};
-    textDidChangeByUser();
-    return true;
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement) {
+    return !delegate_ || delegate_->textFieldShouldChangeCharactersInRange(*this, range, replacement);
 }
 
 void TextField::textDidChangeByUser() {
@@ -219,49 +191,15 @@ void TextField::textDidChangeByUser() {
 }
 
 void TextField::keyPressed(Key key) {
-    const std::size_t caret = selection_.location;
-    switch (key) {
-        case Key::Return: {
-            auto keep = weak_from_this().lock();
-            if (delegate_ && !delegate_->textFieldShouldReturn(*this)) return;
-            const bool endsOnExit = allControlEvents() & ControlEvent::EditingDidEndOnExit;
-            sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
-            if (endsOnExit) resignFirstResponder();
-            return;
-        }
-        case Key::Backspace:
-            if (selection_.length > 0)
-                replaceCharacters(selection_, "");
-            else if (const std::size_t w = utf16::unitsBefore(text_, caret); w > 0)
-                replaceCharacters(TextRange{caret - w, w}, "");
-            return;
-        case Key::Delete:
-            if (selection_.length > 0)
-                replaceCharacters(selection_, "");
-            else if (const std::size_t w = utf16::unitsAfter(text_, caret); w > 0)
-                replaceCharacters(TextRange{caret, w}, "");
-            return;
-        case Key::Left:
-            setSelectedRange(TextRange{caret - utf16::unitsBefore(text_, caret), 0});
-            return;
-        case Key::Right:
-            setSelectedRange(
-                TextRange{selection_.end() + utf16::unitsAfter(text_, selection_.end()), 0});
-            return;
-        case Key::Home:
-        case Key::Up:
-            setSelectedRange(TextRange{0, 0});
-            return;
-        case Key::End:
-        case Key::Down:
-            setSelectedRange(TextRange{utf16::length(text_), 0});
-            return;
-        case Key::Tab:
-            KeyboardManager::shared().goNext();
-            return;
-        case Key::Escape:
-            return;
+    if (key != Key::Return) {
+        handleEditingKey(key);
+        return;
     }
+    auto keep = weak_from_this().lock();
+    if (delegate_ && !delegate_->textFieldShouldReturn(*this)) return;
+    const bool endsOnExit = allControlEvents() & ControlEvent::EditingDidEndOnExit;
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+    if (endsOnExit) resignFirstResponder();
 }
 
 // ---- Geometry --------------------------------------------------------------------------------

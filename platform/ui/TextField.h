@@ -46,7 +46,6 @@ class TextField : public Control, public TextInput {
     ~TextField() override;
 
     // ---- Content ---------------------------------------------------------------------------
-    const std::string& text() const { return text_; }
     // Programmatic: no delegate call, no notification; the caret goes to the end.
     virtual void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
@@ -61,9 +60,7 @@ class TextField : public Control, public TextInput {
     void setTextAlignment(TextAlignment a);
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle s);
-    // The selection (a caret when empty), in UTF-16 units.
-    TextRange selectedRange() const { return selection_; }
-    void setSelectedRange(TextRange r);
+    void setSelectedRange(TextRange r) override;
 
     // ---- Accessory views -------------------------------------------------------------------
     std::shared_ptr<View> leftView() const { return leftView_; }
@@ -87,16 +84,13 @@ class TextField : public Control, public TextInput {
     void setDelegate(TextFieldDelegate* d) { delegate_ = d; }
 
     // ---- Editing ---------------------------------------------------------------------------
-    bool isEditing() const override { return editing_; }
     View& inputView() override { return *this; }
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-    // One edit replacing the selection; false when the delegate refused it.
+    // One edit replacing the selection (refused edits change nothing).
     void insertText(const std::string& text) override;
     void keyPressed(Key key) override;
-    // The edit path every change of the user takes.
-    bool replaceCharacters(TextRange range, const std::string& replacement);
 
     // ---- Geometry (overridable, as the platform's text field) ---------------------------------
     virtual Rect borderRectForBounds(const Rect& bounds) const;
@@ -116,27 +110,32 @@ class TextField : public Control, public TextInput {
     void touchesEnded(const Touch& touch) override;
     std::string accessibleText() const override;
 
+  protected:
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textDidChangeByUser() override;
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    void editingStateDidChange() override { refresh(); }
+
   private:
     void init();
     bool showsAccessory(TextFieldViewMode mode, bool hasContent) const;
-    void textDidChangeByUser();
     void refresh();
 
-    std::string text_;
     std::string placeholder_;
     Color placeholderColor_ = Color::rgb(199, 199, 205);
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
-    TextRange selection_;
     std::shared_ptr<View> leftView_, rightView_;
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
     TextFieldDelegate* delegate_ = nullptr;
-    bool editing_ = false;
 };
 
 }  // namespace plat

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/KeyboardManager.h"
+#include "platform/ui/View.h"
+
 namespace plat::utf16 {
 namespace {
 
@@ -99,3 +102,102 @@ std::size_t unitsAfter(const std::string& s, std::size_t offset) {
 }
 
 }  // namespace plat::utf16
+
+namespace plat {
+
+TextRange TextInput::clampedRange(TextRange r) const {
+    const std::size_t n = utf16::length(text_);
+    r.location = std::min(r.location, n);
+    r.length = std::min(r.length, n - r.location);
+    return r;
+}
+
+bool TextInput::replaceCharacters(TextRange range, const std::string& replacement) {
+    if (!isTextEditable()) return false;
+    range = clampedRange(range);
+    auto keep = inputView().weak_from_this().lock();
+    if (!shouldChangeText(range, replacement)) return false;
+    text_ = utf16::replace(text_, range, replacement);
+    selection_ = TextRange{range.location + utf16::length(replacement), 0};
+    textDidChangeByUser();
+    return true;
+}
+
+void TextInput::handleEditingKey(Key key) {
+    const std::size_t caret = selection_.location;
+    switch (key) {
+        case Key::Backspace:
+            if (selection_.length > 0)
+                replaceCharacters(selection_, "");
+            else if (const std::size_t w = utf16::unitsBefore(text_, caret); w > 0)
+                replaceCharacters(TextRange{caret - w, w}, "");
+            return;
+        case Key::Delete:
+            if (selection_.length > 0)
+                replaceCharacters(selection_, "");
+            else if (const std::size_t w = utf16::unitsAfter(text_, caret); w > 0)
+                replaceCharacters(TextRange{caret, w}, "");
+            return;
+        case Key::Left:
+            setSelectedRange(TextRange{caret - utf16::unitsBefore(text_, caret), 0});
+            return;
+        case Key::Right:
+            setSelectedRange(
+                TextRange{selection_.end() + utf16::unitsAfter(text_, selection_.end()), 0});
+            return;
+        case Key::Home:
+        case Key::Up:
+            setSelectedRange(TextRange{0, 0});
+            return;
+        case Key::End:
+        case Key::Down:
+            setSelectedRange(TextRange{utf16::length(text_), 0});
+            return;
+        case Key::Tab:
+            KeyboardManager::shared().goNext();
+            return;
+        case Key::Return:
+        case Key::Escape:
+            return;
+    }
+}
+
+bool TextInput::startEditing() {
+    View& view = inputView();
+    if (view.isFirstResponder()) return true;
+    if (!view.window() || !view.canBecomeFirstResponder()) return false;
+    auto keep = view.weak_from_this().lock();
+    if (!shouldBeginEditing()) return false;
+    {
+        KeyboardManager::HandOver handOver;
+        if (!view.View::becomeFirstResponder()) return false;
+    }
+    editing_ = true;
+    selection_ = TextRange{utf16::length(text_), 0};
+    editingStateDidChange();
+    didBeginEditing();
+    if (view.isFirstResponder()) KeyboardManager::shared().inputDidBeginEditing(*this);
+    return true;
+}
+
+bool TextInput::finishEditing() {
+    View& view = inputView();
+    if (!view.isFirstResponder()) {
+        if (editing_) {  // the window dropped us without asking (forced)
+            editing_ = false;
+            editingStateDidChange();
+            KeyboardManager::shared().inputDidEndEditing(*this);
+        }
+        return view.View::resignFirstResponder();
+    }
+    auto keep = view.weak_from_this().lock();
+    if (!shouldEndEditing()) return false;
+    view.View::resignFirstResponder();
+    editing_ = false;
+    editingStateDidChange();
+    didEndEditing();
+    KeyboardManager::shared().inputDidEndEditing(*this);
+    return true;
+}
+
+}  // namespace plat

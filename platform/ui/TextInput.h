@@ -6,10 +6,17 @@
 // Typing and pasting take the same road: Window::sendText -> insertText(text) is ONE edit that
 // replaces the selection (the caret) and is offered whole to the delegate first; a paste is a
 // single insertText call with the whole text.
+//
+// The edit path itself lives here too: the range of every user edit is clamped to the text and
+// offered to the input's delegate, an accepted edit puts the caret after the replacement, and the
+// keys that delete or move the caret work the same in both inputs. Beginning and ending editing
+// follow the same steps (ask the delegate, take or give up first responder, tell the keyboard
+// manager); each input fills in its own delegate calls and redraws through the hooks below.
 #include <cstddef>
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/ui/Touch.h"
 
 namespace plat {
 
@@ -56,7 +63,15 @@ class TextInput {
   public:
     virtual ~TextInput() = default;
     virtual View& inputView() = 0;
-    virtual bool isEditing() const = 0;
+    bool isEditing() const { return editing_; }
+
+    const std::string& text() const { return text_; }
+    // The selection (a caret when empty), in UTF-16 units.
+    TextRange selectedRange() const { return selection_; }
+    virtual void setSelectedRange(TextRange r) = 0;
+    // The edit path every change of the user takes; false when the delegate refused it (or the
+    // input is not editable).
+    bool replaceCharacters(TextRange range, const std::string& replacement);
 
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
@@ -64,6 +79,31 @@ class TextInput {
     void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool s) { secure_ = s; }
+
+  protected:
+    // The range clamped to the text.
+    TextRange clampedRange(TextRange r) const;
+    // Backspace and Delete (the selection, or one character), the caret keys and Tab (the next
+    // input). Return is each input's own.
+    void handleEditingKey(Key key);
+    // The shared becomeFirstResponder / resignFirstResponder.
+    bool startEditing();
+    bool finishEditing();
+
+    // Hooks for the input's delegate and redrawing.
+    virtual bool isTextEditable() const { return true; }
+    virtual bool shouldChangeText(TextRange range, const std::string& replacement) = 0;
+    virtual void textDidChangeByUser() = 0;
+    virtual bool shouldBeginEditing() = 0;
+    virtual void didBeginEditing() = 0;
+    virtual bool shouldEndEditing() = 0;
+    virtual void didEndEditing() = 0;
+    // Editing began or ended: redraw (and lay out) as the input needs.
+    virtual void editingStateDidChange() = 0;
+
+    std::string text_;
+    TextRange selection_;
+    bool editing_ = false;
 
   private:
     KeyboardType keyboardType_ = KeyboardType::Default;

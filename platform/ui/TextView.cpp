@@ -67,10 +67,7 @@ void TextView::setTextContainerInset(const EdgeInsets& e) {
     setNeedsDisplay();
 }
 void TextView::setSelectedRange(TextRange r) {
-    const std::size_t n = utf16::length(text_);
-    r.location = std::min(r.location, n);
-    r.length = std::min(r.length, n - r.location);
-    selection_ = r;
+    selection_ = clampedRange(r);
     if (delegate_) delegate_->textViewDidChangeSelection(*this);
     setNeedsDisplay();
 }
@@ -132,57 +129,31 @@ Rect TextView::caretRect() const {
 }
 
 bool TextView::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!window() || !canBecomeFirstResponder()) return false;
-    auto keep = weak_from_this().lock();
-    if (delegate_ && !delegate_->textViewShouldBeginEditing(*this)) return false;
-    {
-        KeyboardManager::HandOver handOver;
-        if (!View::becomeFirstResponder()) return false;
-    }
-    editing_ = true;
-    selection_ = TextRange{utf16::length(text_), 0};
-    setNeedsDisplay();
-    if (delegate_) delegate_->textViewDidBeginEditing(*this);
-    if (isFirstResponder()) KeyboardManager::shared().inputDidBeginEditing(*this);
-    return true;
+    return startEditing();
+}
+bool TextView::resignFirstResponder() {
+    return finishEditing();
 }
 
-bool TextView::resignFirstResponder() {
-    if (!isFirstResponder()) {
-        if (editing_) {
-            editing_ = false;
-            setNeedsDisplay();
-            KeyboardManager::shared().inputDidEndEditing(*this);
-        }
-        return View::resignFirstResponder();
-    }
-    auto keep = weak_from_this().lock();
-    if (delegate_ && !delegate_->textViewShouldEndEditing(*this)) return false;
-    View::resignFirstResponder();
-    editing_ = false;
-    setNeedsDisplay();
+bool TextView::shouldBeginEditing() {
+    return !delegate_ || delegate_->textViewShouldBeginEditing(*this);
+}
+void TextView::didBeginEditing() {
+    if (delegate_) delegate_->textViewDidBeginEditing(*this);
+}
+bool TextView::shouldEndEditing() {
+    return !delegate_ || delegate_->textViewShouldEndEditing(*this);
+}
+void TextView::didEndEditing() {
     if (delegate_) delegate_->textViewDidEndEditing(*this);
-    KeyboardManager::shared().inputDidEndEditing(*this);
-    return true;
 }
 
 void TextView::insertText(const std::string& text) {
     replaceCharacters(selection_, text);
 }
 
-bool TextView::replaceCharacters(TextRange range, const std::string& replacement) {
-    if (!editable_) return false;
-    const std::size_t n = utf16::length(text_);
-    range.location = std::min(range.location, n);
-    range.length = std::min(range.length, n - range.location);
-    auto keep = weak_from_this().lock();
-    if (delegate_ && !delegate_->textViewShouldChangeTextInRange(*this, range, replacement))
-        return false;
-    text_ = utf16::replace(text_, range, replacement);
-    selection_ = TextRange{range.location + utf16::length(replacement), 0};
-    textDidChangeByUser();
-    return true;
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement) {
+    return !delegate_ || delegate_->textViewShouldChangeTextInRange(*this, range, replacement);
 }
 
 void TextView::textDidChangeByUser() {
@@ -195,44 +166,10 @@ void TextView::textDidChangeByUser() {
 }
 
 void TextView::keyPressed(Key key) {
-    const std::size_t caret = selection_.location;
-    switch (key) {
-        case Key::Return:
-            replaceCharacters(selection_, "\n");
-            return;
-        case Key::Backspace:
-            if (selection_.length > 0)
-                replaceCharacters(selection_, "");
-            else if (const std::size_t w = utf16::unitsBefore(text_, caret); w > 0)
-                replaceCharacters(TextRange{caret - w, w}, "");
-            return;
-        case Key::Delete:
-            if (selection_.length > 0)
-                replaceCharacters(selection_, "");
-            else if (const std::size_t w = utf16::unitsAfter(text_, caret); w > 0)
-                replaceCharacters(TextRange{caret, w}, "");
-            return;
-        case Key::Left:
-            setSelectedRange(TextRange{caret - utf16::unitsBefore(text_, caret), 0});
-            return;
-        case Key::Right:
-            setSelectedRange(
-                TextRange{selection_.end() + utf16::unitsAfter(text_, selection_.end()), 0});
-            return;
-        case Key::Home:
-        case Key::Up:
-            setSelectedRange(TextRange{0, 0});
-            return;
-        case Key::End:
-        case Key::Down:
-            setSelectedRange(TextRange{utf16::length(text_), 0});
-            return;
-        case Key::Tab:
-            KeyboardManager::shared().goNext();
-            return;
-        case Key::Escape:
-            return;
-    }
+    if (key == Key::Return)
+        replaceCharacters(selection_, "\n");
+    else
+        handleEditingKey(key);
 }
 
 void TextView::layoutSubviews() {

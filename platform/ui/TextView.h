@@ -41,7 +41,6 @@ class TextView : public ScrollView, public TextInput {
     explicit TextView(const Rect& frame);
     ~TextView() override;
 
-    const std::string& text() const { return text_; }
     // Programmatic: no delegate call, no notification; the caret goes to the end.
     virtual void setText(const std::string& text);
     // Drawn where the text would start while the text is empty (the platform's own placeholder;
@@ -60,20 +59,17 @@ class TextView : public ScrollView, public TextInput {
     void setEditable(bool e) { editable_ = e; }
     EdgeInsets textContainerInset() const { return inset_; }
     void setTextContainerInset(const EdgeInsets& e);
-    TextRange selectedRange() const { return selection_; }
-    void setSelectedRange(TextRange r);
+    void setSelectedRange(TextRange r) override;
 
     TextViewDelegate* delegate() const { return delegate_; }
     void setDelegate(TextViewDelegate* d) { delegate_ = d; }
 
-    bool isEditing() const override { return editing_; }
     View& inputView() override { return *this; }
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void insertText(const std::string& text) override;
     void keyPressed(Key key) override;
-    bool replaceCharacters(TextRange range, const std::string& replacement);
 
     // Where the text is laid out, in content coordinates, and its height.
     Rect textRect() const;
@@ -86,23 +82,29 @@ class TextView : public ScrollView, public TextInput {
     void touchesEnded(const Touch& touch) override;
     std::string accessibleText() const override;
 
+  protected:
+    bool isTextEditable() const override { return editable_; }
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textDidChangeByUser() override;
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    void editingStateDidChange() override { setNeedsDisplay(); }
+
   private:
     void init();
     TextLayoutOptions layoutOptions() const;
     void updateContentSize();
-    void textDidChangeByUser();
 
-    std::string text_;
     std::string placeholder_;
     Color placeholderColor_ = Color::rgb(199, 199, 205);
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     EdgeInsets inset_{8, 0, 8, 0};
-    TextRange selection_;
     TextViewDelegate* delegate_ = nullptr;
     bool editable_ = true;
-    bool editing_ = false;
 };
 
 }  // namespace plat
