@@ -13,6 +13,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
+#include "platform/render/LocationStep.h"
 #include "platform/render/ScanStep.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "query/QueryScreens.h"
+#include "records/RecordScreens.h"
 
 namespace {
 
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
         driver.registerStandardSteps();
         registerAppDriverSteps(driver);
         plat::registerScanStep(driver);
+        plat::registerLocationStep(driver);
         driver.setScale(options.scale);
 
         // The first frame: drawn in memory headless (or to --shot), on screen with a window.
@@ -168,5 +171,6 @@ int main(int argc, char** argv) {
     });
     registerAppClasses();
     registerQueryScreens();
+    registerRecordScreens();
     return plat::ApplicationMain(argc, argv, "JK_BaseApplication", "JK_AppDelegate");
 }

@@ -1,0 +1,387 @@
+#include "records/ALAddAlertViewController.h"
+
+#include <algorithm>
+#include <random>
+
+#include "app/ZXHUDAlertUtils.h"
+#include "platform/core/StringFormat.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/graphics/Font.h"
+#include "platform/services/LocalNotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "records/RecordsStyle.h"
+#include "records/ReminderNotifications.h"
+#include "store/ALModuleDataHelper.h"
+#include "util/DateFormat.h"
+#include "widgets/ALSelectView.h"
+#include "widgets/ButtonBlock.h"
+
+namespace {
+
+void toast(const char* text) { ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(text)); }
+
+std::string timeText(std::int64_t hour, std::int64_t minute) {
+    return plat::strformat("%.2lld:%.2lld", static_cast<long long>(hour),
+                           static_cast<long long>(minute));
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const auto& p : parts) text += p + ",";
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ALAddAlertViewController::~ALAddAlertViewController() {
+    if (tableView) {
+        tableView->setDataSource(nullptr);
+        tableView->setDelegate(nullptr);
+    }
+    if (messageField_) messageField_->setDelegate(nullptr);
+    for (auto& picker : editPickers_) {
+        picker->setDataSource(nullptr);
+        picker->setDelegate(nullptr);
+    }
+    if (timePicker) {
+        timePicker->setDataSource(nullptr);
+        timePicker->setDelegate(nullptr);
+    }
+}
+
+void ALAddAlertViewController::viewDidLoad() {
+    JK_BaseViewController::viewDidLoad();
+    setTitle(alertModel_ ? "提醒信息" : "新增提醒");
+    initData();
+    initContentView();
+}
+
+void ALAddAlertViewController::viewWillDisappear(bool animated) {
+    JK_BaseViewController::viewWillDisappear(animated);
+    if (tableView) tableView->hideDeleteConfirmation();
+}
+
+void ALAddAlertViewController::navEventActionHandler() { doSave(); }
+
+void ALAddAlertViewController::initData() {
+    timeArray.clear();
+    if (!alertModel_) return;
+    alertMessage = alertModel_->message().value_or("");
+    startDate = alertModel_->startDate();
+    endDate = alertModel_->endDate();
+    timeArray = reminder_notifications::split(alertModel_->alertTimesStr().value_or(""));
+}
+
+void ALAddAlertViewController::initContentView() {
+    addImage = plat::Image::named("icon_tianjia2");
+    delImage = plat::Image::named("icon_shanchu");
+    tableView = records_style::makeTable(contentView->bounds());
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    contentView->addSubview(tableView);
+
+    datePicker = std::make_shared<plat::DatePicker>();
+    datePicker->setDatePickerMode(plat::DatePickerMode::Date);
+    datePicker->setMinimumDate(plat::Date::now());
+    timePicker = std::make_shared<plat::PickerView>();
+    timePicker->setDataSource(this);
+    timePicker->setDelegate(this);
+    timePicker->setShowsSelectionIndicator(true);
+    setNavEventBtnTitle(std::string("保存"));
+}
+
+std::int64_t ALAddAlertViewController::numberOfRows(plat::TableView&, std::int64_t section) {
+    return section == 0 ? 3 : 1 + static_cast<std::int64_t>(timeArray.size());
+}
+
+double ALAddAlertViewController::heightForFooter(plat::TableView&, std::int64_t) {
+    return records_style::kSectionGap;
+}
+
+std::shared_ptr<plat::View> ALAddAlertViewController::viewForFooter(plat::TableView&,
+                                                                    std::int64_t) {
+    return records_style::emptyFooter();
+}
+
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(plat::TableView& table,
+                                                                        std::int64_t row) {
+    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
+    cell->setBackgroundView(records_style::whiteBackground());
+    auto accessory = std::make_shared<plat::ImageView>();
+    accessory->setImage(row == 0 ? addImage : delImage);
+    accessory->setFrame(plat::Rect(0, 0, 22, 22));
+    cell->setAccessoryView(accessory);
+    if (row == 0) {
+        cell->textLabel()->setText("每日服药时间");
+        cell->textLabel()->setTextColor(plat::palette::bodyText);
+    } else {
+        cell->textLabel()->setText(timeArray.at(static_cast<std::size_t>(row - 1)));
+        cell->textLabel()->setTextColor(plat::palette::secondaryText);
+    }
+    // An invisible button over the accessory: on a time row it asks to delete that time.
+    const double width = table.width();
+    auto button = std::make_shared<plat::Button>(
+        plat::Rect(width - 50, 0, 50, plat::TableViewCell::kDefaultRowHeight));
+    button->setTag(kDeleteButtonTag);
+    button->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
+    if (row == 0) {
+        button->setUserInteractionEnabled(false);
+    } else {
+        std::weak_ptr<plat::TableViewCell> weakCell = cell;
+        button_block::handleControlEvent(*button, plat::ControlEvent::TouchUpInside,
+                                         [this, weakCell] {
+                                             if (auto c = weakCell.lock()) delTime(*c);
+                                         });
+    }
+    cell->addSubview(button);
+    return cell;
+}
+
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::cellForRow(
+    plat::TableView& table, const plat::IndexPath& indexPath) {
+    std::shared_ptr<plat::TableViewCell> cell;
+    if (indexPath.section == 1) {
+        cell = timeCell(table, indexPath.row);
+    } else if (indexPath.row == 0) {
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
+        cell->setBackgroundColor(plat::Color::white());
+        if (!messageField_) {
+            messageField_ = std::make_shared<plat::TextField>();
+            messageField_->setTag(kFieldTag);
+            messageField_->setFont(plat::Font::systemFont(17));
+            messageField_->setTextColor(plat::palette::bodyText);
+            messageField_->setPlaceholder("自定义添加提醒内容");
+            messageField_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
+            messageField_->setDelegate(this);
+        }
+        messageField_->setText(alertMessage);
+        messageField_->setFrame(plat::Rect(15, 0, std::max(0.0, table.width() - 30),
+                                           plat::TableViewCell::kDefaultRowHeight));
+        cell->contentView().addSubview(messageField_);
+    } else {
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
+        cell->setBackgroundView(records_style::whiteBackground());
+        cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
+        bool start = indexPath.row == 1;
+        cell->textLabel()->setText(start ? "开始时间" : "结束时间");
+        cell->textLabel()->setTextColor(plat::palette::bodyText);
+        const auto& date = start ? startDate : endDate;
+        auto detail = cell->detailTextLabel();
+        detail->setFont(plat::Font::systemFont(14));
+        detail->setTextColor(plat::palette::secondaryText);
+        detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
+    }
+    cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+bool ALAddAlertViewController::canEditRow(plat::TableView&, const plat::IndexPath& indexPath) {
+    return indexPath.section == 1 && indexPath.row >= 1;
+}
+
+void ALAddAlertViewController::commitEditingStyle(plat::TableView&,
+                                                  plat::TableViewCellEditingStyle style,
+                                                  const plat::IndexPath& indexPath) {
+    if (style == plat::TableViewCellEditingStyle::Delete) deleteAlertTimeAtIndexPath(indexPath);
+}
+
+void ALAddAlertViewController::didSelectRow(plat::TableView& table,
+                                            const plat::IndexPath& indexPath) {
+    table.deselectRow(indexPath, false);
+    if (indexPath.section == 0 && indexPath.row == 0) return;
+    if (messageField_) messageField_->resignFirstResponder();
+    if (indexPath.section == 0)
+        indexPath.row == 1 ? chooseStartDate() : chooseEndDate();
+    else if (indexPath.row == 0)
+        addAlertTime();
+    else
+        editAlertTimeAtIndexPath(indexPath);
+}
+
+std::int64_t ALAddAlertViewController::numberOfRows(plat::PickerView&, std::int64_t component) {
+    return component == 0 ? 24 : 60;
+}
+
+std::string ALAddAlertViewController::titleForRow(plat::PickerView&, std::int64_t row,
+                                                  std::int64_t) {
+    return plat::strformat("%.2lld", static_cast<long long>(row));
+}
+
+void ALAddAlertViewController::chooseDate(const std::optional<plat::Date>& date, bool start) {
+    auto minimum = datePicker->minimumDate();
+    if (date && (!minimum || *date > *minimum))
+        datePicker->setDate(*date, false);
+    else
+        datePicker->setDate(plat::Date::now(), false);
+    auto picker = datePicker;
+    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
+    auto sheet = std::make_shared<ALSelectView>(
+        datePicker,
+        [this, weakSelf, picker, start] {
+            if (!weakSelf.lock()) return;
+            plat::Date day = plat::Calendar().startOfDay(picker->date());
+            start ? selectedStartDate(day) : selectedEndDate(day);
+        },
+        nullptr);
+    sheet->show();
+}
+
+void ALAddAlertViewController::chooseStartDate() { chooseDate(startDate, true); }
+void ALAddAlertViewController::chooseEndDate() { chooseDate(endDate, false); }
+
+void ALAddAlertViewController::selectedStartDate(const plat::Date& date) {
+    startDate = date;
+    tableView->reloadRows({plat::IndexPath::forRow(1, 0)}, plat::TableViewRowAnimation::None);
+}
+
+void ALAddAlertViewController::selectedEndDate(const plat::Date& date) {
+    endDate = date;
+    tableView->reloadRows({plat::IndexPath::forRow(2, 0)}, plat::TableViewRowAnimation::None);
+}
+
+void ALAddAlertViewController::showTimePicker(std::shared_ptr<plat::PickerView> picker,
+                                              std::optional<plat::IndexPath> replaceAt) {
+    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
+    auto sheet = std::make_shared<ALSelectView>(
+        picker,
+        [this, weakSelf, picker, replaceAt] {
+            if (!weakSelf.lock()) return;
+            selectedAlertTime(timeText(picker->selectedRow(0), picker->selectedRow(1)),
+                              replaceAt);
+        },
+        nullptr);
+    sheet->show();
+}
+
+void ALAddAlertViewController::addAlertTime() {
+    plat::Calendar calendar;
+    plat::Date now = plat::Date::now();
+    timePicker->selectRow(calendar.hour(now), 0, false);
+    timePicker->selectRow(calendar.minute(now), 1, false);
+    showTimePicker(timePicker, std::nullopt);
+}
+
+void ALAddAlertViewController::editAlertTimeAtIndexPath(const plat::IndexPath& indexPath) {
+    const std::size_t index = static_cast<std::size_t>(indexPath.row - 1);
+    if (index >= timeArray.size()) return;
+    auto picker = std::make_shared<plat::PickerView>();
+    picker->setDataSource(this);
+    picker->setDelegate(this);
+    picker->setShowsSelectionIndicator(true);
+    editPickers_.push_back(picker);
+    auto parts = reminder_notifications::split(timeArray[index], ':');
+    int hour = parts.size() > 0 ? std::atoi(parts[0].c_str()) : 0;
+    int minute = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 0;
+    picker->selectRow(hour, 0, false);
+    picker->selectRow(minute, 1, false);
+    showTimePicker(picker, indexPath);
+}
+
+void ALAddAlertViewController::selectedAlertTime(
+    const std::string& time, const std::optional<plat::IndexPath>& replaceAtIndexPath) {
+    if (!replaceAtIndexPath) {
+        if (std::find(timeArray.begin(), timeArray.end(), time) != timeArray.end())
+            return toast("时间已存在");
+        timeArray.insert(timeArray.begin(), time);
+        tableView->insertRows({plat::IndexPath::forRow(1, 1)},
+                              plat::TableViewRowAnimation::Bottom);
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(replaceAtIndexPath->row - 1);
+    if (index >= timeArray.size()) return;
+    for (std::size_t i = 0; i < timeArray.size(); ++i) {
+        if (i != index && timeArray[i] == time) return toast("时间已存在");
+    }
+    timeArray[index] = time;
+    tableView->reloadRows({*replaceAtIndexPath}, plat::TableViewRowAnimation::None);
+}
+
+void ALAddAlertViewController::delTime(plat::TableViewCell& cell) {
+    std::weak_ptr<plat::TableViewCell> weakCell =
+        std::static_pointer_cast<plat::TableViewCell>(cell.shared_from_this());
+    ZXHUDAlertUtils::shareInstance().showZXColorAlert(
+        "确定删除？", std::nullopt, std::string("取消"), "确定", 0, 30,
+        [this, weakCell](ZXColorAlert&, std::int64_t index) {
+            if (index != 1) return;
+            if (auto c = weakCell.lock()) deleteAlertTimeWithCell(*c);
+        });
+}
+
+void ALAddAlertViewController::deleteAlertTimeWithCell(plat::TableViewCell& cell) {
+    if (auto path = tableView->indexPathForCell(cell)) deleteAlertTimeAtIndexPath(*path);
+}
+
+void ALAddAlertViewController::deleteAlertTimeAtIndexPath(const plat::IndexPath& indexPath) {
+    if (indexPath.section != 1 || indexPath.row < 1) return;
+    const std::size_t index = static_cast<std::size_t>(indexPath.row - 1);
+    if (index >= timeArray.size()) return;
+    timeArray.erase(timeArray.begin() + static_cast<std::ptrdiff_t>(index));
+    tableView->deleteRows({indexPath}, plat::TableViewRowAnimation::None);
+}
+
+void ALAddAlertViewController::textFieldDidEndEditing(plat::TextField& field) {
+    alertMessage = field.text();
+}
+
+void ALAddAlertViewController::removeAlertNotification(const std::string& alertId) {
+    reminder_notifications::removeAlertNotification(alertId);
+}
+
+std::string ALAddAlertViewController::newOccurrenceId() {
+    static std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::uint32_t> dist;
+    return std::to_string(dist(engine));
+}
+
+void ALAddAlertViewController::doSave() {
+    const std::string message = messageField_ ? messageField_->text() : alertMessage;
+    if (message.empty()) return toast("请填写提醒信息");
+    if (!startDate) return toast("请选择开始时间");
+    if (!endDate) return toast("请选择结束时间");
+    if (*startDate > *endDate) return toast("开始时间不能大于结束时间");
+    if (timeArray.empty()) return toast("请添加提醒时间");
+
+    if (alertModel_) {
+        for (const auto& id : reminder_notifications::split(alertModel_->alertId().value_or("")))
+            removeAlertNotification(id);
+    }
+    auto& center = plat::LocalNotificationCenter::shared();
+    const plat::Date now = plat::Date::now();
+    const std::string day = date_format::stringWithFormat(*startDate, "yyyy-MM-dd");
+    std::vector<std::string> ids;
+    for (const auto& time : timeArray) {
+        std::string id = newOccurrenceId();
+        auto fire = date_format::dateFromString(day + " " + time + ":00", "yyyy-MM-dd HH:mm:ss");
+        if (fire && *fire > now) {
+            plat::LocalNotification note;
+            note.fireDate = *fire;
+            note.timeZone = plat::DeviceSettings::shared().timeZone();
+            note.repeatInterval = plat::LocalNotification::RepeatInterval::Day;
+            note.soundName = plat::LocalNotification::kDefaultSoundName;
+            note.alertBody = message;
+            note.userInfo = plat::UserInfo{{reminder_notifications::kAlertIdKey, id},
+                                           {reminder_notifications::kEndDateKey, *endDate}};
+            center.scheduleLocalNotification(note);
+        }
+        ids.push_back(id);
+    }
+
+    auto model = alertModel_ ? alertModel_ : ALDrugAlertModel::createEntity();
+    model->setAlertId(joined(ids));
+    model->setMessage(message);
+    model->setStartDate(startDate);
+    model->setEndDate(endDate);
+    model->setAlertTimesStr(joined(timeArray));
+    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
+    ALModuleDataHelper::sharedALModuleDataHelper().addDrugAlert(
+        nullptr, [weakSelf](const std::string& text, bool success) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (!success) return ZXHUDAlertUtils::shareInstance().toggleMessage(text);
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        });
+}

@@ -1,0 +1,51 @@
+#include "records/ALDrugAlertViewController.h"
+
+#include "platform/graphics/Font.h"
+#include "platform/services/AnalyticsReporter.h"
+#include "records/ALAddAlertViewController.h"
+#include "records/RecordsStyle.h"
+#include "records/ReminderNotifications.h"
+#include "store/ALModuleDataHelper.h"
+
+void ALDrugAlertViewController::initData() {
+    resetSelectionState();
+    datas = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugAlert();
+    setBtnIsEditing(false);
+}
+
+std::shared_ptr<plat::TableViewCell> ALDrugAlertViewController::entryCell(plat::TableView& table,
+                                                                          std::size_t index) {
+    auto cell = table.dequeueReusableCell("alertCell");
+    if (!cell)
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "alertCell");
+    cell->setBackgroundView(records_style::whiteBackground());
+    cell->textLabel()->setText(datas.at(index)->message().value_or(""));
+    cell->textLabel()->setFont(plat::Font::systemFont(16));
+    cell->textLabel()->setTextColor(plat::palette::bodyText);
+    return cell;
+}
+
+void ALDrugAlertViewController::removeAlertNotification(const std::string& alertId) {
+    reminder_notifications::removeAlertNotification(alertId);
+}
+
+void ALDrugAlertViewController::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model) {
+    for (const auto& id : reminder_notifications::split(model->alertId().value_or("")))
+        removeAlertNotification(id);
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugAlert(model);
+}
+
+void ALDrugAlertViewController::deleteEntry(std::size_t index) {
+    deleteDrugAlert(datas.at(index));
+    datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ALDrugAlertViewController::openEditor(std::optional<std::size_t> index) {
+    std::shared_ptr<ALDrugAlertModel> model;
+    if (index) model = datas.at(*index);
+    pushViewControllerWithName("ALAddAlertViewController", [model](plat::ViewController& screen) {
+        auto* editor = dynamic_cast<ALAddAlertViewController*>(&screen);
+        if (!model) plat::AnalyticsReporter::shared().event("um_event_fytxzhtjtx");
+        if (editor && model) editor->setAlertModel(model);
+    });
+}

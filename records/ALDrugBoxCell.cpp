@@ -1,0 +1,90 @@
+#include "records/ALDrugBoxCell.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "platform/core/StringFormat.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/graphics/Font.h"
+#include "records/RecordsStyle.h"
+
+namespace {
+
+// The moment's offset from UTC in the device's zone, daylight saving included.
+double utcOffset(const plat::Date& date) {
+    plat::DateComponents c = plat::Calendar().components(date);
+    std::tm tm{};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
+    double wall = static_cast<double>(timegm(&tm));
+    return wall - std::floor(date.timeIntervalSince1970());
+}
+
+}  // namespace
+
+ALDrugBoxCell::ALDrugBoxCell(plat::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : plat::TableViewCell(style, reuseIdentifier) {
+    initContentView();
+}
+
+void ALDrugBoxCell::initContentView() {
+    setBackgroundView(records_style::whiteBackground());
+    textLabel()->setFont(plat::Font::systemFont(16));
+    textLabel()->setTextColor(plat::palette::bodyText);
+    if (auto detail = detailTextLabel()) detail->setTextColor(plat::palette::secondaryText);
+
+    useName = std::make_shared<plat::Label>();
+    useName->setFont(plat::Font::systemFont(12));
+    useName->setTextAlignment(plat::TextAlignment::Right);
+    useName->setBackgroundColor(plat::Color::clear());
+    useName->setTextColor(plat::palette::secondaryText);
+    useName->setText("有效期");
+    contentView().addSubview(useName);
+
+    useDate = std::make_shared<plat::Label>();
+    useDate->setFont(plat::Font::systemFont(12));
+    useDate->setTextAlignment(plat::TextAlignment::Right);
+    useDate->setBackgroundColor(plat::Color::clear());
+    contentView().addSubview(useDate);
+}
+
+void ALDrugBoxCell::layoutSubviews() {
+    plat::TableViewCell::layoutSubviews();
+    const plat::Rect content = contentView().bounds();
+    const double w = content.size.width;
+    const double h = content.size.height;
+    for (auto label : {textLabel(), detailTextLabel()}) {
+        if (!label) continue;
+        plat::Rect f = label->frame();
+        f.size.width = std::max(0.0, std::min(f.size.width, w - 60 - f.origin.x));
+        label->setFrame(f);
+    }
+    useName->setFrame(plat::Rect(0, 0, w, h * 0.7));
+    useDate->setFrame(plat::Rect(0, h * 0.3, w, h * 0.7));
+}
+
+std::int64_t ALDrugBoxCell::daysFromNow(const plat::Date& now, const plat::Date& date) {
+    double seconds = std::trunc(date.timeIntervalSinceDate(now));
+    seconds += utcOffset(date) - utcOffset(now);
+    auto minutes = static_cast<std::int64_t>(seconds) / 60;
+    auto hours = minutes / 60;
+    return hours / 24;
+}
+
+void ALDrugBoxCell::showUseDate(const std::optional<plat::Date>& date) {
+    if (!date) {
+        useDate->setText("暂无");
+        useDate->setTextColor(plat::palette::secondaryText);
+        return;
+    }
+    std::int64_t d = daysFromNow(plat::Date::now(), *date);
+    if (d >= 0)
+        useDate->setText(plat::strformat("%lld天", static_cast<long long>(d + 1)));
+    else
+        useDate->setText(plat::strformat("已过%lld天", static_cast<long long>(-d)));
+    useDate->setTextColor(d + 1 > 30 ? plat::palette::secondaryText : records_style::kExpiryOrange);
+}

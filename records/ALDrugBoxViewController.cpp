@@ -1,0 +1,41 @@
+#include "records/ALDrugBoxViewController.h"
+
+#include "platform/services/AnalyticsReporter.h"
+#include "records/ALAddDrugViewController.h"
+#include "records/ALDrugBoxCell.h"
+#include "store/ALModuleDataHelper.h"
+
+void ALDrugBoxViewController::initData() {
+    datas = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox();
+    resetSelectionState();
+}
+
+double ALDrugBoxViewController::heightForRow(plat::TableView&, const plat::IndexPath& indexPath) {
+    return indexPath.section == 0 ? ALDrugBoxCell::kRowHeight : 40;
+}
+
+std::shared_ptr<plat::TableViewCell> ALDrugBoxViewController::entryCell(plat::TableView& table,
+                                                                        std::size_t index) {
+    auto cell = std::dynamic_pointer_cast<ALDrugBoxCell>(table.dequeueReusableCell("boxCell"));
+    if (!cell) cell = std::make_shared<ALDrugBoxCell>(plat::TableViewCellStyle::Subtitle, "boxCell");
+    const auto& model = datas.at(index);
+    cell->textLabel()->setText(model->drugName().value_or(""));
+    cell->detailTextLabel()->setText(model->drugFactory().value_or(""));
+    cell->showUseDate(model->useDate());
+    return cell;
+}
+
+void ALDrugBoxViewController::deleteEntry(std::size_t index) {
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugBox(datas.at(index));
+    datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ALDrugBoxViewController::openEditor(std::optional<std::size_t> index) {
+    std::shared_ptr<ALDrugBoxModel> model;
+    if (index) model = datas.at(*index);
+    pushViewControllerWithName("ALAddDrugViewController", [model](plat::ViewController& screen) {
+        auto* editor = dynamic_cast<ALAddDrugViewController*>(&screen);
+        if (!model) plat::AnalyticsReporter::shared().event("um_event_wdyxzhtjyp");
+        if (editor && model) editor->setDrugModel(model);
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The medicine box: its entries with the days left until each expires (or since it expired),
+// and the way into the editor for a new entry or an existing one.
+#include <memory>
+#include <vector>
+
+#include "records/RecordListController.h"
+#include "store/ALDrugBoxModel.h"
+
+class ALDrugBoxViewController : public RecordListController {
+  public:
+    void initData() override;
+    double heightForRow(plat::TableView&, const plat::IndexPath& indexPath) override;
+
+    std::vector<std::shared_ptr<ALDrugBoxModel>> datas;
+
+  protected:
+    std::size_t entryCount() const override { return datas.size(); }
+    std::shared_ptr<plat::TableViewCell> entryCell(plat::TableView& table,
+                                                   std::size_t index) override;
+    std::string addRowText() const override { return "添加药品"; }
+    void deleteEntry(std::size_t index) override;
+    void openEditor(std::optional<std::size_t> index) override;
+    bool shrinksTableForDeleteBar() const override { return true; }
+    plat::TableViewRowAnimation swipeDeleteAnimation() const override {
+        return plat::TableViewRowAnimation::None;
+    }
+};

@@ -1,0 +1,259 @@
+// The medicine box: adding, the duplicate refusal, editing, deleting, the expiry texts and the
+// selection mode.
+#include "records/ALAddDrugViewController.h"
+#include "records/ALDrugBoxCell.h"
+#include "records/ALDrugBoxViewController.h"
+#include "records/RecordsStyle.h"
+#include "store/ALModuleDataHelper.h"
+#include "tests/records/boxes/RecordsTestSupport.h"
+
+namespace recordstest {
+namespace {
+
+class DrugBoxTest : public RecordsTest {
+  protected:
+    std::shared_ptr<ALDrugBoxViewController> openBox() {
+        EXPECT_TRUE(tapText("我的药箱"));
+        return top<ALDrugBoxViewController>();
+    }
+    static std::shared_ptr<ALDrugBoxModel> store(const std::string& name, plat::Date make,
+                                                 std::optional<plat::Date> use) {
+        auto m = ALDrugBoxModel::createEntity();
+        m->setDrugName(name);
+        m->setDrugFactory("厂家");
+        m->setMakeDate(make);
+        m->setUseDate(use);
+        bool done = false;
+        ALModuleDataHelper::sharedALModuleDataHelper().addDrugBox(
+            nullptr, [&](const std::string&, bool) { done = true; });
+        EXPECT_TRUE(testing_support::runUntil([&] { return done; }));
+        return m;
+    }
+    std::size_t stored() {
+        return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox().size();
+    }
+    void type(ALAddDrugViewController& editor, int row, const std::string& text) {
+        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        auto field = cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag);
+        ASSERT_TRUE(field);
+        tapView(*field);
+        window->sendText(text);
+    }
+    void chooseDate(ALAddDrugViewController& editor, const std::string& row, plat::Date date) {
+        ASSERT_TRUE(tapText(row));
+        editor.datePicker->setDate(date);
+        ASSERT_TRUE(tapText("确定")) << texts();
+    }
+    void fill(ALAddDrugViewController& editor, const std::string& name) {
+        type(editor, 0, name);
+        type(editor, 1, "厂家");
+        chooseDate(editor, "生产日期", at(2026, 1, 1, 15));
+        chooseDate(editor, "有效日期", at(2027, 1, 1, 9));
+    }
+};
+
+TEST_F(DrugBoxTest, EmptyBoxShowsOnlyTheAddRowAndNoActionButton) {
+    auto box = openBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->tableView->numberOfSections(), 2);
+    EXPECT_EQ(box->tableView->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(find("添加药品"));
+    EXPECT_TRUE(box->isNavEventItemHidden());
+}
+
+TEST_F(DrugBoxTest, AddsAnEntryAndRefusesTheSameOneAgain) {
+    auto box = openBox();
+    ASSERT_TRUE(tapText("添加药品"));
+    auto editor = top<ALAddDrugViewController>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "新增药品");
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("请填药品名称")) << texts();
+    EXPECT_FALSE(find("请填生产厂家"));
+
+    fill(*editor, "阿莫西林");
+    EXPECT_TRUE(find("2026-01-01")) << texts();
+    // The remark is left empty; the maker was still being typed when saving.
+    tapText("保存");
+    settleUntil([&] { return depth() == 2; });
+    ASSERT_EQ(stored(), 1u);
+    auto entry = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox()[0];
+    EXPECT_EQ(entry->drugName(), "阿莫西林");
+    EXPECT_EQ(entry->drugFactory(), "厂家");
+    EXPECT_EQ(entry->makeDate(), at(2026, 1, 1));
+    EXPECT_EQ(entry->useDate(), at(2027, 1, 1));
+    EXPECT_FALSE(entry->remark());
+    EXPECT_TRUE(find("阿莫西林")) << texts();
+    EXPECT_FALSE(box->isNavEventItemHidden());
+
+    ASSERT_TRUE(tapText("添加药品"));
+    editor = top<ALAddDrugViewController>();
+    fill(*editor, "阿莫西林");
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("药品已经存在，不用重复添加")) << texts();
+    EXPECT_EQ(depth(), 3u);
+    EXPECT_EQ(stored(), 1u);
+}
+
+TEST_F(DrugBoxTest, ProductionAfterExpiryIsRefusedEqualDaysPass) {
+    openBox();
+    ASSERT_TRUE(tapText("添加药品"));
+    auto editor = top<ALAddDrugViewController>();
+    type(*editor, 0, "药");
+    type(*editor, 1, "厂");
+    chooseDate(*editor, "生产日期", at(2026, 5, 2));
+    chooseDate(*editor, "有效日期", at(2026, 5, 1));
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("生产日期不能小于有效日期"));
+    chooseDate(*editor, "有效日期", at(2026, 5, 2, 18));
+    tapText("保存");
+    settleUntil([&] { return depth() == 2; });
+    EXPECT_EQ(stored(), 1u);
+}
+
+TEST_F(DrugBoxTest, EditingKeepsItselfButRefusesAnotherEntrysValues) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    store("乙", at(2026, 1, 1), at(2027, 1, 1));
+    auto box = openBox();
+    ASSERT_TRUE(tapText("甲"));
+    auto editor = top<ALAddDrugViewController>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "药品信息");
+    EXPECT_TRUE(editor->delButton);
+    // Unchanged: accepted.
+    tapText("保存");
+    settleUntil([&] { return depth() == 2; });
+
+    ASSERT_TRUE(tapText("甲"));
+    editor = top<ALAddDrugViewController>();
+    auto field = editor->tableView->cellForRow(plat::IndexPath::forRow(0, 0))
+                     ->contentView()
+                     .viewWithTag(ALAddDrugViewController::kFieldTag);
+    std::dynamic_pointer_cast<plat::TextField>(field)->setText("");
+    type(*editor, 0, "乙");
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("药品已经存在，不用重复添加")) << texts();
+}
+
+TEST_F(DrugBoxTest, DeletingFromTheEditorAsksFirst) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    openBox();
+    ASSERT_TRUE(tapText("甲"));
+    auto editor = top<ALAddDrugViewController>();
+    ASSERT_TRUE(tapView(*editor->delButton));
+    ASSERT_TRUE(find("确定删除？"));
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_EQ(stored(), 1u);
+    ASSERT_TRUE(tapView(*editor->delButton));
+    ASSERT_TRUE(tapText("确定"));
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_EQ(stored(), 0u);
+    EXPECT_FALSE(find("甲"));
+}
+
+TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
+    // Now is 2026-03-10 12:00.
+    struct Case {
+        const char* name;
+        std::optional<plat::Date> use;
+        const char* text;
+        plat::Color colour;
+    };
+    const plat::Color grey = plat::palette::secondaryText;
+    const plat::Color orange = records_style::kExpiryOrange;
+    std::vector<Case> cases = {
+        {"今天", at(2026, 3, 10), "1天", orange},
+        {"明天", at(2026, 3, 11), "1天", orange},
+        {"后天", at(2026, 3, 12), "2天", orange},
+        {"昨天", at(2026, 3, 9), "已过1天", orange},
+        {"三十天后", at(2026, 4, 9), "30天", orange},
+        {"三十一天后", at(2026, 4, 10), "31天", grey},
+        {"一百天后", at(2026, 6, 18), "100天", grey},
+        {"无日期", std::nullopt, "暂无", grey},
+    };
+    for (const auto& c : cases) store(c.name, at(2026, 1, 1), c.use);
+    auto box = openBox();
+    auto& table = *box->tableView;
+    for (std::int64_t row = 0; row < table.numberOfRowsInSection(0); ++row) {
+        table.scrollToRow(plat::IndexPath::forRow(row, 0), plat::TableViewScrollPosition::None,
+                          false);
+        window->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<ALDrugBoxCell>(
+            table.cellForRow(plat::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(cell);
+        std::string name = cell->textLabel()->text();
+        auto it = std::find_if(cases.begin(), cases.end(),
+                               [&](const Case& c) { return name == c.name; });
+        ASSERT_NE(it, cases.end()) << name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cell->useDate->text(), it->text);
+        EXPECT_EQ(cell->useDate->textColor(), it->colour);
+        EXPECT_EQ(cell->useName->text(), "有效期");
+    }
+}
+
+TEST_F(DrugBoxTest, DaysAreTruncatedTowardZero) {
+    plat::Date midnight = at(2026, 3, 10);
+    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight, at(2026, 3, 11)), 1);
+    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight.addingTimeInterval(1), at(2026, 3, 11)), 0);
+    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight.addingTimeInterval(1), at(2026, 3, 9)), -1);
+    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight.addingTimeInterval(1), at(2026, 3, 10)), 0);
+}
+
+TEST_F(DrugBoxTest, SelectionModeDeletesTheChosenEntriesAfterConfirmation) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    store("乙", at(2026, 1, 1), at(2027, 1, 2));
+    store("丙", at(2026, 1, 1), at(2027, 1, 3));
+    store("丁", at(2026, 1, 1), at(2027, 1, 4));
+    auto box = openBox();
+    ASSERT_TRUE(tapText("编辑"));
+    EXPECT_TRUE(box->isEditing);
+    EXPECT_FALSE(find("添加药品"));
+    EXPECT_TRUE(find("完成"));
+    EXPECT_FALSE(box->deleteView->isHidden());
+    EXPECT_FALSE(box->delButton->isEnabled());
+    EXPECT_DOUBLE_EQ(box->tableView->height(), box->contentView->height() - 50);
+
+    ASSERT_TRUE(tapText("甲"));
+    ASSERT_TRUE(tapText("乙"));
+    EXPECT_TRUE(box->delButton->isEnabled());
+    ASSERT_TRUE(tapText("甲"));
+    ASSERT_TRUE(tapText("乙"));
+    EXPECT_FALSE(box->delButton->isEnabled());
+    ASSERT_TRUE(tapText("甲"));
+    ASSERT_TRUE(tapText("丙"));
+    ASSERT_TRUE(tapText("丁"));
+
+    ASSERT_TRUE(tapView(*box->delButton));
+    ASSERT_TRUE(find("确定删除？"));
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_TRUE(box->isEditing);
+    EXPECT_EQ(box->selCellArray.size(), 3u);
+    EXPECT_EQ(stored(), 4u);
+
+    ASSERT_TRUE(tapView(*box->delButton));
+    ASSERT_TRUE(tapText("确定"));
+    auto left = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->drugName(), "乙");
+    EXPECT_FALSE(box->isEditing);
+    EXPECT_TRUE(find("添加药品"));
+    EXPECT_TRUE(find("编辑"));
+    EXPECT_TRUE(box->deleteView->isHidden());
+}
+
+TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    auto box = openBox();
+    ASSERT_TRUE(box->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 0)));
+    EXPECT_FALSE(box->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 1)));
+    auto cell = box->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell && cell->deleteConfirmationButton());
+    tapView(*cell->deleteConfirmationButton());
+    EXPECT_EQ(stored(), 0u);
+    EXPECT_TRUE(box->isNavEventItemHidden());
+}
+
+}  // namespace
+}  // namespace recordstest
