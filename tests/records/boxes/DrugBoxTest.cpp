@@ -1,5 +1,8 @@
 // The medicine box: adding, the duplicate refusal, editing, deleting, the expiry texts and the
 // selection mode.
+#include <algorithm>
+
+#include "platform/services/AnalyticsReporter.h"
 #include "records/ALAddDrugViewController.h"
 #include "records/ALDrugBoxCell.h"
 #include "records/ALDrugBoxViewController.h"
@@ -52,6 +55,22 @@ class DrugBoxTest : public RecordsTest {
         chooseDate(editor, "有效日期", at(2027, 1, 1, 9));
     }
 };
+
+TEST_F(DrugBoxTest, OnlyTheAddRowSendsItsEvent) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    auto events = [] {
+        auto names = plat::AnalyticsReporter::shared().events();
+        return std::count(names.begin(), names.end(), "um_event_wdyxzhtjyp");
+    };
+    const auto before = events();
+    openBox();
+    ASSERT_TRUE(tapText("甲"));
+    EXPECT_EQ(events(), before);
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(tapText("添加药品"));
+    EXPECT_EQ(events(), before + 1);
+}
 
 TEST_F(DrugBoxTest, EmptyBoxShowsOnlyTheAddRowAndNoActionButton) {
     auto box = openBox();

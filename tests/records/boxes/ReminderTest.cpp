@@ -1,0 +1,256 @@
+// The reminders: the editor's checks and times, one daily notification per time still ahead,
+// identifiers and times joined by ",", and the list's deletion cancelling the notifications.
+#include <algorithm>
+
+#include "records/ALAddAlertViewController.h"
+#include "records/ALDrugAlertViewController.h"
+#include "platform/services/AnalyticsReporter.h"
+#include "records/ReminderNotifications.h"
+#include "store/ALModuleDataHelper.h"
+#include "tests/records/boxes/RecordsTestSupport.h"
+
+namespace recordstest {
+namespace {
+
+using reminder_notifications::split;
+
+class ReminderTest : public RecordsTest {
+  protected:
+    std::shared_ptr<ALDrugAlertViewController> openList() {
+        EXPECT_TRUE(tapText("服药提醒"));
+        return top<ALDrugAlertViewController>();
+    }
+    std::shared_ptr<ALAddAlertViewController> openNew() {
+        openList();
+        EXPECT_TRUE(tapText("添加提醒"));
+        return top<ALAddAlertViewController>();
+    }
+    void typeMessage(ALAddAlertViewController& editor, const std::string& text) {
+        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(0, 0));
+        ASSERT_TRUE(cell);
+        auto field = std::dynamic_pointer_cast<plat::TextField>(
+            cell->contentView().viewWithTag(ALAddAlertViewController::kFieldTag));
+        ASSERT_TRUE(field);
+        field->setText("");
+        tapView(*field);
+        window->sendText(text);
+    }
+    void chooseDate(ALAddAlertViewController& editor, const std::string& row, plat::Date date) {
+        ASSERT_TRUE(tapText(row));
+        editor.datePicker->setDate(date);
+        ASSERT_TRUE(tapText("确定")) << texts();
+    }
+    void addTime(ALAddAlertViewController& editor, int hour, int minute) {
+        ASSERT_TRUE(tapText("每日服药时间"));
+        editor.timePicker->selectRow(hour, 0, false);
+        editor.timePicker->selectRow(minute, 1, false);
+        ASSERT_TRUE(tapText("确定")) << texts();
+    }
+    void save() {
+        std::size_t before = depth();
+        ASSERT_TRUE(tapText("保存"));
+        settleUntil([&] { return depth() == before - 1; });
+    }
+    std::vector<plat::LocalNotification> scheduled() {
+        return plat::LocalNotificationCenter::shared().scheduledLocalNotifications();
+    }
+    std::vector<std::shared_ptr<ALDrugAlertModel>> stored() {
+        return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugAlert();
+    }
+    // A reminder made through the editor: today to the day after tomorrow.
+    void makeReminder(const std::string& text, std::vector<std::pair<int, int>> times) {
+        auto editor = top<ALAddAlertViewController>();
+        if (!editor) {
+            ASSERT_TRUE(tapText("添加提醒"));
+            editor = top<ALAddAlertViewController>();
+        }
+        ASSERT_TRUE(editor);
+        typeMessage(*editor, text);
+        chooseDate(*editor, "开始时间", at(2026, 3, 10, 9));
+        chooseDate(*editor, "结束时间", at(2026, 3, 12));
+        for (auto [h, m] : times) addTime(*editor, h, m);
+        save();
+    }
+};
+
+TEST_F(ReminderTest, ChecksComeInOrder) {
+    auto editor = openNew();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "新增提醒");
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("请填写提醒信息"));
+    EXPECT_FALSE(find("请选择开始时间"));
+    typeMessage(*editor, "  ");  // blanks pass
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("请选择开始时间")) << texts();
+    chooseDate(*editor, "开始时间", at(2026, 3, 12));
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("请选择结束时间"));
+    chooseDate(*editor, "结束时间", at(2026, 3, 11));
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("开始时间不能大于结束时间"));
+    chooseDate(*editor, "结束时间", at(2026, 3, 12));
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find("请添加提醒时间"));
+    EXPECT_EQ(depth(), 3u);
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(ReminderTest, TimesAreListedNewestFirstAndDuplicatesRefused) {
+    auto editor = openNew();
+    addTime(*editor, 8, 0);
+    addTime(*editor, 20, 30);
+    EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "08:00"}));
+    addTime(*editor, 8, 0);
+    EXPECT_TRUE(find("时间已存在"));
+    EXPECT_EQ(editor->timeArray.size(), 2u);
+    // Editing 08:00 to itself is accepted; to 20:30 it is refused.
+    editor->selectedAlertTime("08:00", plat::IndexPath::forRow(2, 1));
+    EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "08:00"}));
+    editor->selectedAlertTime("20:30", plat::IndexPath::forRow(2, 1));
+    EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "08:00"}));
+    editor->selectedAlertTime("09:15", plat::IndexPath::forRow(2, 1));
+    EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "09:15"}));
+    EXPECT_TRUE(find("09:15"));
+}
+
+TEST_F(ReminderTest, DeletingATimeAsksFirst) {
+    auto editor = openNew();
+    addTime(*editor, 8, 0);
+    auto cell = editor->tableView->cellForRow(plat::IndexPath::forRow(1, 1));
+    ASSERT_TRUE(cell);
+    auto button = cell->viewWithTag(ALAddAlertViewController::kDeleteButtonTag);
+    ASSERT_TRUE(button);
+    tapView(*button);
+    ASSERT_TRUE(find("确定删除？"));
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_EQ(editor->timeArray.size(), 1u);
+    tapView(*button);
+    ASSERT_TRUE(tapText("确定"));
+    EXPECT_TRUE(editor->timeArray.empty());
+    EXPECT_EQ(editor->tableView->numberOfRowsInSection(1), 1);
+}
+
+TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
+    // It is 12:00 on the start day.
+    auto editor = openNew();
+    makeReminder("吃药", {{6, 0}, {23, 0}});
+    auto alerts = stored();
+    ASSERT_EQ(alerts.size(), 1u);
+    auto alert = alerts[0];
+    EXPECT_EQ(alert->message(), "吃药");
+    EXPECT_EQ(alert->alertTimesStr(), "23:00,06:00");
+    EXPECT_EQ(alert->startDate(), at(2026, 3, 10));
+    EXPECT_EQ(alert->endDate(), at(2026, 3, 12));
+    auto ids = split(alert->alertId().value_or(""));
+    ASSERT_EQ(ids.size(), 2u);
+    for (const auto& id : ids) {
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+        EXPECT_LE(std::stoull(id), 4294967295ull);
+    }
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    const auto& n = notes[0];
+    EXPECT_EQ(n.fireDate, at(2026, 3, 10, 23, 0));
+    EXPECT_EQ(n.repeatInterval, plat::LocalNotification::RepeatInterval::Day);
+    EXPECT_EQ(n.timeZone, "Asia/Shanghai");
+    EXPECT_EQ(n.alertBody, "吃药");
+    EXPECT_EQ(n.soundName, plat::LocalNotification::kDefaultSoundName);
+    EXPECT_EQ(n.userInfoText("drugAlertId"), ids[0]);
+    EXPECT_EQ(n.userInfoDate("drugAlertEndDate"), at(2026, 3, 12));
+    // Back on the list, which reads the store again.
+    EXPECT_TRUE(find("吃药")) << texts();
+}
+
+TEST_F(ReminderTest, EditingCancelsTheOldNotificationsAndSchedulesAfresh) {
+    openList();
+    makeReminder("吃药", {{13, 0}, {18, 0}});
+    auto oldIds = split(stored()[0]->alertId().value_or(""));
+    ASSERT_EQ(scheduled().size(), 2u);
+
+    plat::Clock::advance(3 * 3600);  // 15:00: 13:00 has passed today
+    ASSERT_TRUE(tapText("吃药"));
+    auto editor = top<ALAddAlertViewController>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "提醒信息");
+    EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"18:00", "13:00"}));
+    typeMessage(*editor, "饭后吃药");
+    save();
+    auto alerts = stored();
+    ASSERT_EQ(alerts.size(), 1u);
+    auto newIds = split(alerts[0]->alertId().value_or(""));
+    ASSERT_EQ(newIds.size(), 2u);
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].userInfoText("drugAlertId"), newIds[0]);
+    EXPECT_EQ(notes[0].alertBody, "饭后吃药");
+    for (const auto& n : notes)
+        for (const auto& old : oldIds) EXPECT_NE(n.userInfoText("drugAlertId"), old);
+}
+
+TEST_F(ReminderTest, AStartDayInThePastSchedulesNothing) {
+    openList();
+    makeReminder("吃药", {{18, 0}});
+    plat::Clock::advance(3 * 86400);
+    ASSERT_TRUE(tapText("吃药"));
+    save();
+    EXPECT_TRUE(scheduled().empty());
+    EXPECT_EQ(split(stored()[0]->alertId().value_or("")).size(), 1u);
+    EXPECT_EQ(stored()[0]->alertTimesStr(), "18:00");
+}
+
+TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
+    auto list = openList();
+    EXPECT_TRUE(list->isNavEventItemHidden());
+    makeReminder("一", {{13, 0}, {14, 0}});
+    makeReminder("二", {{15, 0}});
+    makeReminder("三", {{16, 0}, {6, 0}});
+    makeReminder("四", {{17, 0}});
+    ASSERT_EQ(scheduled().size(), 5u);
+
+    ASSERT_TRUE(tapText("编辑"));
+    EXPECT_FALSE(find("添加提醒"));
+    EXPECT_DOUBLE_EQ(list->tableView->height(), list->contentView->height());
+    ASSERT_TRUE(tapText("一"));
+    ASSERT_TRUE(tapText("二"));
+    ASSERT_TRUE(tapText("三"));
+    EXPECT_TRUE(list->delButton->isEnabled());
+    ASSERT_TRUE(tapView(*list->delButton));
+    ASSERT_TRUE(find("确定删除？"));
+    ASSERT_TRUE(tapText("确定"));
+    auto left = stored();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->message(), "四");
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].alertBody, "四");
+    EXPECT_FALSE(list->isEditing);
+    EXPECT_TRUE(find("添加提醒"));
+
+    // A swipe deletes the last one at once and hides the action button.
+    ASSERT_TRUE(list->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 0)));
+    auto cell = list->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
+    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(stored().empty());
+    EXPECT_TRUE(scheduled().empty());
+    EXPECT_TRUE(list->isNavEventItemHidden());
+}
+
+TEST_F(ReminderTest, AddRowSendsItsEventAndAReminderRowNone) {
+    openList();
+    makeReminder("吃药", {{18, 0}});
+    auto events = [] {
+        auto names = plat::AnalyticsReporter::shared().events();
+        return std::count(names.begin(), names.end(), "um_event_fytxzhtjtx");
+    };
+    const auto before = events();
+    ASSERT_TRUE(tapText("添加提醒"));
+    EXPECT_EQ(events(), before + 1);
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(tapText("吃药"));
+    EXPECT_EQ(events(), before + 1);
+}
+}  // namespace
+}  // namespace recordstest
