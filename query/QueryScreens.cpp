@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "query/ALDrugDetailViewController.h"
+#include "query/ALDrugStoreViewController.h"
 #include "query/ALHandleSearchViewController.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "query/TLHomeViewController.h"
@@ -16,4 +17,6 @@ void registerQueryScreens() {
     screens.registerScreenClass<TLHomeViewController>("TLHomeViewController");
     screens.registerScreenClass<TBScanBarcodeQRViewController>("TBScanBarcodeQRViewController");
     screens.registerScreenClass<ALHandleSearchViewController>("ALHandleSearchViewController");
+    // The nearby-pharmacy tab (replacing the frame's placeholder).
+    screens.registerScreenClass<ALDrugStoreViewController>("ALDrugStoreViewController");
 }

@@ -4,12 +4,15 @@
 
 #include <mutex>
 
+#include "platform/foundation/Settings.h"
+
 namespace plat {
 namespace {
 
 std::mutex g_mutex;
 std::string g_machineOverride;
 std::string g_versionOverride;
+std::string g_modelOverride;
 
 utsname uname_() {
     utsname u{};
@@ -47,6 +50,20 @@ void DeviceInfo::setMachineIdentifierOverride(const std::string& identifier) {
 void DeviceInfo::setSystemVersionOverride(const std::string& version) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_versionOverride = version;
+}
+
+std::string DeviceInfo::model() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_modelOverride.empty()) return g_modelOverride;
+    }
+    const std::string configured = Settings::shared().value(kModelSetting);
+    return configured.empty() ? "iPhone" : configured;
+}
+
+void DeviceInfo::setModelOverride(const std::string& model) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_modelOverride = model;
 }
 
 }  // namespace plat

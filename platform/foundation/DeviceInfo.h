@@ -10,10 +10,15 @@ class DeviceInfo {
     static std::string machineIdentifier();
     static std::string systemVersion();
     static std::string systemName();
+    // The device's model name, as a phone names its kind ("iPhone", "iPad"): the setting
+    // "DeviceModel" when given, else "iPhone", since this platform stands in for a phone.
+    static std::string model();
 
     // An empty text removes the override.
     static void setMachineIdentifierOverride(const std::string& identifier);
     static void setSystemVersionOverride(const std::string& version);
+    static void setModelOverride(const std::string& model);
+    static constexpr const char* kModelSetting = "DeviceModel";
 };
 
 }  // namespace plat

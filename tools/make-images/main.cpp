@@ -143,6 +143,20 @@ RGB darker(RGB c) {
 
 }  // namespace
 
+// A map pin: a round head over a point, as wide as the picture; the number sits in the head.
+void mapPin(cairo_t* cr, RGB fill, double w, double h) {
+    const double r = w / 2 - 1;
+    cairo_new_path(cr);
+    cairo_arc(cr, w / 2, r + 1, r, M_PI * 0.8, M_PI * 2.2);
+    cairo_line_to(cr, w / 2, h - 1);
+    cairo_close_path(cr);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-images OUTPUT_DIR\n");
@@ -188,5 +202,45 @@ int main(int argc, char** argv) {
         ok &= draw(dir, std::string(b.name) + "_p", 25, b.height,
                    [&](cairo_t* cr) { buttonBackground(cr, darker(b.color), b.height); });
     }
+    // The pharmacy map: the pin (normal and selected), the mark under a selected pin, the strip
+    // card (stretchable: left cap 30, top cap 20) and the phone.
+    ok &= draw(dir, "ico_map_2", 30, 38, [](cairo_t* cr) { mapPin(cr, {227, 68, 40}, 30, 38); });
+    ok &= draw(dir, "ico_map_1", 30, 38, [](cairo_t* cr) { mapPin(cr, kAccent, 30, 38); });
+    ok &= draw(dir, "dw_dxf", 16, 8, [](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_translate(cr, 8, 4);
+        cairo_scale(cr, 7.5, 3.5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setColor(cr, kAccent, 0.45);
+        cairo_fill(cr);
+    });
+    ok &= draw(dir, "icon_fjyd_bg", 61, 41, [](cairo_t* cr) {
+        roundedRect(cr, 0.5, 0.5, 60, 40, 6);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.96);
+        cairo_fill_preserve(cr);
+        setColor(cr, {220, 220, 220});
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+    ok &= draw(dir, "icon_phone", 20, 20, [](cairo_t* cr) {
+        // A handset: two round ends joined by a curved grip.
+        setColor(cr, kAccent);
+        cairo_set_line_width(cr, 3.2);
+        cairo_arc_negative(cr, 10, 10, 6.5, M_PI * 1.25, M_PI * 0.25);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 4.5, 5.5);
+        cairo_rotate(cr, M_PI / 4);
+        roundedRect(cr, -2.5, -2, 5, 4, 1.5);
+        cairo_restore(cr);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 15.5, 14.5);
+        cairo_rotate(cr, M_PI / 4);
+        roundedRect(cr, -2.5, -2, 5, 4, 1.5);
+        cairo_restore(cr);
+        cairo_fill(cr);
+    });
     return ok ? 0 : 1;
 }

@@ -1,0 +1,137 @@
+#include "query/ALMapBottomView.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/ZXHUDAlertUtils.h"
+#include "platform/core/StringFormat.h"
+#include "platform/foundation/DeviceInfo.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/AnalyticsReporter.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+const plat::Color kNameColor = plat::Color::rgb(95, 100, 110);
+const plat::Color kGreyColor = plat::Color::rgb(170, 170, 170);
+const plat::Color kTelColor = plat::Color::rgb(57, 186, 191);
+
+std::shared_ptr<plat::Label> makeLabel(double fontSize, const plat::Color& color) {
+    auto label = std::make_shared<plat::Label>();
+    label->setFont(plat::Font::systemFont(fontSize));
+    label->setTextColor(color);
+    label->setBackgroundColor(plat::Color::clear());
+    return label;
+}
+
+bool containsIgnoringCase(std::string text, const std::string& lowerNeedle) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find(lowerNeedle) != std::string::npos;
+}
+
+}  // namespace
+
+ALMapBottomView::ALMapBottomView(const plat::Rect& frame) : plat::View(frame) {
+    initContentView();
+}
+
+ALMapBottomView::ALMapBottomView() {
+    initContentView();
+}
+
+ALMapBottomView::~ALMapBottomView() {
+    if (_telView && _gesture) _telView->removeGestureRecognizer(_gesture.get());
+}
+
+void ALMapBottomView::initContentView() {
+    setBackgroundColor(plat::Color::clear());
+    _mainView = std::make_shared<plat::View>();
+    addSubview(_mainView);
+
+    _bgImageView = std::make_shared<plat::ImageView>();
+    if (auto bg = plat::Image::named("icon_fjyd_bg")) _bgImageView->setImage(bg->stretchableImage(30, 20));
+    _mainView->addSubview(_bgImageView);
+
+    _nameLabel = makeLabel(16, kNameColor);
+    _nameLabel->setNumberOfLines(2);
+    _mainView->addSubview(_nameLabel);
+
+    _locLabel = makeLabel(12, kGreyColor);
+    _locLabel->setNumberOfLines(1);
+    _mainView->addSubview(_locLabel);
+
+    _telView = std::make_shared<plat::View>();
+    _mainView->addSubview(_telView);
+
+    _lineView = std::make_shared<plat::View>();
+    _lineView->setBackgroundColor(kGreyColor);
+    _telView->addSubview(_lineView);
+
+    _telImageView = std::make_shared<plat::ImageView>(plat::Image::named("icon_phone"));
+    _telView->addSubview(_telImageView);
+
+    _telLabel = makeLabel(12, kTelColor);
+    _telLabel->setTextAlignment(plat::TextAlignment::Center);
+    _telLabel->setNumberOfLines(0);
+    _telView->addSubview(_telLabel);
+
+    _gesture = std::make_shared<plat::TapGestureRecognizer>(
+        [this](plat::GestureRecognizer&) { callPhone(); });
+    _telView->addGestureRecognizer(_gesture);
+}
+
+void ALMapBottomView::layoutSubviews() {
+    const double w = width(), h = height();
+    _mainView->setFrame(plat::Rect(12, 6, w - 24, h - 12));
+    const double mw = _mainView->width(), mh = _mainView->height();
+    const double c = _isHavePhone ? mw * 0.75 : mw;
+    _bgImageView->setFrame(_mainView->bounds());
+    _nameLabel->setFrame(plat::Rect(12, 0, c - 18, mh * 0.6));
+    _locLabel->setFrame(plat::Rect(12, mh * 0.5, c - 18, mh * 0.5));
+    if (_isHavePhone) {
+        _telView->setHidden(false);
+        _telView->setFrame(plat::Rect(c, 0, mw * 0.25, mh));
+    } else {
+        _telView->setHidden(true);
+        _telView->setFrame(plat::Rect(c, 0, 0, mh));
+    }
+    const double tw = _telView->width(), th = _telView->height();
+    _lineView->setFrame(plat::Rect(0, 12, 1, th - 24));
+    const plat::Size pic =
+        _telImageView->image() ? _telImageView->image()->size() : plat::Size{};
+    _telImageView->setFrame(
+        plat::Rect((tw - pic.width) / 2, (th - pic.height) / 2 - 10, pic.width, pic.height));
+    _telLabel->setFrame(plat::Rect(6, _telImageView->bottom(), tw - 12, 30));
+}
+
+void ALMapBottomView::showDetail(const std::shared_ptr<ALPOIAnnotation>& pin) {
+    annotation = pin;
+    const plat::PointOfInterest empty;
+    const plat::PointOfInterest& poi = pin && pin->poi() ? *pin->poi() : empty;
+    const std::int64_t index = pin ? pin->index() : 0;
+    _nameLabel->setText(plat::strformat("%lld.%s", static_cast<long long>(index + 1),
+                                        poi.name.c_str()));
+    _locLabel->setText(plat::strformat("%lld米 | %s", static_cast<long long>(poi.distance),
+                                       poi.address.c_str()));
+    if (!poi.tel.empty()) {
+        _telLabel->setText(poi.tel.substr(0, poi.tel.find(';')));
+        _isHavePhone = true;
+    } else {
+        _isHavePhone = false;
+    }
+    setNeedsLayout();
+}
+
+void ALMapBottomView::callPhone() {
+    plat::AnalyticsReporter::shared().event(kCallEvent);
+    if (!containsIgnoringCase(plat::DeviceInfo::model(), "iphone")) {
+        ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kNoPhone));
+        return;
+    }
+    const std::string url = "telprompt:" + _telLabel->text();
+    auto* app = plat::Application::sharedApplication();
+    const bool opened = app ? app->openURL(url) : plat::URLOpener::shared().openURL(url);
+    if (!opened) ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kCallFailed));
+}
