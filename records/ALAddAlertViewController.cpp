@@ -21,7 +21,9 @@
 
 namespace {
 
-void toast(const char* text) { ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(text)); }
+void toast(const char* text) {
+    ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(text));
+}
 
 std::string timeText(std::int64_t hour, std::int64_t minute) {
     return plat::strformat("%.2lld:%.2lld", static_cast<long long>(hour),
@@ -65,7 +67,9 @@ void ALAddAlertViewController::viewWillDisappear(bool animated) {
     if (tableView) tableView->hideDeleteConfirmation();
 }
 
-void ALAddAlertViewController::navEventActionHandler() { doSave(); }
+void ALAddAlertViewController::navEventActionHandler() {
+    doSave();
+}
 
 void ALAddAlertViewController::initData() {
     timeArray.clear();
@@ -230,8 +234,12 @@ void ALAddAlertViewController::chooseDate(const std::optional<plat::Date>& date,
     sheet->show();
 }
 
-void ALAddAlertViewController::chooseStartDate() { chooseDate(startDate, true); }
-void ALAddAlertViewController::chooseEndDate() { chooseDate(endDate, false); }
+void ALAddAlertViewController::chooseStartDate() {
+    chooseDate(startDate, true);
+}
+void ALAddAlertViewController::chooseEndDate() {
+    chooseDate(endDate, false);
+}
 
 void ALAddAlertViewController::selectedStartDate(const plat::Date& date) {
     startDate = date;
@@ -250,8 +258,7 @@ void ALAddAlertViewController::showTimePicker(std::shared_ptr<plat::PickerView> 
         picker,
         [this, weakSelf, picker, replaceAt] {
             if (!weakSelf.lock()) return;
-            selectedAlertTime(timeText(picker->selectedRow(0), picker->selectedRow(1)),
-                              replaceAt);
+            selectedAlertTime(timeText(picker->selectedRow(0), picker->selectedRow(1)), replaceAt);
         },
         nullptr);
     sheet->show();
@@ -287,8 +294,7 @@ void ALAddAlertViewController::selectedAlertTime(
         if (std::find(timeArray.begin(), timeArray.end(), time) != timeArray.end())
             return toast("时间已存在");
         timeArray.insert(timeArray.begin(), time);
-        tableView->insertRows({plat::IndexPath::forRow(1, 1)},
-                              plat::TableViewRowAnimation::Bottom);
+        tableView->insertRows({plat::IndexPath::forRow(1, 1)}, plat::TableViewRowAnimation::Bottom);
         return;
     }
     const std::size_t index = static_cast<std::size_t>(replaceAtIndexPath->row - 1);

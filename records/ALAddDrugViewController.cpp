@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kNamePlaceholder = "药品名称";
 constexpr const char* kFactoryPlaceholder = "生产厂家";
 
-void toast(const char* text) { ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(text)); }
+void toast(const char* text) {
+    ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(text));
+}
 }  // namespace
 
 ALAddDrugViewController::~ALAddDrugViewController() {
@@ -38,7 +40,9 @@ void ALAddDrugViewController::viewWillDisappear(bool animated) {
     if (tableView) tableView->hideDeleteConfirmation();
 }
 
-void ALAddDrugViewController::navEventActionHandler() { doSave(); }
+void ALAddDrugViewController::navEventActionHandler() {
+    doSave();
+}
 
 void ALAddDrugViewController::initData() {
     if (!drugModel_) return;
@@ -59,9 +63,9 @@ void ALAddDrugViewController::initContentView() {
 
     if (drugModel_) {
         const plat::Rect b = contentView->bounds();
-        auto bar = std::make_shared<plat::View>(plat::Rect(
-            0, b.size.height - records_style::kDeleteBarHeight, b.size.width,
-            records_style::kDeleteBarHeight));
+        auto bar = std::make_shared<plat::View>(
+            plat::Rect(0, b.size.height - records_style::kDeleteBarHeight, b.size.width,
+                       records_style::kDeleteBarHeight));
         bar->setBackgroundColor(plat::Color::white());
         bar->setAutoresizingMask(plat::Autoresizing::FlexibleWidth |
                                  plat::Autoresizing::FlexibleTopMargin);
@@ -94,8 +98,7 @@ double ALAddDrugViewController::heightForFooter(plat::TableView&, std::int64_t) 
     return records_style::kSectionGap;
 }
 
-std::shared_ptr<plat::View> ALAddDrugViewController::viewForFooter(plat::TableView&,
-                                                                   std::int64_t) {
+std::shared_ptr<plat::View> ALAddDrugViewController::viewForFooter(plat::TableView&, std::int64_t) {
     return records_style::emptyFooter();
 }
 
@@ -179,8 +182,7 @@ void ALAddDrugViewController::didSelectRow(plat::TableView& table,
             makeDate = day;
         else
             useDate = day;
-        tableView->reloadRows({plat::IndexPath::forRow(row, 0)},
-                              plat::TableViewRowAnimation::None);
+        tableView->reloadRows({plat::IndexPath::forRow(row, 0)}, plat::TableViewRowAnimation::None);
     });
 }
 

@@ -43,7 +43,8 @@ std::int64_t ALAdminServiceViewController::numberOfRows(plat::TableView&, std::i
 std::shared_ptr<plat::TableViewCell> ALAdminServiceViewController::cellForRow(
     plat::TableView& table, const plat::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell("cell");
-    if (!cell) cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "cell");
+    if (!cell)
+        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "cell");
     const Row& row = datas.at(static_cast<std::size_t>(indexPath.row));
     cell->setBackgroundView(records_style::whiteBackground());
     cell->textLabel()->setText(row.name);
@@ -59,8 +60,6 @@ void ALAdminServiceViewController::didSelectRow(plat::TableView& table,
                                                 const plat::IndexPath& indexPath) {
     table.deselectRow(indexPath, false);
     const Row row = datas.at(static_cast<std::size_t>(indexPath.row));
-    pushViewControllerWithName(row.module,
-                               [name = row.name](plat::ViewController& screen) {
-                                   screen.setTitle(name);
-                               });
+    pushViewControllerWithName(
+        row.module, [name = row.name](plat::ViewController& screen) { screen.setTitle(name); });
 }

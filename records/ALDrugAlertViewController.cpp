@@ -17,7 +17,8 @@ std::shared_ptr<plat::TableViewCell> ALDrugAlertViewController::entryCell(plat::
                                                                           std::size_t index) {
     auto cell = table.dequeueReusableCell("alertCell");
     if (!cell)
-        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "alertCell");
+        cell =
+            std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "alertCell");
     cell->setBackgroundView(records_style::whiteBackground());
     cell->textLabel()->setText(datas.at(index)->message().value_or(""));
     cell->textLabel()->setFont(plat::Font::systemFont(16));

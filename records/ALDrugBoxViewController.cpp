@@ -17,7 +17,8 @@ double ALDrugBoxViewController::heightForRow(plat::TableView&, const plat::Index
 std::shared_ptr<plat::TableViewCell> ALDrugBoxViewController::entryCell(plat::TableView& table,
                                                                         std::size_t index) {
     auto cell = std::dynamic_pointer_cast<ALDrugBoxCell>(table.dequeueReusableCell("boxCell"));
-    if (!cell) cell = std::make_shared<ALDrugBoxCell>(plat::TableViewCellStyle::Subtitle, "boxCell");
+    if (!cell)
+        cell = std::make_shared<ALDrugBoxCell>(plat::TableViewCellStyle::Subtitle, "boxCell");
     const auto& model = datas.at(index);
     cell->textLabel()->setText(model->drugName().value_or(""));
     cell->detailTextLabel()->setText(model->drugFactory().value_or(""));

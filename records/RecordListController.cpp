@@ -36,7 +36,9 @@ void RecordListController::viewWillDisappear(bool animated) {
     tableView->hideDeleteConfirmation();
 }
 
-void RecordListController::navEventActionHandler() { doEdit(); }
+void RecordListController::navEventActionHandler() {
+    doEdit();
+}
 
 void RecordListController::initContentView() {
     tableView = records_style::makeTable(contentView->bounds());
@@ -95,11 +97,11 @@ void RecordListController::doEdit() {
 }
 
 void RecordListController::doDelete() {
-    ZXHUDAlertUtils::shareInstance().showZXColorAlert(
-        "确定删除？", std::nullopt, std::string("取消"), "确定", 0, 40,
-        [this](ZXColorAlert&, std::int64_t index) {
-            if (index == 1) doRealDelete();
-        });
+    ZXHUDAlertUtils::shareInstance().showZXColorAlert("确定删除？", std::nullopt,
+                                                      std::string("取消"), "确定", 0, 40,
+                                                      [this](ZXColorAlert&, std::int64_t index) {
+                                                          if (index == 1) doRealDelete();
+                                                      });
 }
 
 void RecordListController::doRealDelete() {
@@ -115,7 +117,9 @@ void RecordListController::doRealDelete() {
     doEdit();
 }
 
-std::int64_t RecordListController::numberOfSections(plat::TableView&) { return isEditing ? 1 : 2; }
+std::int64_t RecordListController::numberOfSections(plat::TableView&) {
+    return isEditing ? 1 : 2;
+}
 
 std::int64_t RecordListController::numberOfRows(plat::TableView&, std::int64_t section) {
     return section == 0 ? static_cast<std::int64_t>(entryCount()) : 1;
@@ -185,7 +189,9 @@ std::shared_ptr<plat::View> RecordListController::viewForFooter(plat::TableView&
     return records_style::emptyFooter();
 }
 
-void RecordListController::updateDelButton() { delButton->setEnabled(!selCellArray.empty()); }
+void RecordListController::updateDelButton() {
+    delButton->setEnabled(!selCellArray.empty());
+}
 
 void RecordListController::didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) {
     table.deselectRow(indexPath, false);

@@ -2,6 +2,7 @@
 // selection mode.
 #include <algorithm>
 
+#include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "records/ALAddDrugViewController.h"
 #include "records/ALDrugBoxCell.h"
@@ -182,14 +183,10 @@ TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
     const plat::Color grey = plat::palette::secondaryText;
     const plat::Color orange = records_style::kExpiryOrange;
     std::vector<Case> cases = {
-        {"今天", at(2026, 3, 10), "1天", orange},
-        {"明天", at(2026, 3, 11), "1天", orange},
-        {"后天", at(2026, 3, 12), "2天", orange},
-        {"昨天", at(2026, 3, 9), "已过1天", orange},
-        {"三十天后", at(2026, 4, 9), "30天", orange},
-        {"三十一天后", at(2026, 4, 10), "31天", grey},
-        {"一百天后", at(2026, 6, 18), "100天", grey},
-        {"无日期", std::nullopt, "暂无", grey},
+        {"今天", at(2026, 3, 10), "1天", orange},     {"明天", at(2026, 3, 11), "1天", orange},
+        {"后天", at(2026, 3, 12), "2天", orange},     {"昨天", at(2026, 3, 9), "已过1天", orange},
+        {"三十天后", at(2026, 4, 9), "30天", orange}, {"三十一天后", at(2026, 4, 10), "31天", grey},
+        {"一百天后", at(2026, 6, 18), "100天", grey}, {"无日期", std::nullopt, "暂无", grey},
     };
     for (const auto& c : cases) store(c.name, at(2026, 1, 1), c.use);
     auto box = openBox();
@@ -202,8 +199,8 @@ TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
             table.cellForRow(plat::IndexPath::forRow(row, 0)));
         ASSERT_TRUE(cell);
         std::string name = cell->textLabel()->text();
-        auto it = std::find_if(cases.begin(), cases.end(),
-                               [&](const Case& c) { return name == c.name; });
+        auto it =
+            std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return name == c.name; });
         ASSERT_NE(it, cases.end()) << name;
         SCOPED_TRACE(name);
         EXPECT_EQ(cell->useDate->text(), it->text);
@@ -260,6 +257,37 @@ TEST_F(DrugBoxTest, SelectionModeDeletesTheChosenEntriesAfterConfirmation) {
     EXPECT_TRUE(find("添加药品"));
     EXPECT_TRUE(find("编辑"));
     EXPECT_TRUE(box->deleteView->isHidden());
+}
+
+TEST_F(DrugBoxTest, LongListKeepsItsSelectionAcrossScrollingAndEndsAboveTheBar) {
+    for (int i = 0; i < 15; ++i)
+        store("药" + std::to_string(i), at(2026, 1, 1), at(2027, 1, 1 + i));
+    auto box = openBox();
+    ASSERT_TRUE(tapText("编辑"));
+    auto& table = *box->tableView;
+    const auto first = plat::IndexPath::forRow(0, 0);
+    const auto last = plat::IndexPath::forRow(14, 0);
+    tapView(*table.cellForRow(first));
+    ASSERT_EQ(box->selCellArray, (std::vector<std::int64_t>{0}));
+
+    table.scrollToRow(last, plat::TableViewScrollPosition::Bottom, false);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(table.cellForRow(first));
+    auto lastCell = table.cellForRow(last);
+    ASSERT_TRUE(lastCell);
+    // The whole last row lies above the delete bar.
+    EXPECT_LE(table.rectForRow(last).maxY() - table.contentOffset().y, table.height() + 0.5);
+    EXPECT_LE(plat::visibleRectInWindow(table).maxY(),
+              plat::visibleRectInWindow(*box->deleteView).minY() + 0.5);
+
+    table.scrollToRow(first, plat::TableViewScrollPosition::Top, false);
+    window->layoutIfNeeded();
+    auto cell = table.cellForRow(first);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->imageView()->image(), plat::Image::named("tl_contact_selected"));
+    auto second = table.cellForRow(plat::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->imageView()->image(), plat::Image::named("tl_contact_unselected"));
 }
 
 TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {

@@ -2,9 +2,9 @@
 // identifiers and times joined by ",", and the list's deletion cancelling the notifications.
 #include <algorithm>
 
+#include "platform/services/AnalyticsReporter.h"
 #include "records/ALAddAlertViewController.h"
 #include "records/ALDrugAlertViewController.h"
-#include "platform/services/AnalyticsReporter.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/records/boxes/RecordsTestSupport.h"
