@@ -156,6 +156,27 @@ TEST_F(DrugBoxTest, EditingKeepsItselfButRefusesAnotherEntrysValues) {
     EXPECT_TRUE(find("药品已经存在，不用重复添加")) << texts();
 }
 
+TEST_F(DrugBoxTest, ARemarkStillBeingTypedIsSaved) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    openBox();
+    ASSERT_TRUE(tapText("甲"));
+    auto editor = top<ALAddDrugViewController>();
+    EXPECT_TRUE(find("2026-01-01"));
+    EXPECT_TRUE(find("2027-01-01"));
+    auto cell = editor->tableView->cellForRow(plat::IndexPath::forRow(0, 1));
+    ASSERT_TRUE(cell);
+    auto remark = cell->contentView().viewWithTag(ALAddDrugViewController::kRemarkTag);
+    ASSERT_TRUE(remark);
+    tapView(*remark);
+    window->sendText("饭后服用");
+    // The keyboard has lifted the form (and its bar) out of sight; save as the button would.
+    editor->navEventActionHandler();
+    settleUntil([&] { return depth() == 2; });
+    auto all = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->remark(), "饭后服用");
+}
+
 TEST_F(DrugBoxTest, DeletingFromTheEditorAsksFirst) {
     store("甲", at(2026, 1, 1), at(2027, 1, 1));
     openBox();

@@ -200,6 +200,21 @@ TEST_F(ReminderTest, AStartDayInThePastSchedulesNothing) {
     EXPECT_EQ(stored()[0]->alertTimesStr(), "18:00");
 }
 
+TEST_F(ReminderTest, StoredStartDayInThePastOpensThePickerAtNow) {
+    openList();
+    makeReminder("吃药", {{18, 0}});
+    plat::Clock::advance(3 * 86400);
+    ASSERT_TRUE(tapText("吃药"));
+    auto editor = top<ALAddAlertViewController>();
+    ASSERT_TRUE(tapText("开始时间"));
+    EXPECT_EQ(plat::Calendar().startOfDay(editor->datePicker->date()), at(2026, 3, 13));
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_EQ(editor->startDate, at(2026, 3, 10));
+    editor->selectedEndDate(at(2026, 4, 1));
+    ASSERT_TRUE(tapText("结束时间"));
+    EXPECT_EQ(plat::Calendar().startOfDay(editor->datePicker->date()), at(2026, 4, 1));
+}
+
 TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     auto list = openList();
     EXPECT_TRUE(list->isNavEventItemHidden());
