@@ -42,6 +42,13 @@ class PharmacyTest : public querytest::QueryTest {
         plat::URLOpener::shared().registerHandler("telprompt", {});
         plat::DeviceInfo::setModelOverride("");
         ZXHUDAlertUtils::shareInstance().alert.reset();
+        eventsBefore = plat::AnalyticsReporter::shared().events().size();
+    }
+    // The analytics events of this case.
+    std::vector<std::string> events() const {
+        auto all = plat::AnalyticsReporter::shared().events();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(eventsBefore, all.size())),
+                all.end()};
     }
     void TearDown() override {
         screen.reset();
@@ -104,6 +111,7 @@ class PharmacyTest : public querytest::QueryTest {
     }
 
     std::shared_ptr<ALDrugStoreViewController> screen;
+    std::size_t eventsBefore = 0;
 };
 
 TEST_F(PharmacyTest, FirstFixSearchesOnceAndShowsNumberedPinsWithPagesInAnswerOrder) {
@@ -166,9 +174,9 @@ TEST_F(PharmacyTest, FirstFixSearchesOnceAndShowsNumberedPinsWithPagesInAnswerOr
         EXPECT_EQ(pinView(all[k])->backgroundImageView->image(), plat::Image::named("ico_map_2"));
         EXPECT_TRUE(pinView(all[k])->pointImageView->isHidden());
     }
-    const auto events = plat::AnalyticsReporter::shared().events();
-    EXPECT_EQ(count(events, "um_event_fjyd"), 1);
-    EXPECT_EQ(count(events, "um_event_chkyd"), 1);
+    const auto seen = events();
+    EXPECT_EQ(count(seen, "um_event_fjyd"), 1);
+    EXPECT_EQ(count(seen, "um_event_chkyd"), 1);
 }
 
 TEST_F(PharmacyTest, PagingTheStripSelectsThePagePinAndRestingOnTheSamePageChangesNothing) {
@@ -181,7 +189,7 @@ TEST_F(PharmacyTest, PagingTheStripSelectsThePagePinAndRestingOnTheSamePageChang
     // Resting on the page already shown: no event, no new hop.
     strip->setContentOffset({0, 0});
     screen->scrollViewDidEndDecelerating(*strip);
-    EXPECT_EQ(count(plat::AnalyticsReporter::shared().events(), "um_event_chkyd"), 1);
+    EXPECT_EQ(count(events(), "um_event_chkyd"), 1);
     EXPECT_EQ(hops(*pinView(all[0])), 1u);
 
     // Two swipes to the left: page 3.
@@ -199,7 +207,7 @@ TEST_F(PharmacyTest, PagingTheStripSelectsThePagePinAndRestingOnTheSamePageChang
     EXPECT_TRUE(pinView(all[1])->pointImageView->isHidden());
     EXPECT_EQ(pinView(all[0])->backgroundImageView->image(), plat::Image::named("ico_map_2"));
     EXPECT_EQ(hops(*pinView(all[0])), 1u);
-    EXPECT_EQ(count(plat::AnalyticsReporter::shared().events(), "um_event_chkyd"), 3);
+    EXPECT_EQ(count(events(), "um_event_chkyd"), 3);
 }
 
 TEST_F(PharmacyTest, TappingAPinTurnsTheStripToItsPageAtOnce) {
@@ -227,7 +235,7 @@ TEST_F(PharmacyTest, TappingAPinTurnsTheStripToItsPageAtOnce) {
     EXPECT_EQ(screen->_detailView->contentOffset().x,
               screen->_detailView->width() * static_cast<double>(target->index()));
     EXPECT_TRUE(same(screen->_mapView->centerCoordinate(), target->coordinate()));
-    EXPECT_EQ(count(plat::AnalyticsReporter::shared().events(), "um_event_chkyd"), 2);
+    EXPECT_EQ(count(events(), "um_event_chkyd"), 2);
 }
 
 TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStart) {
@@ -261,7 +269,7 @@ TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStar
     tapPhoneOf(withPhone);
     EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
     EXPECT_TRUE(find("当前设备不支持打电话功能"));
-    EXPECT_EQ(count(plat::AnalyticsReporter::shared().events(), "um_event_bdyddh"), 3);
+    EXPECT_EQ(count(events(), "um_event_bdyddh"), 3);
 }
 
 TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {
@@ -273,7 +281,7 @@ TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {
     EXPECT_DOUBLE_EQ(noPhone->_nameLabel->width(), noPhone->_mainView->width() - 18);
     tapPhoneOf(noPhone);
     EXPECT_TRUE(plat::URLOpener::shared().openedURLs().empty());
-    EXPECT_EQ(count(plat::AnalyticsReporter::shared().events(), "um_event_bdyddh"), 0);
+    EXPECT_EQ(count(events(), "um_event_bdyddh"), 0);
 }
 
 TEST_F(PharmacyTest, ShowDetailTakesTheTextBeforeTheFirstSemicolon) {
@@ -372,7 +380,7 @@ TEST_F(PharmacyTest, LeavingClearsThePinsAndComingBackSearchesFromTheNewFix) {
     ASSERT_TRUE(testing_support::runUntil([&] { return !pins().empty(); }, 10));
     auto q = server.lastRequest("/geo/around").value()["query"];
     EXPECT_NEAR(std::stod(q["lat"].get<std::string>()), kLat + 0.2, 1e-6);
-    EXPECT_EQ(count(plat::AnalyticsReporter::shared().events(), "um_event_fjyd"), 2);
+    EXPECT_EQ(count(events(), "um_event_fjyd"), 2);
     // Pin views came back from the reuse queue, renumbered.
     EXPECT_EQ(pinView(pins()[0])->indexLabel->text(), "1");
 }
