@@ -47,7 +47,8 @@ void ALDrugStoreViewController::viewDidLoad() {
     _mapSearch = std::make_unique<plat::PlaceSearch>(plat::MapView::apiKey(), this);
 
     const double w = contentView->width(), h = contentView->height();
-    _detailView = std::make_shared<plat::ScrollView>(plat::Rect(0, h - kStripHeight, w, kStripHeight));
+    _detailView =
+        std::make_shared<plat::ScrollView>(plat::Rect(0, h - kStripHeight, w, kStripHeight));
     _detailView->setBackgroundColor(plat::Color::clear());
     _detailView->setPagingEnabled(true);
     _detailView->setShowsHorizontalScrollIndicator(false);
@@ -97,9 +98,9 @@ void ALDrugStoreViewController::searchPoiByCenterCoordinate(const plat::Coordina
 
 // ---- Map view ------------------------------------------------------------------------------
 
-void ALDrugStoreViewController::mapViewDidUpdateUserLocation(
-    plat::MapViewView& /*mapView*/, const plat::UserLocation& userLocation,
-    bool updatingLocation) {
+void ALDrugStoreViewController::mapViewDidUpdateUserLocation(plat::MapViewView& /*mapView*/,
+                                                             const plat::UserLocation& userLocation,
+                                                             bool updatingLocation) {
     if (_isLocationed || !updatingLocation || !userLocation.location) return;
     _isLocationed = true;
     searchPoiByCenterCoordinate(*userLocation.location);
@@ -135,8 +136,8 @@ void ALDrugStoreViewController::didSelectAnnotationView(plat::MapViewView& /*map
     if (!pin) return;
     plat::AnalyticsReporter::shared().event(kPinEvent);
     const double w = _detailView->width(), h = _detailView->height();
-    _detailView->scrollRectToVisible(
-        plat::Rect(w * static_cast<double>(pin->index()), 0, w, h), false);
+    _detailView->scrollRectToVisible(plat::Rect(w * static_cast<double>(pin->index()), 0, w, h),
+                                     false);
     _mapView->setCenterCoordinate(pin->coordinate(), true);
 }
 
@@ -181,8 +182,8 @@ void ALDrugStoreViewController::makeDetailView() {
                      [](const auto& a, const auto& b) { return a->index() < b->index(); });
     const double w = _detailView->width(), h = _detailView->height();
     for (std::size_t k = 0; k < pins.size(); ++k) {
-        auto page = std::make_shared<ALMapBottomView>(
-            plat::Rect(static_cast<double>(k) * w, 0, w, h));
+        auto page =
+            std::make_shared<ALMapBottomView>(plat::Rect(static_cast<double>(k) * w, 0, w, h));
         _detailView->addSubview(page);
         page->showDetail(pins[k]);
     }

@@ -41,7 +41,8 @@ class ALDrugStoreViewController : public JK_BaseViewController,
                                       bool updatingLocation) override;
     void mapViewDidFailToLocateUser(plat::MapViewView& mapView, const std::string& error) override;
     std::shared_ptr<plat::AnnotationView> viewForAnnotation(
-        plat::MapViewView& mapView, const std::shared_ptr<plat::MapAnnotation>& annotation) override;
+        plat::MapViewView& mapView,
+        const std::shared_ptr<plat::MapAnnotation>& annotation) override;
     void didSelectAnnotationView(plat::MapViewView& mapView, plat::AnnotationView& view) override;
 
     // ---- Place search ----------------------------------------------------------------------

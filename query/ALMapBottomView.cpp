@@ -51,7 +51,8 @@ void ALMapBottomView::initContentView() {
     addSubview(_mainView);
 
     _bgImageView = std::make_shared<plat::ImageView>();
-    if (auto bg = plat::Image::named("icon_fjyd_bg")) _bgImageView->setImage(bg->stretchableImage(30, 20));
+    if (auto bg = plat::Image::named("icon_fjyd_bg"))
+        _bgImageView->setImage(bg->stretchableImage(30, 20));
     _mainView->addSubview(_bgImageView);
 
     _nameLabel = makeLabel(16, kNameColor);
@@ -99,8 +100,7 @@ void ALMapBottomView::layoutSubviews() {
     }
     const double tw = _telView->width(), th = _telView->height();
     _lineView->setFrame(plat::Rect(0, 12, 1, th - 24));
-    const plat::Size pic =
-        _telImageView->image() ? _telImageView->image()->size() : plat::Size{};
+    const plat::Size pic = _telImageView->image() ? _telImageView->image()->size() : plat::Size{};
     _telImageView->setFrame(
         plat::Rect((tw - pic.width) / 2, (th - pic.height) / 2 - 10, pic.width, pic.height));
     _telLabel->setFrame(plat::Rect(6, _telImageView->bottom(), tw - 12, 30));
@@ -111,10 +111,10 @@ void ALMapBottomView::showDetail(const std::shared_ptr<ALPOIAnnotation>& pin) {
     const plat::PointOfInterest empty;
     const plat::PointOfInterest& poi = pin && pin->poi() ? *pin->poi() : empty;
     const std::int64_t index = pin ? pin->index() : 0;
-    _nameLabel->setText(plat::strformat("%lld.%s", static_cast<long long>(index + 1),
-                                        poi.name.c_str()));
-    _locLabel->setText(plat::strformat("%lld米 | %s", static_cast<long long>(poi.distance),
-                                       poi.address.c_str()));
+    _nameLabel->setText(
+        plat::strformat("%lld.%s", static_cast<long long>(index + 1), poi.name.c_str()));
+    _locLabel->setText(
+        plat::strformat("%lld米 | %s", static_cast<long long>(poi.distance), poi.address.c_str()));
     if (!poi.tel.empty()) {
         _telLabel->setText(poi.tel.substr(0, poi.tel.find(';')));
         _isHavePhone = true;

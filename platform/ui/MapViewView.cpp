@@ -290,8 +290,8 @@ void MapViewView::drawContent(GraphicsContext& gc, const Rect& bounds) {
     const double latDelta = region_.span.latitudeDelta;
     const double step = latDelta / 8;
     const Coordinate topLeft = coordinateForPoint({bounds.x(), bounds.y()});
-    const Coordinate bottomRight = coordinateForPoint({bounds.x() + bounds.width(),
-                                                       bounds.y() + bounds.height()});
+    const Coordinate bottomRight =
+        coordinateForPoint({bounds.x() + bounds.width(), bounds.y() + bounds.height()});
     const Color street = Color::rgb(255, 255, 255);
     const Color park = Color::rgb(205, 228, 196);
     int row = 0;

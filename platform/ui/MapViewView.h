@@ -149,9 +149,7 @@ class MapViewView : public View, private MapViewDelegate {
     Coordinate coordinateForPoint(Point point) const;
 
     // ---- Annotations -----------------------------------------------------------------------
-    const std::vector<std::shared_ptr<MapAnnotation>>& annotations() const {
-        return annotations_;
-    }
+    const std::vector<std::shared_ptr<MapAnnotation>>& annotations() const { return annotations_; }
     void addAnnotation(std::shared_ptr<MapAnnotation> annotation);
     void addAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations);
     void removeAnnotation(const std::shared_ptr<MapAnnotation>& annotation);

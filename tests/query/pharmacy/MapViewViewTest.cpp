@@ -135,8 +135,8 @@ TEST(LocationStepTest, MovesTheDeviceAndRefusesWhatIsNoPosition) {
     plat::registerLocationStep(driver);
     EXPECT_EQ(driver.runScript("location 22.5 114.25"), 0) << driver.lastError();
     EXPECT_EQ(plat::LocationSource::shared().position(), (plat::Coordinate{22.5, 114.25}));
-    for (const char* bad : {"location 22.5", "location north 114", "location 91 0",
-                            "location 0 -181"}) {
+    for (const char* bad :
+         {"location 22.5", "location north 114", "location 91 0", "location 0 -181"}) {
         EXPECT_EQ(driver.runScript(bad), 1) << bad;
     }
     EXPECT_EQ(plat::LocationSource::shared().position(), (plat::Coordinate{22.5, 114.25}));

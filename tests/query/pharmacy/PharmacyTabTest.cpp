@@ -78,7 +78,8 @@ class PharmacyTest : public querytest::QueryTest {
             if (auto p = std::dynamic_pointer_cast<ALPOIAnnotation>(a)) out.push_back(p);
         return out;
     }
-    std::shared_ptr<ALDrugStoreMapAnnotationView> pinView(const std::shared_ptr<ALPOIAnnotation>& a) {
+    std::shared_ptr<ALDrugStoreMapAnnotationView> pinView(
+        const std::shared_ptr<ALPOIAnnotation>& a) {
         return std::dynamic_pointer_cast<ALDrugStoreMapAnnotationView>(
             screen->_mapView->viewForAnnotation(a.get()));
     }
@@ -93,7 +94,8 @@ class PharmacyTest : public querytest::QueryTest {
         return v.backgroundImageView->layer().animations().size();
     }
     static bool same(const plat::Coordinate& a, const plat::Coordinate& b) {
-        return std::abs(a.latitude - b.latitude) < 1e-9 && std::abs(a.longitude - b.longitude) < 1e-9;
+        return std::abs(a.latitude - b.latitude) < 1e-9 &&
+               std::abs(a.longitude - b.longitude) < 1e-9;
     }
     // A page whose pharmacy has a telephone number (and one without), from the last answer.
     std::shared_ptr<ALMapBottomView> pageWhere(bool withPhone) {
@@ -139,14 +141,14 @@ TEST_F(PharmacyTest, FirstFixSearchesOnceAndShowsNumberedPinsWithPagesInAnswerOr
     ASSERT_GT(all.size(), 1u);
     const double stripWidth = screen->_detailView->width();
     EXPECT_EQ(screen->_detailView->subviews().size(), all.size());
-    EXPECT_EQ(screen->_detailView->contentSize().width, stripWidth * static_cast<double>(all.size()));
+    EXPECT_EQ(screen->_detailView->contentSize().width,
+              stripWidth * static_cast<double>(all.size()));
     for (std::size_t k = 0; k < all.size(); ++k) {
         EXPECT_EQ(all[k]->index(), static_cast<std::int64_t>(k));
         EXPECT_EQ(pinView(all[k])->indexLabel->text(), std::to_string(k + 1));
         EXPECT_EQ(page(k)->annotation, all[k]);
         EXPECT_EQ(page(k)->frame().x(), stripWidth * static_cast<double>(k));
-        EXPECT_EQ(page(k)->_nameLabel->text(),
-                  std::to_string(k + 1) + "." + all[k]->poi()->name);
+        EXPECT_EQ(page(k)->_nameLabel->text(), std::to_string(k + 1) + "." + all[k]->poi()->name);
         // Sorted by distance: the answer's order is the pins' order.
         if (k > 0) {
             EXPECT_LE(all[k - 1]->poi()->distance, all[k]->poi()->distance);
@@ -248,8 +250,7 @@ TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStar
     EXPECT_FALSE(withPhone->_telView->isHidden());
     EXPECT_DOUBLE_EQ(withPhone->_telView->width(), withPhone->_mainView->width() * 0.25);
     const auto& poi = *withPhone->annotation->poi();
-    EXPECT_EQ(withPhone->_locLabel->text(),
-              std::to_string(poi.distance) + "米 | " + poi.address);
+    EXPECT_EQ(withPhone->_locLabel->text(), std::to_string(poi.distance) + "米 | " + poi.address);
 
     // No program answers "telprompt:" here: the call is asked for and the toast follows.
     tapPhoneOf(withPhone);
@@ -383,6 +384,27 @@ TEST_F(PharmacyTest, LeavingClearsThePinsAndComingBackSearchesFromTheNewFix) {
     EXPECT_EQ(count(events(), "um_event_fjyd"), 2);
     // Pin views came back from the reuse queue, renumbered.
     EXPECT_EQ(pinView(pins()[0])->indexLabel->text(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PharmacyTest, FailedSearchShowsNothingAndTheNextAppearanceSearchesAgain) {
+    // Nothing listens on the place search's address: the transport fails.
+    plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, "http://127.0.0.1:1");
+    plat::LocationSource::shared().setPosition(kLat, kLon);
+    open();
+    settle(1.0);
+    EXPECT_TRUE(pins().empty());
+    EXPECT_TRUE(screen->_detailView->subviews().empty());
+    EXPECT_FALSE(ZXHUDAlertUtils::shareInstance().alert);
+
+    plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, "");
+    nav->pushViewController(std::make_shared<JK_BaseViewController>(), false);
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(server.waitForRequests("/geo/around", 1));
+    EXPECT_TRUE(testing_support::runUntil([&] { return !pins().empty(); }, 10));
 }
 
 }  // namespace
