@@ -1,0 +1,19 @@
+#include "records/ALCollectionViewController.h"
+
+#include "records/ALTipsDetailViewController.h"
+
+void ALCollectionViewController::loadRows(ListBlock block) {
+    ALModuleDataHelper::sharedALModuleDataHelper().getCollectionData(nullptr, std::move(block));
+}
+
+void ALCollectionViewController::deleteRow(const std::shared_ptr<ALLittleDataDTO>& row,
+                                           ALModuleDataHelper::MessageBlock block) {
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteCollectionDataByTitle(row->title,
+                                                                               std::move(block));
+}
+
+void ALCollectionViewController::openRow(const std::shared_ptr<ALLittleDataDTO>& row) {
+    pushViewControllerWithName("ALTipsDetailViewController", [row](plat::ViewController& screen) {
+        if (auto* tip = dynamic_cast<ALTipsDetailViewController*>(&screen)) tip->setDto(row);
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The feedback form: a text of at most 200 characters and an optional way to reach the user,
+// sent to the query server by the bar's "提交".
+#include <memory>
+#include <string>
+
+#include "app/JK_BaseViewController.h"
+#include "platform/ui/TextField.h"
+#include "widgets/ZXTextView.h"
+
+class ALFeedbackViewController : public JK_BaseViewController {
+  public:
+    static constexpr const char* kTitle = "意见反馈";
+    static constexpr const char* kSubmitTitle = "提交";
+    static constexpr const char* kTextPlaceholder = "请留下您的意见，它将是我们前进的动力。";
+    static constexpr const char* kContactPlaceholder = "请留下您的联系方式以便我们能给您反馈。";
+    static constexpr const char* kEmptyTextToast = "请填写反馈意见后提交，谢谢！";
+    static constexpr std::int64_t kMaxTextLength = 200;
+
+    std::string className() const override { return "ALFeedbackViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void navEventActionHandler() override;
+
+    void addAllUIResources();
+    void initRightButton();
+    void doFeedbackAction();
+
+    double yOffSet = 0;
+    std::shared_ptr<ZXTextView> contentLabel;
+    std::shared_ptr<plat::TextField> phoneField;
+};

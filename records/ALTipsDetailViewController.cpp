@@ -1,0 +1,73 @@
+#include "records/ALTipsDetailViewController.h"
+
+#include "app/ZXHUDAlertUtils.h"
+#include "net/ALLittleDataDTO.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/WebPageViewController.h"
+#include "store/ALModuleDataHelper.h"
+
+void ALTipsDetailViewController::viewDidLoad() {
+    JK_BaseViewController::viewDidLoad();
+    setTitle(kTitle);
+    setWebCtro(std::make_shared<plat::WebPageViewController>());
+    initPage();
+}
+
+void ALTipsDetailViewController::initPage() {
+    auto page = webCtro();
+    if (!page) return;
+    page->setURL(dto_ ? dto_->url.value_or("") : "");
+    page->webView().scrollView().setBounces(false);
+    page->reload();
+}
+
+void ALTipsDetailViewController::viewWillAppear(bool animated) {
+    JK_BaseViewController::viewWillAppear(animated);
+    setIsNavBackItemHidden(false);
+    initRightButton();
+    isCollected();
+}
+
+void ALTipsDetailViewController::initRightButton() {
+    naviBtn = std::make_shared<plat::Button>(plat::Rect(0, 0, 20, 20));
+    naviBtn->setBackgroundImage(plat::Image::named("icon_sc_line"), plat::ControlState::Normal);
+    naviBtn->setBackgroundImage(plat::Image::named("icon_sc_full"), plat::ControlState::Selected);
+    naviBtn->setTitle("", plat::ControlState::Normal);
+    naviBtn->titleLabel().setFont(plat::Font::systemFont(16));
+    naviBtn->titleLabel().setAdjustsFontSizeToFitWidth(true);
+    naviBtn->setAccessibilityLabel("收藏");
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    naviBtn->addTarget(plat::ControlEvent::TouchUpInside, [weak](plat::Control&) {
+        if (auto strong = weak.lock())
+            static_cast<ALTipsDetailViewController&>(*strong).collectAction();
+    });
+    navView->setActionBtns({naviBtn});
+}
+
+void ALTipsDetailViewController::isCollected() {
+    const std::optional<std::string> title = dto_ ? dto_->title : std::nullopt;
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    ALModuleDataHelper::sharedALModuleDataHelper().isCollected(
+        title, [weak](const std::string&, bool collected) {
+            auto strong = weak.lock();
+            if (!strong) return;
+            auto& screen = static_cast<ALTipsDetailViewController&>(*strong);
+            screen.isCollected_ = collected;
+            if (screen.naviBtn) screen.naviBtn->setSelected(collected);
+        });
+}
+
+void ALTipsDetailViewController::collectAction() {
+    auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+    const std::optional<std::string> none;
+    auto toast = [](const std::string& message, bool) {
+        ZXHUDAlertUtils::shareInstance().toggleMessage(message);
+    };
+    if (isCollected_) {
+        helper.deleteCollectionDataByTitle(dto_ ? dto_->title : none, toast);
+    } else {
+        helper.saveCollectionDataByTitle(dto_ ? dto_->title : none, dto_ ? dto_->url : none,
+                                         std::string(kFavouriteType), toast);
+    }
+    isCollected();
+}

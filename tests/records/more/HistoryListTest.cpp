@@ -1,0 +1,195 @@
+// The query history list on the sample server: order, reopening a code, edit mode with marks and
+// the delete bar, swipe deletion.
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+#include "query/ALDrugDetailViewController.h"
+#include "records/ALHistoryCellTableViewCell.h"
+#include "records/ALSearchHistoryViewController.h"
+#include "tests/records/more/MoreTestSupport.h"
+
+namespace {
+
+using moretest::MoreTest;
+
+// D01's product barcode, D02's supervision code, D03's barcode (docs/sample-data.md).
+const std::string kFirst = "6901234000016";
+const std::string kSecond = "81000202250420000015";
+const std::string kThird = "6904567000036";
+
+class HistoryTest : public MoreTest {
+  protected:
+    // Three rows saved oldest first: kFirst, kSecond, kThird (one day apart).
+    void saveThree() {
+        saveHistory(kFirst, "舒和感冒颗粒", 794000000);
+        saveHistory(kSecond, "维康阿莫西林胶囊", 794086400);
+        saveHistory(kThird, "安宁布洛芬缓释胶囊", 794172800);
+    }
+    std::shared_ptr<ALSearchHistoryViewController> openList() {
+        return open<ALSearchHistoryViewController>("ALSearchHistoryViewController");
+    }
+    static std::vector<std::string> shownCodes(ALSearchHistoryViewController& list) {
+        return rowTexts(*list.tableView, [](plat::View& v) {
+            auto& cell = static_cast<ALHistoryCellTableViewCell&>(v);
+            return cell.codeLabel->text();
+        });
+    }
+    // The visible cells, top to bottom, laid out as they are drawn.
+    std::vector<std::shared_ptr<ALHistoryCellTableViewCell>> cells(
+        ALSearchHistoryViewController& list) {
+        window->layoutIfNeeded();
+        std::vector<std::shared_ptr<ALHistoryCellTableViewCell>> out;
+        auto visible = list.tableView->visibleCells();
+        std::sort(visible.begin(), visible.end(),
+                  [](const auto& a, const auto& b) { return a->frame().y() < b->frame().y(); });
+        for (const auto& c : visible)
+            out.push_back(std::dynamic_pointer_cast<ALHistoryCellTableViewCell>(c));
+        return out;
+    }
+    int markedCount(ALSearchHistoryViewController& list) {
+        int n = 0;
+        for (const auto& c : cells(list))
+            if (!c->selectImageView->isHidden() && c->selectImageView->isSelected()) ++n;
+        return n;
+    }
+};
+
+TEST_F(HistoryTest, EmptyHistoryShowsTheEmptyViewWithoutTheEditButton) {
+    auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->title(), "历史查询");
+    EXPECT_TRUE(shows("暂无历史记录"));
+    ASSERT_TRUE(list->naviBtn);
+    EXPECT_TRUE(list->naviBtn->isHidden());
+    EXPECT_FALSE(list->backButton()->isHidden());
+    EXPECT_TRUE(list->emptyView && !list->emptyView->isHidden());
+}
+
+TEST_F(HistoryTest, RowsAreNewestFirstAndATapReopensTheCodeWithoutSavingIt) {
+    saveThree();
+    auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kThird, kSecond, kFirst}));
+    EXPECT_TRUE(shows("安宁布洛芬缓释胶囊"));
+    EXPECT_FALSE(list->naviBtn->isHidden());
+    EXPECT_EQ(list->naviBtn->currentTitle(), "编辑");
+    EXPECT_FALSE(list->emptyView && !list->emptyView->isHidden());
+    // The day of each query at the right of its row.
+    for (const auto& c : cells(*list)) {
+        EXPECT_EQ(c->timeLabel->text().size(), 10u) << c->timeLabel->text();
+        EXPECT_EQ(c->accessoryType(), plat::TableViewCellAccessoryType::DisclosureIndicator);
+        EXPECT_TRUE(c->selectImageView->isHidden());
+        EXPECT_DOUBLE_EQ(c->userNameLabel->frame().x(), 12);
+    }
+
+    ASSERT_TRUE(tapText(kFirst));
+    settle(0.4);
+    auto detail = std::dynamic_pointer_cast<ALDrugDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, kFirst);
+    EXPECT_EQ(detail->operType, "0");
+    ASSERT_TRUE(testing_support::runUntil([&] { return detail->hasAnswer(); }, 10));
+    auto sent = server.lastRequest("/drug/query");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["requestdata"]["code"], kFirst);
+    settle(0.3);
+    // Not saved again: the reopened code stays where it was.
+    EXPECT_EQ(storedHistoryCodes(), (std::vector<std::string>{kThird, kSecond, kFirst}));
+    back();
+    EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kThird, kSecond, kFirst}));
+}
+
+TEST_F(HistoryTest, EditModeMarksRowsAndTheDeleteBarRemovesThem) {
+    saveThree();
+    auto list = openList();
+    ASSERT_TRUE(list);
+    const double contentHeight = list->contentView->height();
+    EXPECT_TRUE(list->deleteView->isHidden());
+    EXPECT_DOUBLE_EQ(list->tableView->height(), contentHeight);
+
+    ASSERT_TRUE(tapView(*list->naviBtn));
+    EXPECT_TRUE(list->isEditting);
+    EXPECT_EQ(list->naviBtn->currentTitle(), "完成");
+    EXPECT_FALSE(list->deleteView->isHidden());
+    EXPECT_DOUBLE_EQ(list->tableView->height(), contentHeight - 40);
+    EXPECT_DOUBLE_EQ(list->deleteView->frame().y(), contentHeight - 40);
+    EXPECT_FALSE(list->delteBtn->isEnabled());
+    for (const auto& c : cells(*list)) {
+        EXPECT_FALSE(c->selectImageView->isHidden());
+        EXPECT_FALSE(c->selectImageView->isSelected());
+        EXPECT_DOUBLE_EQ(c->userNameLabel->frame().x(), 54);
+        EXPECT_EQ(c->accessoryType(), plat::TableViewCellAccessoryType::None);
+    }
+
+    // A tap in edit mode marks instead of opening; a second tap unmarks.
+    ASSERT_TRUE(tapText(kThird));
+    EXPECT_EQ(markedCount(*list), 1);
+    EXPECT_TRUE(list->delteBtn->isEnabled());
+    ASSERT_TRUE(tapText(kThird));
+    EXPECT_EQ(markedCount(*list), 0);
+    EXPECT_FALSE(list->delteBtn->isEnabled());
+    ASSERT_TRUE(tapText(kThird));
+    ASSERT_TRUE(tapText(kFirst));
+    EXPECT_EQ(markedCount(*list), 2);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+    ASSERT_TRUE(tapView(*list->delteBtn));
+    EXPECT_TRUE(shows("删除成功"));
+    EXPECT_EQ(storedHistoryCodes(), (std::vector<std::string>{kSecond}));
+    EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kSecond}));
+    EXPECT_FALSE(list->isEditting);
+    EXPECT_EQ(list->naviBtn->currentTitle(), "编辑");
+    EXPECT_TRUE(list->deleteView->isHidden());
+    EXPECT_DOUBLE_EQ(list->tableView->height(), contentHeight);
+}
+
+TEST_F(HistoryTest, MarksSurviveLeavingEditModeButNotAReload) {
+    saveThree();
+    auto list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(tapView(*list->naviBtn));
+    ASSERT_TRUE(tapText(kSecond));
+    ASSERT_TRUE(tapView(*list->naviBtn));  // 完成
+    EXPECT_FALSE(list->isEditting);
+    ASSERT_TRUE(tapView(*list->naviBtn));  // 编辑
+    EXPECT_EQ(markedCount(*list), 1);
+    EXPECT_TRUE(list->delteBtn->isEnabled());
+
+    // Out of edit mode, open a row and come back: the list is read again.
+    ASSERT_TRUE(tapView(*list->naviBtn));
+    ASSERT_TRUE(tapText(kFirst));
+    settle(0.4);
+    auto detail = std::dynamic_pointer_cast<ALDrugDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testing_support::runUntil([&] { return detail->hasAnswer(); }, 10));
+    back();
+    ASSERT_TRUE(tapView(*list->naviBtn));
+    EXPECT_EQ(markedCount(*list), 0);
+    EXPECT_FALSE(list->delteBtn->isEnabled());
+}
+
+TEST_F(HistoryTest, SwipeDeletionWorksInAndOutOfEditMode) {
+    saveThree();
+    auto list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(swipeDelete(*list->tableView, kSecond));
+    EXPECT_TRUE(shows("删除记录成功"));
+    EXPECT_EQ(storedHistoryCodes(), (std::vector<std::string>{kThird, kFirst}));
+    EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kThird, kFirst}));
+    EXPECT_FALSE(list->isEditting);
+
+    ASSERT_TRUE(tapView(*list->naviBtn));
+    settle(1.8);  // the first toast goes
+    ASSERT_TRUE(swipeDelete(*list->tableView, kThird));
+    EXPECT_TRUE(shows("删除记录成功"));
+    EXPECT_TRUE(list->isEditting);  // the mode stays
+    EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kFirst}));
+
+    // The last row goes: the empty view and no edit button.
+    ASSERT_TRUE(swipeDelete(*list->tableView, kFirst));
+    EXPECT_TRUE(storedHistoryCodes().empty());
+    EXPECT_TRUE(shows("暂无历史记录"));
+    EXPECT_TRUE(list->naviBtn->isHidden());
+}
+
+}  // namespace
