@@ -54,6 +54,7 @@ void ALDrugStoreMapAnnotationView::shakeMyLocaitonView(plat::View& view, plat::P
     hop.keyPath = "position";
     hop.fromValue = pointX;
     hop.toValue = pointY;
+    hop.timingFunction = "linear";
     hop.autoreverses = true;
     hop.duration = kHopSeconds;
     hop.repeatCount = 1;

@@ -29,6 +29,7 @@ struct LayerAnimation {
     double duration = 0.25;
     double repeatCount = 0;  // < 0 or HUGE_VAL: forever
     bool autoreverses = false;
+    std::string timingFunction;  // "linear", "easeIn", "easeOut", "easeInEaseOut"; empty: default
     bool removedOnCompletion = true;
     double beginTime = 0;  // Clock seconds when added
 };

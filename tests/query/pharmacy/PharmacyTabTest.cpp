@@ -165,6 +165,7 @@ TEST_F(PharmacyTest, FirstFixSearchesOnceAndShowsNumberedPinsWithPagesInAnswerOr
     EXPECT_EQ(hop.toValue.y, hop.fromValue.y - 15);
     EXPECT_EQ(hop.toValue.x, hop.fromValue.x);
     EXPECT_TRUE(hop.autoreverses);
+    EXPECT_EQ(hop.timingFunction, "linear");
     EXPECT_EQ(hop.duration, 0.2);
     EXPECT_EQ(hop.repeatCount, 1);
     EXPECT_EQ(screen->_detailView->contentOffset().x, 0);
