@@ -3,6 +3,7 @@
 #include "app/ZXHUDAlertUtils.h"
 #include "net/ALLittleDataDTO.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/WebPageViewController.h"
 #include "store/ALModuleDataHelper.h"
 
@@ -23,6 +24,7 @@ void ALTipsDetailViewController::initPage() {
 
 void ALTipsDetailViewController::viewWillAppear(bool animated) {
     JK_BaseViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setToolbarHidden(true);
     setIsNavBackItemHidden(false);
     initRightButton();
     isCollected();
