@@ -1,48 +1,26 @@
 // The tarvio binary starting the app against the sample server, driven by scripts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
 
 #include "platform/graphics/Image.h"
 #include "tests/support/QueryServerFixture.h"
+#include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using testing_support::TarvioRun;
+using testing_support::writeScript;
 
 // Runs tarvio headless in dir with a data folder of its own, against the server.
-Result runTarvio(const std::string& dir, const std::string& server, const std::string& args) {
-    const std::string home = testing_support::makeTempDir("home");
-    std::string command = "cd '" + dir + "' && env -u DISPLAY TARVIO_HOME='" + home +
-                          "' TARVIO_SERVER='" + server + "' '" + TARVIO_BINARY + "' " + args +
-                          " 2>&1";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string writeScript(const std::string& dir, const std::string& text) {
-    std::string path = dir + "/script.txt";
-    std::ofstream(path) << text;
-    return path;
+TarvioRun runTarvio(const std::string& dir, const std::string& server, const std::string& args) {
+    return testing_support::runTarvio(TARVIO_BINARY, args, {.dir = dir, .server = server});
 }
 
 TEST(TarvioApp, TabsScriptShootsEachTab) {
     testing_support::QueryServerFixture server;  // announces build 31: no offer
     ASSERT_TRUE(server.start()) << server.error();
     const std::string dir = testing_support::makeTempDir("tabs");
-    Result r =
+    TarvioRun r =
         runTarvio(dir, server.baseURL(),
                   "--headless --script '" + std::string(TARVIO_SOURCE_DIR) + "/docs/tabs.txt'");
     ASSERT_EQ(r.code, 0) << r.output;
@@ -96,7 +74,7 @@ TEST(TarvioApp, OfferForegroundAndNotifySteps) {
                               "notify \"睡前一片\" endDate 2999-12-31\n"
                               "wait \"睡前一片\" 0\n"
                               "notify first\n");
-    Result r = runTarvio(dir, server.baseURL(), "--headless --script '" + script + "'");
+    TarvioRun r = runTarvio(dir, server.baseURL(), "--headless --script '" + script + "'");
     EXPECT_EQ(r.code, 1) << r.output;  // nothing is left scheduled for `notify first`
     EXPECT_NE(r.output.find("script.txt:15: notify first: no scheduled notification first"),
               std::string::npos)

@@ -1,44 +1,26 @@
 // The tarvio binary, run as a user (or CI) runs it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "platform/graphics/Image.h"
+#include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using testing_support::TarvioRun;
+using testing_support::writeScript;
 
-Result runTarvio(const std::string& args) {
-    std::string command = "env -u DISPLAY '" + std::string(TARVIO_BINARY) + "' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string writeScript(const std::string& dir, const std::string& text) {
-    std::string path = dir + "/script.txt";
-    std::ofstream(path) << text;
-    return path;
+TarvioRun runTarvio(const std::string& args) {
+    return testing_support::runTarvio(TARVIO_BINARY, args);
 }
 
 TEST(TarvioBinary, HeadlessScriptWritesA2xScreenshotWithContent) {
     std::string dir = testing_support::makeTempDir("bin");
     std::string png = dir + "/shot.png";
     auto script = writeScript(dir, "shot \"" + png + "\"\n");
-    Result r = runTarvio("--headless --script '" + script + "'");
+    TarvioRun r = runTarvio("--headless --script '" + script + "'");
     ASSERT_EQ(r.code, 0) << r.output;
     auto image = plat::Image::fromFile(png);
     ASSERT_TRUE(image);
@@ -61,7 +43,7 @@ TEST(TarvioBinary, HeadlessScriptWritesA2xScreenshotWithContent) {
 TEST(TarvioBinary, AFailingStepExitsNonZeroWithItsLine) {
     std::string dir = testing_support::makeTempDir("bin");
     auto script = writeScript(dir, "# first line is a comment\nwait \"没有这个文字\" 0.1\n");
-    Result r = runTarvio("--headless --script '" + script + "'");
+    TarvioRun r = runTarvio("--headless --script '" + script + "'");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("script.txt:2: wait \"没有这个文字\" 0.1: "), std::string::npos)
         << r.output;
@@ -70,13 +52,13 @@ TEST(TarvioBinary, AFailingStepExitsNonZeroWithItsLine) {
 TEST(TarvioBinary, CommandLineMistakesAndNoDisplay) {
     EXPECT_EQ(runTarvio("--bogus").code, 2);
     EXPECT_EQ(runTarvio("--scale zero --headless").code, 2);
-    Result noDisplay = runTarvio("");
+    TarvioRun noDisplay = runTarvio("");
     EXPECT_EQ(noDisplay.code, 2);
     EXPECT_NE(noDisplay.output.find("no display"), std::string::npos) << noDisplay.output;
-    Result missing = runTarvio("--headless --script /nonexistent/script.txt");
+    TarvioRun missing = runTarvio("--headless --script /nonexistent/script.txt");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos);
-    Result version = runTarvio("--version");
+    TarvioRun version = runTarvio("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_NE(version.output.find("Tarvio 1.0.0"), std::string::npos) << version.output;
 }

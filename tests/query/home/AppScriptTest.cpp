@@ -1,9 +1,7 @@
 // The real app driven by scripts: the tab frame creates the home tab by name, the demo script
 // types codes, and the scan step hands the scan screen a picture of a barcode.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,29 +13,18 @@
 #include "query/TLHomeViewController.h"
 #include "tests/query/home/CodeImages.h"
 #include "tests/support/QueryServerFixture.h"
+#include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using testing_support::TarvioRun;
 
 // Runs tarvio headless in dir with data of its own, against the server, photos only.
-Result runTarvio(const std::string& dir, const std::string& server, const std::string& script) {
-    const std::string home = testing_support::makeTempDir("home");
-    const std::string command = "cd '" + dir + "' && env -u DISPLAY TARVIO_CAMERA_DEVICE=none " +
-                                "TARVIO_HOME='" + home + "' TARVIO_SERVER='" + server + "' '" +
-                                TARVIO_BINARY + "' --headless --script '" + script + "' 2>&1";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+TarvioRun runTarvio(const std::string& dir, const std::string& server, const std::string& script) {
+    return testing_support::runTarvio(
+        TARVIO_BINARY, "--headless --script '" + script + "'",
+        {.dir = dir, .server = server, .env = "TARVIO_CAMERA_DEVICE=none"});
 }
 
 std::vector<std::string> queriedCodes(const testing_support::QueryServerFixture& server) {
@@ -71,7 +58,7 @@ TEST(QueryScripts, DemoScriptTypesCodesAndShootsTheScreens) {
     ASSERT_TRUE(server.start()) << server.error();
     const std::string dir = testing_support::makeTempDir("demo");
     std::filesystem::create_directories(dir + "/docs/screenshots");
-    const Result r =
+    const TarvioRun r =
         runTarvio(dir, server.baseURL(), std::string(TARVIO_SOURCE_DIR) + "/docs/demo.script");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(
@@ -107,7 +94,7 @@ TEST(QueryScripts, ScanStepOpensTheDetailOfAnEAN13Picture) {
                                         "wait \"手动输入\"\n"
                                         "back\n"
                                         "wait \"安宁布洛芬缓释胶囊\"\n";
-    const Result r = runTarvio(dir, server.baseURL(), dir + "/scan.txt");
+    const TarvioRun r = runTarvio(dir, server.baseURL(), dir + "/scan.txt");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(queriedCodes(server), std::vector<std::string>{"6904567000036"});
 }
