@@ -79,6 +79,8 @@ TEST(MoreScripts, MoreTabScriptSendsFeedbackAndShootsTheTab) {
     EXPECT_EQ(sent[0]["requestdata"]["detail"], "查询很方便，希望能加入夜间模式。");
 }
 
+// The home tab's history link (the button right of "历史查询", at (236, 284, 60, 20) in the home
+// tab) and the service tab's rows open the lists.
 TEST(MoreScripts, ServiceAndHomeTabsOpenTheHistoryAndFavourites) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();
@@ -96,6 +98,9 @@ tap "请输入条形码数字"
 type "6901234000016"
 tap "搜索"
 wait "药品信息"
+back
+tap 266 294
+wait "编辑"
 back
 tap "管家服务"
 tap "历史查询"
