@@ -23,6 +23,16 @@ std::shared_ptr<plat::ImageView> imageViewNamed(const char* name, const plat::Re
     return v;
 }
 
+// A button drawn by its background picture alone, named for accessibility.
+std::shared_ptr<plat::Button> pictureButton(const plat::Rect& frame, const char* image,
+                                            const char* label, plat::Control::Action action) {
+    auto b = std::make_shared<plat::Button>(frame);
+    b->setBackgroundImage(plat::Image::named(image), plat::ControlState::Normal);
+    b->setAccessibilityLabel(label);
+    b->addTarget(plat::ControlEvent::TouchUpInside, std::move(action));
+    return b;
+}
+
 // Reads "GROUP" of a section dictionary as an integer, as the header callback asks.
 long long groupOf(const ZXSectionDictionary& section) {
     if (!section || !section->contains("GROUP")) return 0;
@@ -154,11 +164,8 @@ void TLHomeViewController::addScanView() {
     block->addSubview(hint);
 
     const double side = 220 - 36 - hint->height();
-    scanButton = std::make_shared<plat::Button>(plat::Rect((W - side) / 2, 12, side, side));
-    scanButton->setBackgroundImage(plat::Image::named("btn_sm"), plat::ControlState::Normal);
-    scanButton->setAccessibilityLabel("点击扫码");
-    scanButton->addTarget(plat::ControlEvent::TouchUpInside,
-                          weakAction([](auto& s) { s.scanBtnHandler(); }));
+    scanButton = pictureButton(plat::Rect((W - side) / 2, 12, side, side), "btn_sm", "点击扫码",
+                               weakAction([](auto& s) { s.scanBtnHandler(); }));
     block->addSubview(scanButton);
     root->addSubview(block);
     yOffSet += 220 + 12;
@@ -171,11 +178,8 @@ void TLHomeViewController::addLittleView() {
     auto link = imageViewNamed("icon_lscx", plat::Rect(0, 0, 100, 20));
     link->setAccessibilityLabel("历史查询");
     row->addSubview(link);
-    moreButton = std::make_shared<plat::Button>(plat::Rect(row->width() - 60, 0, 60, 20));
-    moreButton->setBackgroundImage(plat::Image::named("icon_more"), plat::ControlState::Normal);
-    moreButton->setAccessibilityLabel("更多");
-    moreButton->addTarget(plat::ControlEvent::TouchUpInside,
-                          weakAction([](auto& s) { s.moreImageBtnAction(); }));
+    moreButton = pictureButton(plat::Rect(row->width() - 60, 0, 60, 20), "icon_more", "更多",
+                               weakAction([](auto& s) { s.moreImageBtnAction(); }));
     row->addSubview(moreButton);
     root->addSubview(row);
     yOffSet += 20 + 12;
