@@ -1,78 +1,19 @@
-// Draws the home tab's bundle images as simple vector pictures at scale 2 ("name@2x.png"), in
-// the style of the other app images: the header band, the round scan button, the magnifier and
-// clear icons of the code field, the history link and "more" pictures, and the picture of an
-// empty history. Usage: make-home-images OUTPUT_DIR
-#include <cairo.h>
-
+// The home tab's pictures, in the style of the other app images: the header band, the round
+// scan button, the magnifier and clear icons of the code field, the history link and "more"
+// pictures, and the picture of an empty history.
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
 #include <string>
+
+#include "Drawing.h"
+
+using namespace drawing;
 
 namespace {
 
-constexpr double kScale = 2;
-// The pinned font of the app's text measurer, so the texts in the pictures match the screens.
-constexpr const char* kFont = "WenQuanYi Micro Hei";
-
-struct RGB {
-    double r, g, b;
-};
-constexpr RGB kAccent{57, 186, 191};
 constexpr RGB kBody{95, 100, 110};
 constexpr RGB kSecondary{170, 170, 170};
 constexpr RGB kWhite{255, 255, 255};
-
-void setColor(cairo_t* cr, RGB c, double a = 1) {
-    cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, a);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Text with its left end at x, vertically centred on cy.
-void text(cairo_t* cr, const char* s, double x, double cy, double size, bool bold = false) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s, &e);
-    cairo_move_to(cr, x - e.x_bearing, cy - e.y_bearing - e.height / 2);
-    cairo_show_text(cr, s);
-}
-
-double textWidth(cairo_t* cr, const char* s, double size, bool bold = false) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s, &e);
-    return e.x_advance;
-}
-
-// Draws with the context in points; writes dir/name@2x.png.
-bool draw(const std::string& dir, const std::string& name, double w, double h,
-          const std::function<void(cairo_t*)>& body) {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w * kScale), int(h * kScale));
-    cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, kScale, kScale);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    body(cr);
-    cairo_destroy(cr);
-    const std::string path = dir + "/" + name + "@2x.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    if (!ok) std::fprintf(stderr, "make-home-images: cannot write %s\n", path.c_str());
-    return ok;
-}
 
 // A few bars of a barcode between x0 and x1.
 void barcode(cairo_t* cr, double x0, double x1, double y, double h) {
@@ -93,12 +34,7 @@ void barcode(cairo_t* cr, double x0, double x1, double y, double h) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-home-images OUTPUT_DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+bool drawHomeImages(const std::string& dir) {
     bool ok = true;
 
     // The header band: the accent, a little lighter at the top; stretched sideways.
@@ -198,5 +134,5 @@ int main(int argc, char** argv) {
         }
         cairo_stroke(cr);
     });
-    return ok ? 0 : 1;
+    return ok;
 }
