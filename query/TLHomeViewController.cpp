@@ -309,51 +309,39 @@ void TLHomeViewController::beganSearch() {
     }
 }
 
-void TLHomeViewController::searccBarAnimation() {
-    searchBtn->setAlpha(0);
-    searchBtn->setHidden(false);
+void TLHomeViewController::swapBarAccessory(const std::shared_ptr<plat::View>& incoming,
+                                            const std::shared_ptr<plat::View>& outgoing,
+                                            const plat::Rect& barFrame) {
+    incoming->setAlpha(0);
+    incoming->setHidden(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     plat::View::animate(
         kAnimationSeconds,
-        [this] {
-            titleLabel->setAlpha(0);
-            searchBtn->setAlpha(1);
-            const double W = view()->width();
-            codeSearchBar->setFrame(plat::Rect(12, codeSearchBar->y(), W - 36 - searchBtn->width(),
-                                               codeSearchBar->height()));
+        [this, incoming, outgoing, barFrame] {
+            outgoing->setAlpha(0);
+            incoming->setAlpha(1);
+            codeSearchBar->setFrame(barFrame);
             placeCodeBarContent();
         },
-        [weak](bool) {
-            auto strong = weak.lock();
-            if (!strong) return;
-            auto& s = static_cast<TLHomeViewController&>(*strong);
-            s.titleLabel->setHidden(true);
-            s.searchBtn->setHidden(false);
+        [weak, incoming, outgoing](bool) {
+            if (!weak.lock()) return;
+            outgoing->setHidden(true);
+            incoming->setHidden(false);
         });
 }
 
+void TLHomeViewController::searccBarAnimation() {
+    const double W = view()->width();
+    swapBarAccessory(
+        searchBtn, titleLabel,
+        plat::Rect(12, codeSearchBar->y(), W - 36 - searchBtn->width(), codeSearchBar->height()));
+}
+
 void TLHomeViewController::defaultBarAnication() {
-    titleLabel->setAlpha(0);
-    titleLabel->setHidden(false);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    plat::View::animate(
-        kAnimationSeconds,
-        [this] {
-            searchBtn->setAlpha(0);
-            titleLabel->setAlpha(1);
-            const double W = view()->width();
-            codeSearchBar->setFrame(plat::Rect(titleLabel->width() + 24, codeSearchBar->y(),
-                                               W - 36 - titleLabel->width(),
-                                               codeSearchBar->height()));
-            placeCodeBarContent();
-        },
-        [weak](bool) {
-            auto strong = weak.lock();
-            if (!strong) return;
-            auto& s = static_cast<TLHomeViewController&>(*strong);
-            s.searchBtn->setHidden(true);
-            s.titleLabel->setHidden(false);
-        });
+    const double W = view()->width();
+    swapBarAccessory(titleLabel, searchBtn,
+                     plat::Rect(titleLabel->width() + 24, codeSearchBar->y(),
+                                W - 36 - titleLabel->width(), codeSearchBar->height()));
 }
 
 void TLHomeViewController::textFieldDidBeginEditing(plat::TextField&) {

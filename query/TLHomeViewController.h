@@ -80,6 +80,10 @@ class TLHomeViewController : public JK_BaseViewController, public plat::TextFiel
     void addLittleTableView();
     // Places the clear button and the field inside the code bar at its current width.
     void placeCodeBarContent();
+    // Fades `incoming` in and `outgoing` out while the code bar moves to barFrame; at the end
+    // only `incoming` is shown.
+    void swapBarAccessory(const std::shared_ptr<plat::View>& incoming,
+                          const std::shared_ptr<plat::View>& outgoing, const plat::Rect& barFrame);
     template <class F>
     plat::Control::Action weakAction(F f);
 
