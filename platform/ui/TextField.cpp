@@ -64,25 +64,11 @@ void TextField::setText(const std::string& text) {
     refresh();
 }
 
-void TextField::setPlaceholder(const std::string& p) {
-    placeholder_ = p;
-    refresh();
-}
-void TextField::setPlaceholderColor(const Color& c) {
-    placeholderColor_ = c;
-    setNeedsDisplay();
-}
-void TextField::setFont(const Font& f) {
-    font_ = f;
-    refresh();
-}
-void TextField::setTextColor(const Color& c) {
-    textColor_ = c;
-    setNeedsDisplay();
-}
-void TextField::setTextAlignment(TextAlignment a) {
-    alignment_ = a;
-    setNeedsDisplay();
+void TextField::textAppearanceDidChange(bool affectsSize) {
+    if (affectsSize)
+        refresh();
+    else
+        setNeedsDisplay();
 }
 void TextField::setBorderStyle(TextBorderStyle s) {
     borderStyle_ = s;
@@ -180,7 +166,8 @@ void TextField::insertText(const std::string& text) {
 }
 
 bool TextField::shouldChangeText(TextRange range, const std::string& replacement) {
-    return !delegate_ || delegate_->textFieldShouldChangeCharactersInRange(*this, range, replacement);
+    return !delegate_ ||
+           delegate_->textFieldShouldChangeCharactersInRange(*this, range, replacement);
 }
 
 void TextField::textDidChangeByUser() {

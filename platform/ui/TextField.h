@@ -48,16 +48,6 @@ class TextField : public Control, public TextInput {
     // ---- Content ---------------------------------------------------------------------------
     // Programmatic: no delegate call, no notification; the caret goes to the end.
     virtual void setText(const std::string& text);
-    const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::string& p);
-    Color placeholderColor() const { return placeholderColor_; }
-    void setPlaceholderColor(const Color& c);
-    const Font& font() const { return font_; }
-    void setFont(const Font& f);
-    Color textColor() const { return textColor_; }
-    void setTextColor(const Color& c);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a);
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle s);
     void setSelectedRange(TextRange r) override;
@@ -118,17 +108,13 @@ class TextField : public Control, public TextInput {
     bool shouldEndEditing() override;
     void didEndEditing() override;
     void editingStateDidChange() override { refresh(); }
+    void textAppearanceDidChange(bool affectsSize) override;
 
   private:
     void init();
     bool showsAccessory(TextFieldViewMode mode, bool hasContent) const;
     void refresh();
 
-    std::string placeholder_;
-    Color placeholderColor_ = Color::rgb(199, 199, 205);
-    Font font_ = Font::systemFont(17);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     std::shared_ptr<View> leftView_, rightView_;
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;

@@ -112,6 +112,27 @@ TextRange TextInput::clampedRange(TextRange r) const {
     return r;
 }
 
+void TextInput::setPlaceholder(const std::string& p) {
+    placeholder_ = p;
+    textAppearanceDidChange(true);
+}
+void TextInput::setPlaceholderColor(const Color& c) {
+    placeholderColor_ = c;
+    textAppearanceDidChange(false);
+}
+void TextInput::setFont(const Font& f) {
+    font_ = f;
+    textAppearanceDidChange(true);
+}
+void TextInput::setTextColor(const Color& c) {
+    textColor_ = c;
+    textAppearanceDidChange(false);
+}
+void TextInput::setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    textAppearanceDidChange(false);
+}
+
 bool TextInput::replaceCharacters(TextRange range, const std::string& replacement) {
     if (!isTextEditable()) return false;
     range = clampedRange(range);

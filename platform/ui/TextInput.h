@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Touch.h"
 
 namespace plat {
@@ -69,6 +70,18 @@ class TextInput {
     // The selection (a caret when empty), in UTF-16 units.
     TextRange selectedRange() const { return selection_; }
     virtual void setSelectedRange(TextRange r) = 0;
+
+    // How the text looks; each change redraws (and, for the font and the placeholder, lays out).
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& p);
+    Color placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(const Color& c);
+    const Font& font() const { return font_; }
+    void setFont(const Font& f);
+    Color textColor() const { return textColor_; }
+    void setTextColor(const Color& c);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a);
     // The edit path every change of the user takes; false when the delegate refused it (or the
     // input is not editable).
     bool replaceCharacters(TextRange range, const std::string& replacement);
@@ -100,10 +113,17 @@ class TextInput {
     virtual void didEndEditing() = 0;
     // Editing began or ended: redraw (and lay out) as the input needs.
     virtual void editingStateDidChange() = 0;
+    // The look changed; affectsSize when the text's (or placeholder's) measure may have.
+    virtual void textAppearanceDidChange(bool affectsSize) = 0;
 
     std::string text_;
     TextRange selection_;
     bool editing_ = false;
+    std::string placeholder_;
+    Color placeholderColor_ = Color::rgb(199, 199, 205);
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
 
   private:
     KeyboardType keyboardType_ = KeyboardType::Default;

@@ -21,6 +21,7 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
 TextView::~TextView() = default;
 
 void TextView::init() {
+    font_ = Font::systemFont(12);
     setBackgroundColor(Color::white());
     setAlwaysBounceVertical(true);
     updateContentSize();
@@ -33,32 +34,14 @@ void TextView::setText(const std::string& text) {
     setNeedsDisplay();
 }
 
-void TextView::setPlaceholder(const std::string& p) {
-    placeholder_ = p;
-    setNeedsDisplay();
-}
-void TextView::setPlaceholderColor(const Color& c) {
-    placeholderColor_ = c;
-    setNeedsDisplay();
-}
-
 std::string TextView::accessibleText() const {
     if (!text_.empty()) return text_;
     if (!placeholder_.empty()) return placeholder_;
     return accessibilityLabel();
 }
 
-void TextView::setFont(const Font& f) {
-    font_ = f;
-    updateContentSize();
-    setNeedsDisplay();
-}
-void TextView::setTextColor(const Color& c) {
-    textColor_ = c;
-    setNeedsDisplay();
-}
-void TextView::setTextAlignment(TextAlignment a) {
-    alignment_ = a;
+void TextView::textAppearanceDidChange(bool affectsSize) {
+    if (affectsSize) updateContentSize();
     setNeedsDisplay();
 }
 void TextView::setTextContainerInset(const EdgeInsets& e) {

@@ -43,18 +43,8 @@ class TextView : public ScrollView, public TextInput {
 
     // Programmatic: no delegate call, no notification; the caret goes to the end.
     virtual void setText(const std::string& text);
-    // Drawn where the text would start while the text is empty (the platform's own placeholder;
-    // a subclass may keep its own instead).
-    const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::string& p);
-    Color placeholderColor() const { return placeholderColor_; }
-    void setPlaceholderColor(const Color& c);
-    const Font& font() const { return font_; }
-    void setFont(const Font& f);
-    Color textColor() const { return textColor_; }
-    void setTextColor(const Color& c);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a);
+    // The placeholder (TextInput) is drawn where the text would start while the text is empty
+    // (the platform's own placeholder; a subclass may keep its own instead).
     bool isEditable() const { return editable_; }
     void setEditable(bool e) { editable_ = e; }
     EdgeInsets textContainerInset() const { return inset_; }
@@ -91,17 +81,13 @@ class TextView : public ScrollView, public TextInput {
     bool shouldEndEditing() override;
     void didEndEditing() override;
     void editingStateDidChange() override { setNeedsDisplay(); }
+    void textAppearanceDidChange(bool affectsSize) override;
 
   private:
     void init();
     TextLayoutOptions layoutOptions() const;
     void updateContentSize();
 
-    std::string placeholder_;
-    Color placeholderColor_ = Color::rgb(199, 199, 205);
-    Font font_ = Font::systemFont(12);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::Left;
     EdgeInsets inset_{8, 0, 8, 0};
     TextViewDelegate* delegate_ = nullptr;
     bool editable_ = true;
