@@ -14,10 +14,10 @@
 #include "app/AppRegistration.h"
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
+#include "bench/query/DetailRuns.h"
 #include "bench/support/BenchStats.h"
 #include "bench/support/SampleServer.h"
 #include "platform/core/RunLoop.h"
-#include "platform/data/RecordStore.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
@@ -66,18 +66,15 @@ void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
         auto detail =
             std::dynamic_pointer_cast<ALDrugDetailViewController>(nav->viewControllers().back());
         if (!detail) return state.SkipWithError("\"搜索\" opened no detail screen");
-        plat::RunLoop::main().runUntil([&] { return detail->hasAnswer(); }, 10);
-        window->layoutIfNeeded();
+        const bool answered = bench::awaitLaidOutAnswer(*window, *detail);
         micros.push_back(bench::microsSince(start));
-        if (!detail->drugDto) return state.SkipWithError("the query gave no result");
+        if (!answered) return state.SkipWithError("the query gave no result");
 
         nav->popViewControllerAnimated(false);
         plat::RunLoop::main().drain();
     }
     bench::report(state, micros);
-    plat::RunLoop::main().runFor(0.3);  // let the last history save and picture finish
-    window.reset();
-    plat::RecordStore::cleanUp();
+    bench::windDown(window);
 }
 
 }  // namespace

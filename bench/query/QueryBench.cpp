@@ -12,13 +12,13 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/support/BenchStats.h"
-#include "bench/support/SampleServer.h"
 #include "app/JK_BaseViewController.h"
 #include "app/JK_NavigationController.h"
+#include "bench/query/DetailRuns.h"
+#include "bench/support/BenchStats.h"
+#include "bench/support/SampleServer.h"
 #include "net/DataManager.h"
 #include "platform/core/RunLoop.h"
-#include "platform/data/RecordStore.h"
 #include "platform/ui/Window.h"
 #include "query/ALDrugDetailViewController.h"
 
@@ -42,17 +42,14 @@ void BM_DetailScreen(benchmark::State& state, const std::string& code) {
         detail->operType = "1";
         const auto start = std::chrono::steady_clock::now();
         nav->pushViewController(detail, false);
-        plat::RunLoop::main().runUntil([&] { return detail->hasAnswer(); }, 10);
-        window->layoutIfNeeded();
+        const bool answered = bench::awaitLaidOutAnswer(*window, *detail);
         micros.push_back(bench::microsSince(start));
-        if (!detail->drugDto) return state.SkipWithError("the query gave no result");
+        if (!answered) return state.SkipWithError("the query gave no result");
         nav->popViewControllerAnimated(false);
         plat::RunLoop::main().drain();
     }
     bench::report(state, micros);
-    plat::RunLoop::main().runFor(0.3);  // let the last history save and picture finish
-    window.reset();
-    plat::RecordStore::cleanUp();
+    bench::windDown(window);
 }
 
 }  // namespace
