@@ -2,6 +2,8 @@
 // docs/widgets-gallery-inputs.png (the page a person looks at to see them).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "WidgetTestSupport.h"
 #include "platform/graphics/Image.h"
 #include "platform/render/ViewRenderer.h"
@@ -173,7 +175,11 @@ TEST_F(GalleryInputsTest, DrawsEveryWidgetOnce) {
     ASSERT_TRUE(testing_support::runUntil([&] { return !web->chartWebView()->isLoading(); }, 5));
     // The placeholder label is made at the first draw; the second draw shows it.
     view_renderer::renderWindow(*window, 1);
-    const std::string path = std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-inputs.png";
+    // The picture in docs/ is only rewritten on request (TARVIO_UPDATE_DOCS=1), so a test run
+    // never changes the source tree.
+    const std::string path = std::getenv("TARVIO_UPDATE_DOCS")
+                                 ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-inputs.png"
+                                 : testing_support::makeTempDir("gallery") + "/widgets-gallery-inputs.png";
     ASSERT_TRUE(view_renderer::writeWindowPNG(*window, path, 2));
     auto png = Image::fromFile(path, 2);
     ASSERT_TRUE(png);

@@ -3,6 +3,10 @@
 // with its delete button) above the colour buttons; on the right a picker sheet over a screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "tests/support/TestSupport.h"
+
 #include <filesystem>
 
 #include "WidgetTestSupport.h"
@@ -152,7 +156,11 @@ TEST_F(GalleryTest, DrawsTheListsSheetAndButtons) {
     ASSERT_TRUE(right);
 
     auto gallery = besideEachOther(*left, *right);
-    const std::string path = std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-tables.png";
+    // The picture in docs/ is only rewritten on request (TARVIO_UPDATE_DOCS=1), so a test run
+    // never changes the source tree.
+    const std::string path = std::getenv("TARVIO_UPDATE_DOCS")
+                                 ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-tables.png"
+                                 : testing_support::makeTempDir("gallery") + "/widgets-gallery-tables.png";
     ASSERT_TRUE(gallery->writePNG(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(gallery->pixelWidth(), 1280);
