@@ -39,7 +39,7 @@ void BM_DetailScreen(benchmark::State& state, const std::string& code) {
     for (auto _ : state) {
         auto detail = std::make_shared<ALDrugDetailViewController>();
         detail->barCode = code;
-        detail->operType = "1";
+        detail->operType = std::string("1");  // g++ 12 warns (falsely) on assigning a literal here
         const auto start = std::chrono::steady_clock::now();
         nav->pushViewController(detail, false);
         const bool answered = bench::awaitLaidOutAnswer(*window, *detail);

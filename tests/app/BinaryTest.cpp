@@ -13,7 +13,7 @@ using testing_support::writeScript;
 
 // Runs tarvio headless in dir with a data folder of its own, against the server.
 TarvioRun runTarvio(const std::string& dir, const std::string& server, const std::string& args) {
-    return testing_support::runTarvio(TARVIO_BINARY, args, {.dir = dir, .server = server});
+    return testing_support::runTarvio(TARVIO_BINARY, args, {.dir = dir, .server = server, .env = {}});
 }
 
 TEST(TarvioApp, TabsScriptShootsEachTab) {
