@@ -31,5 +31,7 @@ bool draw(const std::string& dir, const std::string& name, double w, double h,
 }  // namespace drawing
 
 // The sets of pictures; each returns false when a file could not be written.
-bool drawFrameImages(const std::string& dir);  // tab icons, back arrow, buttons, map
-bool drawHomeImages(const std::string& dir);   // the home tab
+bool drawFrameImages(const std::string& dir);    // tab icons, back arrow, buttons, map
+bool drawHomeImages(const std::string& dir);     // the home tab
+bool drawMoreImages(const std::string& dir);     // the more tab and the tip page
+bool drawRecordsImages(const std::string& dir);  // the service tab, medicine box, reminders

@@ -1,5 +1,6 @@
 // Draws the bundle images as simple vector pictures at scale 2 ("name@2x.png"): the frame's
-// (tab icons, back arrow, buttons, pharmacy map) and the home tab's. Usage: make-images OUTPUT_DIR
+// (tab icons, back arrow, buttons, pharmacy map), the home tab's, the more tab's and tip page's,
+// and the records screens'. Usage: make-images OUTPUT_DIR
 #include <cstdio>
 #include <string>
 
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     bool ok = drawFrameImages(dir);
     ok &= drawHomeImages(dir);
+    ok &= drawMoreImages(dir);
+    ok &= drawRecordsImages(dir);
     return ok ? 0 : 1;
 }

@@ -1,56 +1,20 @@
-// Draws the more tab's and the tip page's bundle images as simple vector pictures at scale 2
-// ("name@2x.png"). Usage: make-more-images OUTPUT_DIR
-#include <cairo.h>
-
+// The more tab's and the tip page's pictures: the four row icons on coloured tiles and the
+// favourite button's outlined and filled stars.
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "Drawing.h"
+
+using namespace drawing;
+
 namespace {
 
-constexpr double kScale = 2;
-
-struct RGB {
-    double r, g, b;
-};
-constexpr RGB kAccent{57, 186, 191};
 constexpr RGB kOrange{255, 160, 60};
 constexpr RGB kBlue{80, 150, 230};
 constexpr RGB kGreen{110, 190, 90};
 constexpr RGB kGrey{170, 170, 170};
 constexpr RGB kWhite{255, 255, 255};
-
-void setColor(cairo_t* cr, RGB c, double a = 1) {
-    cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, a);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Draws with the context in points; writes dir/name@2x.png.
-bool draw(const std::string& dir, const std::string& name, double w, double h,
-          const std::function<void(cairo_t*)>& body) {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w * kScale), int(h * kScale));
-    cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, kScale, kScale);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    body(cr);
-    cairo_destroy(cr);
-    const std::string path = dir + "/" + name + "@2x.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    if (!ok) std::fprintf(stderr, "make-more-images: cannot write %s\n", path.c_str());
-    return ok;
-}
 
 // A coloured rounded 24-point tile with a white sign drawn by the body: the more tab's icons.
 void tile(cairo_t* cr, RGB c, const std::function<void(cairo_t*)>& sign) {
@@ -78,12 +42,7 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-more-images OUTPUT_DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+bool drawMoreImages(const std::string& dir) {
     bool ok = true;
 
     // Feedback: a speech bubble with three dots.
@@ -141,5 +100,5 @@ int main(int argc, char** argv) {
         starPath(cr, 10, 10.6, 8.5, 3.6);
         cairo_fill(cr);
     });
-    return ok ? 0 : 1;
+    return ok;
 }

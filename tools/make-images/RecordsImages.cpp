@@ -1,55 +1,19 @@
-// Draws the records screens' bundle images as simple vector pictures at scale 2
-// ("name@2x.png"). Usage: make-records-images OUTPUT_DIR
-#include <cairo.h>
-
+// The records screens' pictures: the service tab's four row icons on coloured tiles, the add
+// and remove signs, and the selection marks.
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "Drawing.h"
+
+using namespace drawing;
+
 namespace {
 
-constexpr double kScale = 2;
-
-struct RGB {
-    double r, g, b;
-};
-constexpr RGB kAccent{57, 186, 191};
 constexpr RGB kRed{233, 80, 63};
 constexpr RGB kOrange{255, 160, 60};
 constexpr RGB kGrey{170, 170, 170};
 constexpr RGB kWhite{255, 255, 255};
-
-void setColor(cairo_t* cr, RGB c, double a = 1) {
-    cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, a);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Draws with the context in points; writes dir/name@2x.png.
-bool draw(const std::string& dir, const std::string& name, double w, double h,
-          const std::function<void(cairo_t*)>& body) {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w * kScale), int(h * kScale));
-    cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, kScale, kScale);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    body(cr);
-    cairo_destroy(cr);
-    const std::string path = dir + "/" + name + "@2x.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    if (!ok) std::fprintf(stderr, "make-records-images: cannot write %s\n", path.c_str());
-    return ok;
-}
 
 // A coloured rounded tile with a white sign drawn by the body: the service rows' icons.
 void tile(cairo_t* cr, RGB c, const std::function<void(cairo_t*)>& sign) {
@@ -80,12 +44,7 @@ void signDisc(cairo_t* cr, double size, RGB c, bool plus) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-records-images OUTPUT_DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+bool drawRecordsImages(const std::string& dir) {
     bool ok = true;
 
     // The medicine box: a case with a handle and a cross.
@@ -168,5 +127,5 @@ int main(int argc, char** argv) {
         cairo_arc(cr, 11, 11, 9.8, 0, 2 * M_PI);
         cairo_stroke(cr);
     });
-    return ok ? 0 : 1;
+    return ok;
 }
