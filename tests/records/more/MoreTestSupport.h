@@ -1,67 +1,34 @@
 #pragma once
-// Shared set-up of the history, favourites, tip page and more-tab tests: the sample server, the
-// record store in the case's own folder, a window whose navigation stack starts at a plain
-// screen, helpers that fill the store, open screens by class name, find views and touch them.
-#include <gtest/gtest.h>
-
+// Shared set-up of the history, favourites, tip page and more-tab tests: the screen-test set-up
+// on the sample server with the query and records screens registered, helpers that fill the
+// store, open screens by class name and work the tables.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/JK_BaseViewController.h"
-#include "app/JK_NavigationController.h"
 #include "net/ALDrugInfoDTO.h"
 #include "net/ALLittleDataDTO.h"
-#include "net/DataManager.h"
-#include "net/NetHttpClient.h"
-#include "platform/core/RunLoop.h"
-#include "platform/data/RecordStore.h"
-#include "platform/foundation/Settings.h"
 #include "platform/services/URLOpener.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewTree.h"
-#include "platform/ui/Window.h"
 #include "query/QueryScreens.h"
 #include "records/RecordScreens.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/support/QueryServerFixture.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 
 namespace moretest {
 
-class MoreTest : public ::testing::Test {
+class MoreTest : public testing_support::ScreenTest {
   protected:
-    void SetUp() override {
-        plat::RunLoop::main().reset();
-        plat::RunLoop::main().bindToCurrentThread();
-        plat::Screen::mainScreen().reload();
-        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
-        ASSERT_TRUE(server.start()) << server.error();
-        DataManager::sharedManager().setHttpClient(
-            std::make_shared<NetHttpClient>(server.baseURL()));
+    MoreTest() : ScreenTest(0.3) {}
+
+    void registerScreens() override {
         registerQueryScreens();
         registerRecordScreens();
-        plat::ScreenRegistry::shared().registerScreenClass<JK_BaseViewController>(
-            "JK_BaseViewController");
         plat::URLOpener::shared().clearOpenedURLs();
         plat::URLOpener::shared().setDesktopOpenEnabled(false);
-        root = std::make_shared<JK_BaseViewController>();
-        nav = std::make_shared<JK_NavigationController>(root);
-        window = std::make_shared<plat::Window>();
-        window->makeKeyAndVisible();
-        window->setRootViewController(nav);
-        window->layoutIfNeeded();
-    }
-    void TearDown() override {
-        window.reset();
-        nav.reset();
-        root.reset();
-        plat::RecordStore::cleanUp();
-        plat::RunLoop::main().reset();
     }
 
     // Opens a screen by class name from the root screen, as the app's screens do, and lets the
@@ -122,29 +89,6 @@ class MoreTest : public ::testing::Test {
         return titles;
     }
 
-    // Lets animations and posted work finish (wall time; the clock is real here).
-    void settle(double seconds = 0.3) {
-        plat::RunLoop::main().runFor(seconds);
-        window->layoutIfNeeded();
-    }
-
-    std::shared_ptr<plat::View> find(const std::string& text) {
-        window->layoutIfNeeded();
-        return plat::findViewWithText(*window, text);
-    }
-    bool shows(const std::string& text) {
-        auto v = find(text);
-        return v && plat::isEffectivelyVisible(*v);
-    }
-    bool tapText(const std::string& text) {
-        auto v = find(text);
-        if (!v) return false;
-        return window->tap(plat::visibleRectInWindow(*v).center());
-    }
-    bool tapView(const plat::View& v) {
-        window->layoutIfNeeded();
-        return window->tap(plat::visibleRectInWindow(v).center());
-    }
     // A swipe to the left across the row showing the text, then a tap on its delete button.
     bool swipeDelete(plat::TableView& table, const std::string& text) {
         window->layoutIfNeeded();
@@ -168,11 +112,6 @@ class MoreTest : public ::testing::Test {
         for (const auto& c : cells) out.push_back(f(*c));
         return out;
     }
-
-    testing_support::QueryServerFixture server;
-    std::shared_ptr<JK_BaseViewController> root;
-    std::shared_ptr<JK_NavigationController> nav;
-    std::shared_ptr<plat::Window> window;
 };
 
 }  // namespace moretest
