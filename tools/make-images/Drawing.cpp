@@ -36,6 +36,15 @@ double textWidth(cairo_t* cr, const char* s, double size, bool bold) {
     return e.x_advance;
 }
 
+void tile(cairo_t* cr, RGB c, double size, const std::function<void(cairo_t*)>& sign) {
+    setColor(cr, c);
+    roundedRect(cr, 0.5, 0.5, size - 1, size - 1, 5);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.6);
+    sign(cr);
+}
+
 bool draw(const std::string& dir, const std::string& name, double w, double h,
           const std::function<void(cairo_t*)>& body) {
     cairo_surface_t* s =

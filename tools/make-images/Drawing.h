@@ -17,12 +17,18 @@ struct RGB {
     double r, g, b;
 };
 constexpr RGB kAccent{57, 186, 191};
+constexpr RGB kWhite{255, 255, 255};
+constexpr RGB kGrey{170, 170, 170};  // secondary marks and texts
+constexpr RGB kOrange{255, 160, 60};
 
 void setColor(cairo_t* cr, RGB c, double a = 1);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 // Text with its left end at x, vertically centred on cy.
 void text(cairo_t* cr, const char* s, double x, double cy, double size, bool bold = false);
 double textWidth(cairo_t* cr, const char* s, double size, bool bold = false);
+// A coloured rounded tile of size x size points (inset half a point) with a white sign drawn by
+// the body: the rows' icons of the more and service tabs.
+void tile(cairo_t* cr, RGB c, double size, const std::function<void(cairo_t*)>& sign);
 
 // Draws with the context in points; writes dir/name@2x.png.
 bool draw(const std::string& dir, const std::string& name, double w, double h,

@@ -12,8 +12,6 @@ using namespace drawing;
 namespace {
 
 constexpr RGB kBody{95, 100, 110};
-constexpr RGB kSecondary{170, 170, 170};
-constexpr RGB kWhite{255, 255, 255};
 
 // A few bars of a barcode between x0 and x1.
 void barcode(cairo_t* cr, double x0, double x1, double y, double h) {
@@ -110,7 +108,7 @@ bool drawHomeImages(const std::string& dir) {
 
     // "更多" with an arrow, at the right end of the link row.
     ok &= draw(dir, "icon_more", 60, 20, [](cairo_t* cr) {
-        setColor(cr, kSecondary);
+        setColor(cr, kGrey);
         const double w = textWidth(cr, "更多", 13);
         text(cr, "更多", 60 - 12 - w, 10, 13);
         cairo_set_line_width(cr, 1.5);
@@ -122,7 +120,7 @@ bool drawHomeImages(const std::string& dir) {
 
     // The empty history: a grey clipboard with three lines.
     ok &= draw(dir, "nomessage", 30, 30, [](cairo_t* cr) {
-        setColor(cr, kSecondary);
+        setColor(cr, kGrey);
         cairo_set_line_width(cr, 1.6);
         roundedRect(cr, 6, 4, 18, 23, 2.5);
         cairo_stroke(cr);

@@ -1,7 +1,6 @@
 // The more tab's and the tip page's pictures: the four row icons on coloured tiles and the
 // favourite button's outlined and filled stars.
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "Drawing.h"
@@ -10,21 +9,8 @@ using namespace drawing;
 
 namespace {
 
-constexpr RGB kOrange{255, 160, 60};
 constexpr RGB kBlue{80, 150, 230};
 constexpr RGB kGreen{110, 190, 90};
-constexpr RGB kGrey{170, 170, 170};
-constexpr RGB kWhite{255, 255, 255};
-
-// A coloured rounded 24-point tile with a white sign drawn by the body: the more tab's icons.
-void tile(cairo_t* cr, RGB c, const std::function<void(cairo_t*)>& sign) {
-    setColor(cr, c);
-    roundedRect(cr, 0.5, 0.5, 23, 23, 5);
-    cairo_fill(cr);
-    setColor(cr, kWhite);
-    cairo_set_line_width(cr, 1.6);
-    sign(cr);
-}
 
 // A five-pointed star path centred at (cx, cy).
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
@@ -47,7 +33,7 @@ bool drawMoreImages(const std::string& dir) {
 
     // Feedback: a speech bubble with three dots.
     ok &= draw(dir, "icon_yjfk", 24, 24, [](cairo_t* cr) {
-        tile(cr, kAccent, [](cairo_t* cr) {
+        tile(cr, kAccent, 24, [](cairo_t* cr) {
             roundedRect(cr, 5, 6, 14, 10, 2.5);
             cairo_move_to(cr, 8, 16);
             cairo_line_to(cr, 7, 19.5);
@@ -61,14 +47,14 @@ bool drawMoreImages(const std::string& dir) {
     });
     // Rating: a star.
     ok &= draw(dir, "icon_pf", 24, 24, [](cairo_t* cr) {
-        tile(cr, kOrange, [](cairo_t* cr) {
+        tile(cr, kOrange, 24, [](cairo_t* cr) {
             starPath(cr, 12, 12.6, 7.5, 3.2);
             cairo_fill(cr);
         });
     });
     // About: an "i" in a circle.
     ok &= draw(dir, "icon_gy", 24, 24, [](cairo_t* cr) {
-        tile(cr, kBlue, [](cairo_t* cr) {
+        tile(cr, kBlue, 24, [](cairo_t* cr) {
             cairo_arc(cr, 12, 12, 7, 0, 2 * M_PI);
             cairo_stroke(cr);
             cairo_arc(cr, 12, 8.7, 1, 0, 2 * M_PI);
@@ -81,7 +67,7 @@ bool drawMoreImages(const std::string& dir) {
     });
     // Version: a phone outline.
     ok &= draw(dir, "icon_bb", 24, 24, [](cairo_t* cr) {
-        tile(cr, kGreen, [](cairo_t* cr) {
+        tile(cr, kGreen, 24, [](cairo_t* cr) {
             roundedRect(cr, 8, 4.5, 8, 15, 1.8);
             cairo_stroke(cr);
             cairo_arc(cr, 12, 16.8, 0.8, 0, 2 * M_PI);

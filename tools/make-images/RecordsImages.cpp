@@ -1,7 +1,6 @@
 // The records screens' pictures: the service tab's four row icons on coloured tiles, the add
 // and remove signs, and the selection marks.
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "Drawing.h"
@@ -11,19 +10,6 @@ using namespace drawing;
 namespace {
 
 constexpr RGB kRed{233, 80, 63};
-constexpr RGB kOrange{255, 160, 60};
-constexpr RGB kGrey{170, 170, 170};
-constexpr RGB kWhite{255, 255, 255};
-
-// A coloured rounded tile with a white sign drawn by the body: the service rows' icons.
-void tile(cairo_t* cr, RGB c, const std::function<void(cairo_t*)>& sign) {
-    setColor(cr, c);
-    roundedRect(cr, 0.5, 0.5, 24, 24, 5);
-    cairo_fill(cr);
-    setColor(cr, kWhite);
-    cairo_set_line_width(cr, 1.6);
-    sign(cr);
-}
 
 // A disc with a plus (add) or a minus (remove) in white.
 void signDisc(cairo_t* cr, double size, RGB c, bool plus) {
@@ -49,7 +35,7 @@ bool drawRecordsImages(const std::string& dir) {
 
     // The medicine box: a case with a handle and a cross.
     ok &= draw(dir, "icon_wdyx", 25, 25, [](cairo_t* cr) {
-        tile(cr, kAccent, [](cairo_t* cr) {
+        tile(cr, kAccent, 25, [](cairo_t* cr) {
             roundedRect(cr, 10, 5, 5, 3, 1);
             cairo_stroke(cr);
             roundedRect(cr, 5, 8, 15, 12, 2);
@@ -63,7 +49,7 @@ bool drawRecordsImages(const std::string& dir) {
     });
     // The reminders: an alarm clock.
     ok &= draw(dir, "icon_fytx", 25, 25, [](cairo_t* cr) {
-        tile(cr, kOrange, [](cairo_t* cr) {
+        tile(cr, kOrange, 25, [](cairo_t* cr) {
             cairo_arc(cr, 12.5, 13.5, 6.5, 0, 2 * M_PI);
             cairo_stroke(cr);
             cairo_move_to(cr, 12.5, 10);
@@ -79,7 +65,7 @@ bool drawRecordsImages(const std::string& dir) {
     });
     // The favourites: a star.
     ok &= draw(dir, "icon_wdsc", 25, 25, [](cairo_t* cr) {
-        tile(cr, kRed, [](cairo_t* cr) {
+        tile(cr, kRed, 25, [](cairo_t* cr) {
             for (int i = 0; i < 10; ++i) {
                 const double r = i % 2 == 0 ? 7.5 : 3.2;
                 const double a = -M_PI / 2 + i * M_PI / 5;
@@ -92,7 +78,7 @@ bool drawRecordsImages(const std::string& dir) {
     });
     // The query history: a list with a magnifier.
     ok &= draw(dir, "icon_lsjl", 25, 25, [](cairo_t* cr) {
-        tile(cr, RGB{95, 140, 210}, [](cairo_t* cr) {
+        tile(cr, RGB{95, 140, 210}, 25, [](cairo_t* cr) {
             for (double y : {7.0, 11.0, 15.0}) {
                 cairo_move_to(cr, 6, y);
                 cairo_line_to(cr, 13, y);
