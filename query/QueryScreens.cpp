@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "query/ALDrugDetailViewController.h"
+#include "query/ALDrugFlowViewController.h"
 #include "query/ALDrugStoreViewController.h"
 #include "query/ALHandleSearchViewController.h"
 #include "query/TBScanBarcodeQRViewController.h"
@@ -13,6 +14,8 @@ void registerQueryScreens() {
     screens.registerScreenClass<ALDrugDetailViewController>("ALDrugDetailViewController");
     screens.registerScreenClass<ALDrugCallBackDetailViewController>(
         "ALDrugCallBackDetailViewController");
+    // Opened by class name only; no screen of the app offers it at present.
+    screens.registerScreenClass<ALDrugFlowViewController>("ALDrugFlowViewController");
     // The home side: the first tab (replacing the frame's placeholder), scanning, manual entry.
     screens.registerScreenClass<TLHomeViewController>("TLHomeViewController");
     screens.registerScreenClass<TBScanBarcodeQRViewController>("TBScanBarcodeQRViewController");
