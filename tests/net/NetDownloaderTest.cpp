@@ -1,0 +1,109 @@
+// The download manager against the sample server: files land under the app's downloads folder,
+// an existing destination is not fetched again, and a failing source is tried six times.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "net/NetDownloader.h"
+#include "platform/core/RunLoop.h"
+#include "tests/support/QueryServerFixture.h"
+#include "tests/support/TestSupport.h"
+
+using plat::HTTPError;
+using testing_support::QueryServerTest;
+namespace fs = std::filesystem;
+
+namespace {
+struct Outcome {
+    bool called = false;
+    std::optional<std::string> location;
+    std::optional<HTTPError> error;
+};
+NetDownloader::CompletionHandler recorder(Outcome& out) {
+    return [&out](const std::optional<std::string>& location,
+                  const std::optional<HTTPError>& error) {
+        out.called = true;
+        out.location = location;
+        out.error = error;
+    };
+}
+}  // namespace
+
+TEST(NetDownloaderTest, UsesTheBackgroundSessionAndTenPlaces) {
+    auto& d = NetDownloader::sharedManager();
+    EXPECT_EQ(&d, &NetDownloader::sharedManager());
+    EXPECT_EQ(d.sessionIdentifier(), "com.http.downloader.configuration");
+    EXPECT_EQ(d.downloadQueue().maxConcurrentOperationCount(), 10);
+    EXPECT_TRUE(d.retryCountDict().empty());
+}
+
+TEST(NetDownloaderTest, AnExistingDestinationCountsAsDownloaded) {
+    auto d = std::make_shared<NetDownloader>();
+    const std::string path = NetDownloader::downloadsDirectory() + "/have.png";
+    std::ofstream(path) << "x";
+    Outcome out;
+    d->download("http://127.0.0.1:1/images/D01.png", path, nullptr, recorder(out));
+    EXPECT_TRUE(out.called);
+    EXPECT_EQ(out.location, path);
+    EXPECT_FALSE(out.error);
+    EXPECT_TRUE(d->retryCountDict().empty());
+    EXPECT_EQ(d->downloadQueue().operationCount(), 0u);
+}
+
+TEST_F(QueryServerTest, DownloaderSavesThePictureAndForgetsTheKey) {
+    auto d = std::make_shared<NetDownloader>();
+    const std::string path = NetDownloader::downloadsDirectory() + "/D01.png";
+    Outcome out;
+    d->download(server.baseURL() + "/images/D01.png", path, nullptr, recorder(out));
+    EXPECT_EQ(d->retryCountDict()["D01.png"], "0");
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.called; }));
+    EXPECT_FALSE(out.error) << (out.error ? out.error->description() : "");
+    EXPECT_EQ(out.location, path);
+    std::ifstream in(path, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_FALSE(fs::exists(path + ".part"));
+    EXPECT_FALSE(d->retryCountDict().contains("D01.png"));
+    EXPECT_EQ(server.requests("/images/D01.png").size(), 1u);
+}
+
+TEST_F(QueryServerTest, DownloaderTriesAFailingSourceSixTimes) {
+    auto d = std::make_shared<NetDownloader>();
+    const std::string path = NetDownloader::downloadsDirectory() + "/NOPE.png";
+    Outcome out;
+    d->download(server.baseURL() + "/images/NOPE.png", path, nullptr, recorder(out));
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.called; }, 30));
+    ASSERT_TRUE(out.error);
+    EXPECT_FALSE(out.location);
+    EXPECT_FALSE(fs::exists(path));  // an error page is not saved as the picture
+    EXPECT_FALSE(d->retryCountDict().contains("NOPE.png"));
+    EXPECT_EQ(server.requests("/images/NOPE.png").size(), 6u);
+}
+
+TEST_F(QueryServerTest, DownloaderRunsAtMostTenAtOnce) {
+    auto d = std::make_shared<NetDownloader>();
+    const std::string dir = NetDownloader::downloadsDirectory();
+    int finished = 0;
+    const int total = 14;
+    for (int i = 0; i < total; ++i) {
+        d->download(server.baseURL() + "/images/D01.png",
+                    dir + "/copy" + std::to_string(i) + ".png", nullptr,
+                    [&finished](const std::optional<std::string>&,
+                                const std::optional<HTTPError>& error) {
+                        EXPECT_FALSE(error);
+                        ++finished;
+                    });
+    }
+    EXPECT_EQ(d->downloadQueue().runningCount(), 10u);
+    EXPECT_EQ(d->downloadQueue().operationCount(), static_cast<std::size_t>(total));
+    std::size_t most = 0;
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        most = std::max(most, d->downloadQueue().runningCount());
+        return finished == total;
+    }));
+    EXPECT_LE(most, 10u);
+    EXPECT_TRUE(d->retryCountDict().empty());
+    plat::RunLoop::main().drain();
+}
