@@ -6,6 +6,7 @@
 #include "query/ALDrugFlowViewController.h"
 #include "query/ALDrugStoreViewController.h"
 #include "query/ALHandleSearchViewController.h"
+#include "query/ALScanViewController.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "query/TLHomeViewController.h"
 
@@ -20,6 +21,8 @@ void registerQueryScreens() {
     screens.registerScreenClass<TLHomeViewController>("TLHomeViewController");
     screens.registerScreenClass<TBScanBarcodeQRViewController>("TBScanBarcodeQRViewController");
     screens.registerScreenClass<ALHandleSearchViewController>("ALHandleSearchViewController");
+    // The earlier scan screen, opened by class name only.
+    screens.registerScreenClass<ALScanViewController>("ALScanViewController");
     // The nearby-pharmacy tab (replacing the frame's placeholder).
     screens.registerScreenClass<ALDrugStoreViewController>("ALDrugStoreViewController");
 }

@@ -1,0 +1,135 @@
+#include "query/ALScanViewController.h"
+
+#include "platform/core/Color.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/Layer.h"
+#include "query/ALDrugDetailViewController.h"
+#include "query/TBScanBarcodeQRViewController.h"
+#include "widgets/ZXUIHelper.h"
+
+namespace {
+const plat::Color kTextGrey = plat::Color::rgb(95, 100, 110);
+}  // namespace
+
+void ALScanViewController::viewDidLoad() {
+    JK_BaseViewController::viewDidLoad();
+    setTitle(kTitle);
+    isScan = false;
+    // The beep is a bundle sound; with no sound service here its id only marks that it exists.
+    soundID = plat::Bundle::main().pathForResource("beep-beep", "aiff") ? 1 : 0;
+    addAllUIResources();
+}
+
+void ALScanViewController::viewWillAppear(bool animated) {
+    JK_BaseViewController::viewWillAppear(animated);
+    setIsNavBackItemHidden(false);
+    isScan = false;
+}
+
+void ALScanViewController::addAllUIResources() {
+    _yOffSet = 0;
+    scanVc = std::make_shared<TBScanBarcodeQRViewController>();
+    addChildViewController(scanVc);
+    contentView->addSubview(scanVc->view());
+    if (const auto& container = scanVc->containerView())
+        container->addSubview(std::make_shared<plat::View>(plat::Rect(0, 0, 100, 100)));
+    addTopMaskView();
+    addBottomMaskView();
+    add4CornerView();
+    initRightButton();
+}
+
+void ALScanViewController::initRightButton() { setNavEventBtnTitle(std::string("手动输入")); }
+
+void ALScanViewController::handleInputAction() {
+    pushViewControllerWithName("ALHandleSearchViewController", [](plat::ViewController&) {});
+}
+
+void ALScanViewController::readerViewDidReadSymbols(
+    const std::vector<plat::BarcodeScanResult>& symbols) {
+    if (isScan) return;
+    isScan = true;
+    if (symbols.empty()) return;
+    playSystemSound();
+    ScanResult(symbols.front().text);
+}
+
+void ALScanViewController::ScanResult(const std::string& code) {
+    if (barCodeLabel) barCodeLabel->setText(code);
+    if (inputField) inputField->setText(code);
+    pushViewControllerWithName("ALDrugDetailViewController", [code](plat::ViewController& s) {
+        if (auto* detail = dynamic_cast<ALDrugDetailViewController*>(&s)) {
+            detail->barCode = code;
+            detail->operType = "1";
+        }
+    });
+}
+
+void ALScanViewController::playSystemSound() { ++beepsPlayed_; }
+
+void ALScanViewController::addTopMaskView() {
+    topMask_ = std::make_shared<plat::View>(plat::Rect(0, 0, contentView->width(), 80));
+    topMask_->setBackgroundColor(plat::Color::black(0.3));
+    contentView->addSubview(topMask_);
+}
+
+void ALScanViewController::addBottomMaskView() {
+    const double w = contentView->width();
+    bottomMask_ = std::make_shared<plat::View>(
+        plat::Rect(0, 330, w, contentView->height() - 80 - 250));
+    bottomMask_->setBackgroundColor(plat::Color::black(0.3));
+    contentView->addSubview(bottomMask_);
+    auto hint = ZXUIHelper::createUILabelWithText(kHint, plat::Color::white(),
+                                                  plat::TextAlignment::Center,
+                                                  plat::Font::systemFont(14), w - 24);
+    hint->setOrigin(plat::Point(12, bottomMask_->height() - 12 - hint->height()));
+    bottomMask_->addSubview(hint);
+}
+
+void ALScanViewController::add4CornerView() {
+    const double w = contentView->width();
+    cornerView_ = std::make_shared<plat::View>(plat::Rect(0, 80, w, 250));
+    cornerView_->setBackgroundColor(plat::Color::clear());
+    contentView->addSubview(cornerView_);
+    const struct {
+        const char* name;
+        plat::Point origin;
+    } corners[] = {{"sm_1", {20, 20}}, {"sm_2", {w - 50, 20}}, {"sm_3", {20, 210}},
+                   {"sm_4", {w - 50, 210}}};
+    for (const auto& c : corners) {
+        auto image = std::make_shared<plat::ImageView>(plat::Rect(c.origin.x, c.origin.y, 30, 20));
+        image->setImage(plat::Image::named(c.name));
+        cornerView_->addSubview(image);
+    }
+    aimingLine_ = std::make_shared<plat::Layer>();
+    aimingLine_->setFrame(plat::Rect(20, cornerView_->height() / 2 - 1, w - 40, 2));
+    aimingLine_->setBackgroundColor(plat::Color::rgb(255, 0, 0));
+    cornerView_->layer().addSublayer(aimingLine_);
+}
+
+void ALScanViewController::addScanInfoView() {
+    auto label = std::make_shared<RUILabel>(plat::Rect(), "请把条码置于方框中间：",
+                                            plat::Font::boldSystemFont(14), kTextGrey);
+    label->setOrigin(plat::Point((contentView->width() - label->width()) / 2, _yOffSet));
+    contentView->addSubview(label);
+    _yOffSet += label->height() + 12;
+}
+
+void ALScanViewController::addBarCodeView() {
+    barCodeLabel = std::make_shared<RUILabel>(plat::Rect(), "", plat::Font::boldSystemFont(16),
+                                              kTextGrey);
+    const double h = plat::Font::boldSystemFont(16).lineHeight();
+    barCodeLabel->setFrame(plat::Rect(12, _yOffSet, contentView->width() - 24, h));
+    barCodeLabel->setTextAlignment(plat::TextAlignment::Center);
+    contentView->addSubview(barCodeLabel);
+    _yOffSet += barCodeLabel->height() + 12;
+}
+
+void ALScanViewController::addScanImageView() {
+    scanImageView = std::make_shared<plat::ImageView>(
+        plat::Rect(12, _yOffSet, contentView->width() - 24, 250));
+    contentView->addSubview(scanImageView);
+    _yOffSet += 250 + 12;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// An earlier scan screen titled "扫码": the scan screen embedded as a child, masks above and below
+// the scan band, four corner marks and a red aiming line over it, and "手动输入" on the bar. Its
+// read path takes the codes of a reader (zbar) and lets one read through per appearance: the
+// first read beeps and opens the drug detail for the code. Nothing opens this screen at present;
+// it is registered by class name.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/JK_BaseViewController.h"
+#include "platform/services/BarcodeScanResult.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "widgets/RUILabel.h"
+
+class TBScanBarcodeQRViewController;
+
+class ALScanViewController : public JK_BaseViewController {
+  public:
+    static constexpr const char* kTitle = "扫码";
+    static constexpr const char* kHint =
+        "请将条形码置于扫描框的红线内，避免反光和阴影，提示：【中国药品电子监管码】和【商品码】"
+        "一般分别位于药盒的背面和侧面";
+
+    std::string className() const override { return "ALScanViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void addAllUIResources();
+    void initRightButton();
+    void navEventActionHandler() override { handleInputAction(); }
+    void handleInputAction();
+    // The reader's read callback with the codes of one read.
+    void readerViewDidReadSymbols(const std::vector<plat::BarcodeScanResult>& symbols);
+    void ScanResult(const std::string& code);
+
+    void addTopMaskView();
+    void addBottomMaskView();
+    void add4CornerView();
+    void addScanInfoView();
+    void addBarCodeView();
+    void addScanImageView();
+
+    // Sound playback is not available on this machine: the beep is counted instead of played.
+    int beepsPlayed() const { return beepsPlayed_; }
+
+    std::uint32_t soundID = 0;
+    double _yOffSet = 0;
+    std::shared_ptr<RUILabel> barCodeLabel;
+    std::shared_ptr<plat::ImageView> scanImageView;
+    std::shared_ptr<plat::TextField> inputField;  // never created
+    bool isScan = false;
+    std::shared_ptr<TBScanBarcodeQRViewController> scanVc;
+    std::shared_ptr<plat::TextView> resultText;
+    std::string urlString;
+
+    std::shared_ptr<plat::View> topMaskView() const { return topMask_; }
+    std::shared_ptr<plat::View> bottomMaskView() const { return bottomMask_; }
+    std::shared_ptr<plat::View> cornerView() const { return cornerView_; }
+    std::shared_ptr<plat::Layer> aimingLine() const { return aimingLine_; }
+
+  private:
+    void playSystemSound();
+
+    int beepsPlayed_ = 0;
+    std::shared_ptr<plat::View> topMask_;
+    std::shared_ptr<plat::View> bottomMask_;
+    std::shared_ptr<plat::View> cornerView_;
+    std::shared_ptr<plat::Layer> aimingLine_;
+};
