@@ -4,6 +4,8 @@
 // The live requests read only the base address and the adapter list from it and send through
 // fresh clients of their own.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "platform/net/HTTPClient.h"
 
 class NetUploader;
+class NetRequestHelper;
+class RequestDTO;
 
 class NetHttpClient : public plat::HTTPClient {
   public:
@@ -41,6 +45,20 @@ class NetHttpClient : public plat::HTTPClient {
     void setNetUploader(std::shared_ptr<NetUploader> uploader) {
         netUploader_ = std::move(uploader);
     }
+
+    // The request pipeline (net/NetHttpClientPipeline.cpp). The completion gets success or
+    // failure; the holder is held weakly, its owner is the request manager's queue.
+    using Completion = std::function<void(bool)>;
+    void requestByType(std::int32_t type, std::shared_ptr<RequestDTO> object,
+                       const std::shared_ptr<NetRequestHelper>& requestHelper,
+                       Completion completion);
+    // Form POST of the record's parameters to the entry's path.
+    std::shared_ptr<plat::HTTPTask> post(const NetMappingModel& model,
+                                         std::shared_ptr<RequestDTO> object,
+                                         const std::shared_ptr<NetRequestHelper>& requestHelper,
+                                         Completion completion);
+    // Ends the task; its failure path then runs as for any failed transfer.
+    void cancelTask(const std::shared_ptr<plat::HTTPTask>& task);
 
     // The shared client's request writer gives up after this long.
     static constexpr double kTimeoutSeconds = 120;

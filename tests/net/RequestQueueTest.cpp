@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "net/DataManager.h"
+#include "net/NetAdapterIndex.h"
+#include "net/NetHttpClient.h"
+#include "net/NetRecords.h"
+#include "net/NetRequestHelper.h"
+#include "net/ResponseDTO.h"
+#include "net/UpdateInfoRequestDTO.h"
+#include "net/UpdateInfoResponseDTO.h"
+#include "tests/support/QueryServerFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct Outcome {
+    int succeeded = 0;
+    int failed = 0;
+    std::shared_ptr<plat::MappedRecord> record;
+    std::shared_ptr<ResponseDTO> failure;
+    bool done() const { return succeeded + failed > 0; }
+};
+
+double send(DataManager& manager, std::int32_t type, Outcome& o) {
+    return manager.asyncRequestByType(
+        type, std::make_shared<UpdateInfoRequestDTO>(),
+        [&o](std::shared_ptr<plat::MappedRecord> r) {
+            ++o.succeeded;
+            o.record = std::move(r);
+        },
+        [&o](std::shared_ptr<ResponseDTO> f) {
+            ++o.failed;
+            o.failure = std::move(f);
+        });
+}
+
+}  // namespace
+
+TEST(RequestQueue, QueuedRequestsEndInOneCallbackAndLeaveTheQueue) {
+    registerNetRecords();
+    testing_support::QueryServerFixture server;
+    ASSERT_TRUE(server.start()) << server.error();
+    DataManager& manager = DataManager::sharedManager();
+    manager.setHttpClient(std::make_shared<NetHttpClient>(server.baseURL()));
+
+    Outcome update;
+    double tag = send(manager, NetAdapterUpdateInfo, update);
+    EXPECT_EQ(manager.requestQueue().count(tag), 1u);
+    ASSERT_TRUE(testing_support::runUntil([&] { return update.done(); }));
+    ASSERT_EQ(update.succeeded, 1);
+    EXPECT_NE(std::dynamic_pointer_cast<UpdateInfoResponseDTO>(update.record), nullptr);
+    EXPECT_TRUE(manager.requestQueue().empty());
+    EXPECT_FALSE(manager.cancelAsyncRequestByTag(tag));
+    EXPECT_TRUE(server.lastRequest("/update/check").has_value());
+
+    // A negative position sends nothing and runs no callback.
+    Outcome negative;
+    double negativeTag = send(manager, -1, negative);
+    EXPECT_EQ(manager.requestQueue().count(negativeTag), 0u);
+    EXPECT_FALSE(negative.done());
+
+    // A cancelled request fails with the cancellation code and leaves the queue.
+    Outcome cancelled;
+    double cancelTag = send(manager, NetAdapterUpdateInfo, cancelled);
+    EXPECT_TRUE(manager.cancelAsyncRequestByTag(cancelTag));
+    ASSERT_TRUE(testing_support::runUntil([&] { return cancelled.done(); }));
+    ASSERT_EQ(cancelled.failed, 1);
+    EXPECT_EQ(cancelled.failure->resultCode, "-999");
+    EXPECT_TRUE(testing_support::runUntil([&] { return manager.requestQueue().empty(); }));
+
+    EXPECT_FALSE(manager.cancelAsyncRequestByTag(12345.0));
+}
+
+TEST(RequestQueue, TagsStayUniqueWhileQueued) {
+    DataManager& manager = DataManager::sharedManager();
+    DataManager::RequestQueue queue;
+    double first = manager.generateRequestTag();
+    queue[first] = nullptr;
+    manager.setRequestQueue(queue);
+    EXPECT_NE(manager.generateRequestTag(), first);
+    manager.setRequestQueue({});
+}
