@@ -29,6 +29,7 @@ TEST_F(QueryTest, EarlierScanScreenLaysItsOverlay) {
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->title(), "扫码");
     EXPECT_FALSE(scan->isScan);
+    EXPECT_NE(scan->soundID, 0u);  // the "beep-beep" aiff is in the bundle
     ASSERT_TRUE(scan->scanVc);
     EXPECT_EQ(scan->scanVc->parentViewController(), scan.get());
     const double w = scan->contentView->width();
