@@ -107,3 +107,108 @@ TEST_F(QueryServerTest, DownloaderRunsAtMostTenAtOnce) {
     EXPECT_TRUE(d->retryCountDict().empty());
     plat::RunLoop::main().drain();
 }
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+// Answers its first `failures` requests with HTTP 500 and the rest with a small body.
+class FlakyServer {
+  public:
+    explicit FlakyServer(int failures) : failures_(failures) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(fd_, 16);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FlakyServer() {
+        stop_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/f.bin"; }
+    int served() const { return served_; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            const bool fail = served_++ < failures_;
+            const std::string reply =
+                fail ? "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                     : "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+            (void)!write(c, reply.data(), reply.size());
+            close(c);
+        }
+    }
+    int failures_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<int> served_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+}  // namespace
+
+TEST(NetDownloaderTest, ADownloadThatFailsTwiceThenSucceedsIsReportedAsSuccess) {
+    FlakyServer flaky(2);
+    auto d = std::make_shared<NetDownloader>();
+    const std::string path = NetDownloader::downloadsDirectory() + "/f.bin";
+    Outcome out;
+    d->download(flaky.url(), path, nullptr, recorder(out));
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.called; }));
+    EXPECT_FALSE(out.error);
+    EXPECT_EQ(out.location, path);
+    EXPECT_EQ(flaky.served(), 3);
+    EXPECT_FALSE(d->retryCountDict().contains("f.bin"));
+    std::ifstream in(path);
+    std::string body;
+    std::getline(in, body);
+    EXPECT_EQ(body, "hello");
+}
+
+TEST(NetDownloaderTest, SameFileNameInTwoFoldersSharesOneCount) {
+    FlakyServer flaky(100);
+    auto d = std::make_shared<NetDownloader>();
+    const std::string a = NetDownloader::downloadsDirectory() + "/a/f.bin";
+    const std::string b = NetDownloader::downloadsDirectory() + "/b/f.bin";
+    Outcome first, second;
+    int servedWhenOneEnded = -1;
+    auto note = [&](Outcome& out) {
+        return [&](const std::optional<std::string>& location,
+                   const std::optional<HTTPError>& error) {
+            if (servedWhenOneEnded < 0) servedWhenOneEnded = flaky.served();
+            recorder(out)(location, error);
+        };
+    };
+    d->download(flaky.url(), a, nullptr, note(first));
+    d->download(flaky.url(), b, nullptr, note(second));
+    EXPECT_EQ(d->retryCountDict().size(), 1u);
+    ASSERT_TRUE(testing_support::runUntil([&] { return first.called && second.called; }));
+    EXPECT_TRUE(first.error);
+    EXPECT_TRUE(second.error);
+    // The first to run out did so before twelve tries in all: the two shared one count.
+    EXPECT_LT(servedWhenOneEnded, 12);
+    EXPECT_TRUE(d->retryCountDict().empty());
+    plat::RunLoop::main().drain();
+}
