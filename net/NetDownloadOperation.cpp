@@ -38,8 +38,7 @@ void NetDownloadOperation::main() {
     const std::string saveURL = saveURL_;
     auto task = sessionManager_->downloadTaskWithRequest(
         std::move(request), [saveURL](const HTTPResponse&) { return saveURL; },
-        [self](const std::optional<std::string>& location,
-               const std::optional<HTTPError>& error) {
+        [self](const std::optional<std::string>& location, const std::optional<HTTPError>& error) {
             if (self->completionHandler_) self->completionHandler_(location, error);
             self->done();
         });

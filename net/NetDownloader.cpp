@@ -54,7 +54,9 @@ std::shared_ptr<NetDownloader> NetDownloader::sharedManagerShared() {
     return shared;
 }
 
-NetDownloader& NetDownloader::sharedManager() { return *sharedManagerShared(); }
+NetDownloader& NetDownloader::sharedManager() {
+    return *sharedManagerShared();
+}
 
 std::string NetDownloader::downloadsDirectory() {
     fs::path dir = fs::path(Settings::shared().appDataDir()) / "Downloads";

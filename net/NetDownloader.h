@@ -38,7 +38,8 @@ class NetDownloader : public plat::URLSessionManager {
 
     // progress is handed on to the retries but never filled.
     void download(const std::string& url, const std::string& toSaveURL,
-                  std::shared_ptr<plat::HTTPProgress>* progress, CompletionHandler completionHandler);
+                  std::shared_ptr<plat::HTTPProgress>* progress,
+                  CompletionHandler completionHandler);
 
     NetOperationQueue& downloadQueue() { return downloadQueue_; }
     // File name -> retries so far (the text "0" at first, then numbers).

@@ -17,9 +17,9 @@ class RImageBtn : public plat::Button {
     // A plain button.
     static std::shared_ptr<RImageBtn> initWithFrame(const plat::Rect& frame);
     // The given image, unchanged, is the normal background.
-    static std::shared_ptr<RImageBtn> initWithFrameImage(const plat::Rect& frame,
-                                                         std::shared_ptr<const plat::Image> btnImage,
-                                                         const std::string& btnTitle);
+    static std::shared_ptr<RImageBtn> initWithFrameImage(
+        const plat::Rect& frame, std::shared_ptr<const plat::Image> btnImage,
+        const std::string& btnTitle);
     // The named image, stretchable without caps, is the normal background.
     static std::shared_ptr<RImageBtn> initWithFrameImageTitle(const plat::Rect& frame,
                                                               const std::string& btnImage,

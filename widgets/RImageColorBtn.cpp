@@ -9,8 +9,8 @@ std::shared_ptr<RImageColorBtn> RImageColorBtn::initWithFrame(const Rect& frame)
 }
 
 std::shared_ptr<RImageColorBtn> RImageColorBtn::initWithFrameImageColorTitle(
-    const Rect& frame, const std::string& btnImage, const Color& btnColor,
-    const Color& titleColor, const std::string& btnTitle) {
+    const Rect& frame, const std::string& btnImage, const Color& btnColor, const Color& titleColor,
+    const std::string& btnTitle) {
     auto b = initWithFrame(frame);
     const double w = frame.size.width, h = frame.size.height;
     b->iconView_ = std::make_shared<ImageView>(Rect((w - 16) / 2, (h / 2 - 16) / 2 + 2, 16, 16));

@@ -21,12 +21,12 @@ struct Outcome {
     std::optional<HTTPError> error;
 };
 NetDownloader::CompletionHandler recorder(Outcome& out) {
-    return [&out](const std::optional<std::string>& location,
-                  const std::optional<HTTPError>& error) {
-        out.called = true;
-        out.location = location;
-        out.error = error;
-    };
+    return
+        [&out](const std::optional<std::string>& location, const std::optional<HTTPError>& error) {
+            out.called = true;
+            out.location = location;
+            out.error = error;
+        };
 }
 }  // namespace
 
@@ -88,13 +88,13 @@ TEST_F(QueryServerTest, DownloaderRunsAtMostTenAtOnce) {
     int finished = 0;
     const int total = 14;
     for (int i = 0; i < total; ++i) {
-        d->download(server.baseURL() + "/images/D01.png",
-                    dir + "/copy" + std::to_string(i) + ".png", nullptr,
-                    [&finished](const std::optional<std::string>&,
-                                const std::optional<HTTPError>& error) {
-                        EXPECT_FALSE(error);
-                        ++finished;
-                    });
+        d->download(
+            server.baseURL() + "/images/D01.png", dir + "/copy" + std::to_string(i) + ".png",
+            nullptr,
+            [&finished](const std::optional<std::string>&, const std::optional<HTTPError>& error) {
+                EXPECT_FALSE(error);
+                ++finished;
+            });
     }
     EXPECT_EQ(d->downloadQueue().runningCount(), 10u);
     EXPECT_EQ(d->downloadQueue().operationCount(), static_cast<std::size_t>(total));
@@ -195,11 +195,11 @@ TEST(NetDownloaderTest, SameFileNameInTwoFoldersSharesOneCount) {
     Outcome first, second;
     int servedWhenOneEnded = -1;
     auto note = [&](Outcome& out) {
-        return [&](const std::optional<std::string>& location,
-                   const std::optional<HTTPError>& error) {
-            if (servedWhenOneEnded < 0) servedWhenOneEnded = flaky.served();
-            recorder(out)(location, error);
-        };
+        return
+            [&](const std::optional<std::string>& location, const std::optional<HTTPError>& error) {
+                if (servedWhenOneEnded < 0) servedWhenOneEnded = flaky.served();
+                recorder(out)(location, error);
+            };
     };
     d->download(flaky.url(), a, nullptr, note(first));
     d->download(flaky.url(), b, nullptr, note(second));

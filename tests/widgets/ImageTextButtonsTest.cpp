@@ -36,8 +36,8 @@ TEST_F(WidgetTest, ImageBtnTitleFormsKeepTheirLabelButTheThreeImageFormsDoNot) {
     EXPECT_EQ(attributed->titleLabel()->font(), Font::systemFont(14));
     EXPECT_EQ(attributed->titleLabel()->textAlignment(), TextAlignment::Left);
 
-    auto states = RImageBtn::initWithFrameImageStateTitle(frame, "btn_green_n", "btn_green_p",
-                                                          "", "选择");
+    auto states =
+        RImageBtn::initWithFrameImageStateTitle(frame, "btn_green_n", "btn_green_p", "", "选择");
     EXPECT_EQ(states->titleLabel(), nullptr);
     // No highlighted background of its own: the lookup falls back to the normal one.
     EXPECT_EQ(states->backgroundImageForState(ControlState::Highlighted),
@@ -45,9 +45,9 @@ TEST_F(WidgetTest, ImageBtnTitleFormsKeepTheirLabelButTheThreeImageFormsDoNot) {
     EXPECT_NE(states->backgroundImageForState(ControlState::Selected),
               states->backgroundImageForState(ControlState::Normal));
 
-    auto capped = RImageBtn::initWithFrameImageStateTitle(
-        frame, "btn_green_n", "btn_green_p", "btn_gray_p", "选择", Color::rgb(1, 2, 3),
-        TextAlignment::Right);
+    auto capped =
+        RImageBtn::initWithFrameImageStateTitle(frame, "btn_green_n", "btn_green_p", "btn_gray_p",
+                                                "选择", Color::rgb(1, 2, 3), TextAlignment::Right);
     auto high = capped->backgroundImageForState(ControlState::Highlighted);
     ASSERT_NE(high, nullptr);
     EXPECT_EQ(high->leftCapWidth(), 10);
@@ -88,9 +88,8 @@ TEST_F(WidgetTest, RadioBtnToleratesAnItemWithoutItsKeys) {
 }
 
 TEST_F(WidgetTest, ImageColorBtnLaysOutIconOverTitle) {
-    auto b = RImageColorBtn::initWithFrameImageColorTitle(Rect(0, 0, 80, 60), "btn_red_n",
-                                                          Color::rgb(9, 9, 9), Color::white(),
-                                                          "拍照");
+    auto b = RImageColorBtn::initWithFrameImageColorTitle(
+        Rect(0, 0, 80, 60), "btn_red_n", Color::rgb(9, 9, 9), Color::white(), "拍照");
     EXPECT_TRUE(rectNear(b->iconView()->frame(), Rect(32, 9, 16, 16)));
     EXPECT_TRUE(rectNear(b->nameLabel()->frame(), Rect(2, 32, 76, 16)));
     EXPECT_EQ(b->backgroundColor(), Color::rgb(9, 9, 9));
