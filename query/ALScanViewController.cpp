@@ -62,7 +62,7 @@ void ALScanViewController::ScanResult(const std::string& code) {
     pushViewControllerWithName("ALDrugDetailViewController", [code](plat::ViewController& s) {
         if (auto* detail = dynamic_cast<ALDrugDetailViewController*>(&s)) {
             detail->barCode = code;
-            detail->operType = "1";
+            detail->operType = std::string("1");  // g++ 12 warns (falsely) on a literal here
         }
     });
 }
