@@ -54,12 +54,12 @@ void ALDrugInfoTree::loadData() {
     auto heading = DrugInfoItemDTO::dataObjectWithName("药品详细介绍：",
                                                        nlohmann::json::array({paragraph}));
     heading->showType = "1";
-    auto spec = DrugInfoItemDTO::dataObjectWithName("规格：10g*9袋", nlohmann::json::array());
-    spec->showType = "1";
+    auto packSize = DrugInfoItemDTO::dataObjectWithName("规格：10g*9袋", nlohmann::json::array());
+    packSize->showType = "1";
     auto approval =
         DrugInfoItemDTO::dataObjectWithName("批准文号：国药准字Z44021940", nlohmann::json::array());
     approval->showType = "1";
-    data = {heading, spec, approval};
+    data = {heading, packSize, approval};
     children_.clear();
     if (auto tree = treeView.lock()) tree->reloadTree();
 }

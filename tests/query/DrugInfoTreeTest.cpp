@@ -72,13 +72,13 @@ TEST_F(DrugInfoTreeTest, DeletingTopAndNestedRows) {
     EXPECT_FALSE(ALDrugInfoCell::hasChildren(*source.data[0]));
 
     // A top-level row leaves data; the others keep their order.
-    plat::TreeItem spec = source.data[1];
-    source.commitDelete(*tree, spec);
+    plat::TreeItem packSize = source.data[1];
+    source.commitDelete(*tree, packSize);
     ASSERT_EQ(source.data.size(), 2u);
     EXPECT_EQ(source.data[1]->value, "批准文号：国药准字Z44021940");
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(tree->lastRowAnimation(), plat::TableViewRowAnimation::Right);
-    EXPECT_EQ(tree->rowForItem(spec), -1);
+    EXPECT_EQ(tree->rowForItem(packSize), -1);
 }
 
 TEST_F(DrugInfoTreeTest, DeletingAnExpandedTopRowTakesItsChildrenAlong) {
