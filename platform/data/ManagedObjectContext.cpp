@@ -123,6 +123,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(
 
 void ManagedObjectContext::objectChanged(ManagedObject& object) {
     checkThread();
+    bumpGeneration(*object.entity_);
     ++object.changeCount_;
     unsynced_[&object] = object.shared_from_this();
 }
@@ -222,7 +223,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     checkThread();
     std::vector<std::shared_ptr<ManagedObject>> found;
     EntityCache& cache = registry_[&entity];
-    if (cache.complete || !store_) {
+    if (!store_ || (cache.complete && !answeredByFileIndex(entity, conditions))) {
         // Everything of this entity is here already (or there is no file to read).
         found.reserve(cache.objects.size());
         for (const auto& [id, object] : cache.objects) {
@@ -264,6 +265,19 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
               [](const auto& a, const auto& b) { return a->id_ < b->id_; });
     found.insert(found.end(), pending.begin(), pending.end());
     return found;
+}
+
+bool ManagedObjectContext::answeredByFileIndex(const EntityDescription& entity,
+                                               const std::vector<Condition>& conditions) const {
+    // A walk of everything loaded costs a comparison per object; the file's index finds the
+    // few that match. Unsaved changes are laid over what the file answers, as for any find.
+    for (const auto& condition : conditions) {
+        if (condition.ids || condition.notNull) continue;
+        if (condition.column < 0) return true;
+        if (condition.column >= static_cast<int>(entity.attributes.size())) return true;
+        if (entity.attributes[condition.column].indexed) return true;
+    }
+    return false;
 }
 
 bool ManagedObjectContext::conditionsFor(const EntityDescription& entity,
@@ -418,6 +432,7 @@ void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
                 }
             }
         } else if (object->queuedCount_ == count) {
+            bumpGeneration(*object->entity_);
             // Not written: the next save writes it again.
             object->queuedCount_ = object->storedCount_;
             if (object->inserted_) object->insertQueued_ = false;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -92,6 +93,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
                                                                 bool ascending,
                                                                 const Predicate& predicate = {});
 
+    // An equality on an indexed attribute (or a to-one relation) is answered through the file's
+    // index with the context's unsaved changes laid over it, also once the whole entity has been
+    // read, so finding one object among many costs one indexed read, not a walk of them all.
+
     // Reads a to-many relation of many objects at once (one read instead of one per object).
     void prefetchRelationship(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                               const std::string& key);
@@ -136,6 +141,55 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
         ensureClass<T>();
         return cast<T>(findAllSortedBy(T::kEntityName, key, ascending, predicate));
     }
+
+    // ---- Reading many rows without making objects ----
+    //
+    // For lists of any length: these read values straight from the file, after every save
+    // queued so far, and keep nothing in the context. They see every change handed to a save,
+    // but not the changes made since (hasUnsavedChanges says whether there are any); without a
+    // file they answer nothing.
+
+    // One row read: the object's key and the values asked for, in the order asked.
+    struct ValueRow {
+        std::int64_t objectID = 0;
+        std::int64_t ownerID = 0;  // fetchRelatedValues: the key of the object it belongs to
+        std::vector<AttributeValue> values;
+    };
+    struct ValueRequest {
+        std::vector<std::string> keys;        // attributes to read
+        Predicate predicate;                  // equalities every row meets
+        std::vector<std::int64_t> objectIDs;  // when not empty: only these objects
+        // Order: by this attribute, then by key, both ascending or both descending, so a
+        // descending order is exactly the reverse of the ascending one. Absent values come
+        // first ascending (as in findAllSortedBy) and last descending. Empty: no order.
+        std::string sortKey;
+        bool ascending = true;
+        // Keyset paging: only the rows after the one with this sortKey value and this key.
+        std::optional<std::pair<AttributeValue, std::int64_t>> after;
+        std::size_t limit = 0;  // 0: every row
+    };
+    // nullopt when the entity or a key is unknown, there is no file, or the file cannot be read.
+    std::optional<std::vector<ValueRow>> fetchValues(const std::string& entityName,
+                                                     const ValueRequest& request);
+    // The members of a to-many relation of many objects: their keys, their owners' keys and the
+    // values of `keys`, in no particular order.
+    std::optional<std::vector<ValueRow>> fetchRelatedValues(
+        const std::string& entityName, const std::string& relationshipKey,
+        const std::vector<std::int64_t>& ownerIDs, const std::vector<std::string>& keys);
+    // How many objects of the entity meet the predicate.
+    std::optional<std::int64_t> countForEntity(const std::string& entityName,
+                                               const Predicate& predicate = {});
+    // Sets one attribute of many stored objects in one write, straight to the file (after the
+    // queued saves) and into the objects the context holds, without marking anything changed.
+    // Keys the file does not hold are skipped.
+    SaveResult updateValues(const std::string& entityName, const std::string& key,
+                            const std::vector<std::pair<std::int64_t, AttributeValue>>& values);
+    // Whether objects of the entity have changes that no save has taken yet.
+    bool hasUnsavedChanges(const std::string& entityName) const;
+    // Counts every change of the entity's objects seen by this context: made by the app,
+    // undone by a failed save or written by updateValues. Callers that keep something derived
+    // from the entity compare it to know whether that still holds.
+    std::uint64_t changeGeneration(const std::string& entityName) const;
 
     // ---- Save ----
 
@@ -191,6 +245,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     Batch collectChanges();
     void finishSave(const Batch& batch, bool ok);
     void checkThread() const;
+    // Whether a find with these conditions reads the file even when the entity is all loaded.
+    bool answeredByFileIndex(const EntityDescription& entity,
+                             const std::vector<Condition>& conditions) const;
+    void bumpGeneration(const EntityDescription& entity) { ++generation_[&entity]; }
 
     std::shared_ptr<const DataModel> model_;
     std::shared_ptr<RecordStore> store_;
@@ -207,6 +265,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::unordered_map<ManagedObject*, std::shared_ptr<ManagedObject>> unsynced_;
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;
     std::unordered_map<const EntityDescription*, ManagedObjectClasses::Factory> factories_;
+    std::unordered_map<const EntityDescription*, std::uint64_t> generation_;
 };
 
 }  // namespace plat
