@@ -17,6 +17,8 @@ class ALDrugAlertModel;
 class ALDrugBoxModel;
 class ALDrugInfoDTO;
 class ALFeedbackRequestDTO;
+class ALHistoryList;
+class HistoryCache;
 class ALLittleDataDTO;
 class CodeQueryRequestDTO;
 class ResponseDTO;
@@ -31,6 +33,7 @@ public:
         std::function<void(std::vector<std::shared_ptr<ALLittleDataDTO>> list, bool success)>;
     using HistoryListBlock =
         std::function<void(std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool success)>;
+    using HistoryRowsBlock = std::function<void(std::shared_ptr<ALHistoryList> list, bool success)>;
 
     static ALModuleDataHelper& sharedALModuleDataHelper();
 
@@ -74,8 +77,13 @@ public:
 
     // Replaces the row of the answer's code (if any) with a new row, in one write.
     void saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO>& info, MessageBlock block);
-    // Every row, newest first, as ALDrugInfoDTO records whose queryDate is the day "yyyy-MM-dd".
+    // Every row, newest first, as ALDrugInfoDTO records whose queryDate is the day "yyyy-MM-dd",
+    // each with its items. Reads the whole history: screens use getSearchHistoryRows.
     void getSearchHistoryList(HistoryListBlock block);
+    // The same rows as a list whose rows are read from the store as they are shown (without
+    // their items, which ALHistoryList::itemsAt reads), so a history of any length appears at
+    // once. Answers before returning.
+    void getSearchHistoryRows(HistoryRowsBlock block);
     void deleteHistoryByCode(const std::optional<std::string>& code, MessageBlock block);
 
     // ---- Server requests (ALModuleDataHelperNet.cpp) ----
@@ -89,4 +97,9 @@ public:
 
 private:
     ALModuleDataHelper();
+    ~ALModuleDataHelper();
+
+    // The query history's order, kept between calls and changed by the saves and deletes
+    // above (HistoryCache says how it stays in step with the store).
+    std::unique_ptr<HistoryCache> history_;
 };
