@@ -4,9 +4,9 @@
 // time and then kept for the life of the list, so a mark set on a row (isSelected) stays while
 // the list is shown, and a list of 100,000 rows costs only the pages shown.
 //
-// A row carries code, prodName, produceEntName, prodImgUrl, queryInfo, the day of its query
-// ("yyyy-MM-dd", device time zone) as queryDate, isSelected "0" and retCode 0; its items are
-// read only when asked for (itemsAt).
+// A row carries what a history row shows: code, prodName, the day of its query ("yyyy-MM-dd",
+// device time zone) as queryDate, isSelected "0" and retCode 0. Its items are read only when
+// asked for (itemsAt); allWithItems gives every row with all it holds.
 //
 // A list is a snapshot of the history when it was handed out; later saves and deletes show in
 // the next list. It is used on the main thread only.
@@ -45,12 +45,17 @@ class ALHistoryList {
     Records loadedRows() const;
     // The stored items of the row at a position, in no particular order.
     std::vector<std::shared_ptr<DrugInfoItemDTO>> itemsAt(std::size_t position) const;
-    // Every row with its items, read in as few reads as the store allows.
+    // Every row as new records with all the row holds (produceEntName, prodImgUrl and
+    // queryInfo too) and its items, read in as few reads as the store allows.
     Records allWithItems() const;
 
   private:
-    // Makes the records of positions [begin, end) in one read.
+    // Keeps the records of positions [begin, end), made in one read.
     void read(std::size_t begin, std::size_t end) const;
+    // New records of positions [begin, end) (null where a row is gone) and their keys: with
+    // what a row shows, or `full` with every attribute.
+    Records readRecords(std::size_t begin, std::size_t end, bool full,
+                        std::vector<std::int64_t>* keys) const;
     std::vector<std::int64_t> keysFrom(std::size_t begin, std::size_t end) const;
 
     std::weak_ptr<plat::ManagedObjectContext> context_;
@@ -62,6 +67,8 @@ class ALHistoryList {
     mutable Records records_;
     mutable std::vector<std::int64_t> keyOf_;
     mutable std::vector<bool> pagesRead_;
+    mutable std::size_t nextPage_ = 0;  // the page after the last run read
+    mutable std::size_t lastRun_ = 1;   // pages in that run
     struct Days;
     mutable std::unique_ptr<Days> days_;
 };

@@ -26,33 +26,37 @@ bool HistoryOrder::newerThan(const Key& a, const Key& b) {
     return a.id > b.id;
 }
 
-bool HistoryOrder::readMore(plat::ManagedObjectContext& context, std::size_t wanted) {
+std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::readNext(
+    plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
     plat::ManagedObjectContext::ValueRequest request;
     request.keys = {"queryTime"};
+    request.keys.insert(request.keys.end(), keys.begin(), keys.end());
     request.sortKey = "queryTime";
     request.ascending = false;
-    request.limit = std::max(kKeysPerPage, wanted);
+    request.limit = count;
     if (!leading_.empty()) {
         const Key& last = leading_.back();
         request.after = std::make_pair(
             last.time ? plat::AttributeValue(*last.time) : plat::AttributeValue(), last.id);
     }
     auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, request);
-    if (!rows) return false;
+    if (!rows) return std::nullopt;
+    if (leading_.capacity() < count_) leading_.reserve(count_);
     for (const auto& row : *rows) {
-        const auto* time = std::get_if<plat::Date>(&row.values[0]);
+        const auto* time = std::get_if<double>(&row.values[0]);
         leading_.push_back(
-            Key{row.objectID, time ? std::optional<plat::Date>(*time) : std::nullopt});
+            Key{row.objectID, time ? std::optional<plat::Date>(plat::Date(*time)) : std::nullopt});
     }
     if (rows->size() < request.limit) allRead_ = true;
-    return true;
+    return rows;
 }
 
 std::optional<HistoryOrder::Key> HistoryOrder::keyAt(plat::ManagedObjectContext& context,
                                                      std::size_t position) {
     if (position >= count_) return std::nullopt;
     while (position >= leading_.size() && !allRead_) {
-        if (!readMore(context, position + 1 - leading_.size())) return std::nullopt;
+        const std::size_t wanted = position + 1 - leading_.size();
+        if (!readNext(context, std::max(kKeysPerPage, wanted), {})) return std::nullopt;
     }
     if (position >= leading_.size()) return std::nullopt;
     return leading_[position];

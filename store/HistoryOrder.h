@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/data/ManagedObjectContext.h"
@@ -41,9 +42,17 @@ class HistoryOrder {
     // True when a comes before b (newer) in the history.
     static bool newerThan(const Key& a, const Key& b);
 
-  private:
-    bool readMore(plat::ManagedObjectContext& context, std::size_t wanted);
+    // How many leading keys have been read, and whether that is all of them.
+    std::size_t keysRead() const { return leading_.size(); }
+    bool allKeysRead() const { return allRead_; }
+    // Reads the next `count` rows after the keys read so far and takes their keys into the
+    // order. Each row's values are its time, then the values of `keys`: a list that needs the
+    // rows' contents gets them from the same read. nothing when the store cannot be read.
+    std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> readNext(
+        plat::ManagedObjectContext& context, std::size_t count,
+        const std::vector<std::string>& keys);
 
+  private:
     std::size_t count_ = 0;
     std::vector<Key> leading_;
     bool allRead_ = false;  // leading_ holds every row

@@ -32,10 +32,8 @@ bool columnsOf(const EntityDescription& entity, const std::vector<std::string>& 
 ContextValueRow valueRow(RecordStore::Row& row, std::size_t attributeCount) {
     ContextValueRow out;
     out.objectID = row.id;
-    out.values.reserve(attributeCount);
-    for (std::size_t i = 0; i < attributeCount; ++i) {
-        out.values.push_back(toAttribute(std::move(row.columns[i])));
-    }
+    out.values = std::move(row.columns);
+    out.values.resize(attributeCount);
     return out;
 }
 
@@ -130,8 +128,10 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchRelatedVa
     std::vector<ContextValueRow> out;
     out.reserve(rows.size());
     for (auto& row : rows) {
+        std::int64_t owner = 0;
+        if (auto key = std::get_if<std::int64_t>(&row.columns.back())) owner = *key;
         auto value = valueRow(row, keys.size());
-        if (auto owner = std::get_if<std::int64_t>(&row.columns.back())) value.ownerID = *owner;
+        value.ownerID = owner;
         out.push_back(std::move(value));
     }
     return out;

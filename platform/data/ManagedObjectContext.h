@@ -149,11 +149,13 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // but not the changes made since (hasUnsavedChanges says whether there are any); without a
     // file they answer nothing.
 
-    // One row read: the object's key and the values asked for, in the order asked.
+    // One row read: the object's key and the values asked for, in the order asked, as the file
+    // holds them (absent, a text, or a date as seconds since 1970: toAttribute makes it a Date),
+    // so that a long list is handed over without being copied value by value.
     struct ValueRow {
         std::int64_t objectID = 0;
         std::int64_t ownerID = 0;  // fetchRelatedValues: the key of the object it belongs to
-        std::vector<AttributeValue> values;
+        std::vector<ColumnValue> values;
     };
     struct ValueRequest {
         std::vector<std::string> keys;        // attributes to read

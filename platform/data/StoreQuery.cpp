@@ -148,6 +148,7 @@ RecordStore::Result RecordStore::fetchNow(const EntityDescription& entity, const
     bool hasIdList = false;
     const std::string terms = conditionTerms(entity, query.conditions, &conditionBinds, &hasIdList);
     const std::size_t before = rows->size();
+    if (query.limit) rows->reserve(before + query.limit);
     for (const Step& step : steps(entity, query)) {
         std::size_t remaining = 0;
         if (query.limit) {

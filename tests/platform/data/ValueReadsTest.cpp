@@ -68,7 +68,8 @@ class ValueReadsTest : public ::testing::Test {
             EXPECT_TRUE(rows);
             if (!rows || rows->empty()) break;
             for (const auto& r : *rows) codes.push_back(std::get<std::string>(r.values[0]));
-            request.after = std::make_pair(rows->back().values[1], rows->back().objectID);
+            request.after =
+                std::make_pair(plat::toAttribute(rows->back().values[1]), rows->back().objectID);
         }
         return codes;
     }

@@ -1,0 +1,381 @@
+// The query history at 100, 10,000 and 100,000 rows (five items each, written by the store
+// generator), each figure beside its bare-library anchor measured in the same iterations
+// (counters median_us, p99_us, anchor_us and ratio):
+//   - the home tab appearing, first after launch and on return from a query, beside a bare
+//     sqlite3 read of what it shows (the count and the newest rows); target under 8 ms;
+//   - a tap on "搜索" to the laid-out answer with its history row written, beside a bare libcurl
+//     POST of the same query; target under 1 ms median, flat in the history's length;
+//   - a screen reading every row (the history list scrolled to its end) and the whole history
+//     with items, beside bare sqlite3 readers; target for 10,000 rows under 20 ms and within
+//     1.5 times the bare reader;
+//   - saving one query, beside a bare sqlite3 insert of a row and its items.
+// The sample query server is started here on a free port of 127.0.0.1.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppRegistration.h"
+#include "app/JK_HomeTabBarController.h"
+#include "app/JK_NavigationController.h"
+#include "bench/history/BareHistoryReader.h"
+#include "bench/history/HistoryStores.h"
+#include "bench/query/DetailRuns.h"
+#include "bench/support/BenchStats.h"
+#include "bench/support/SampleServer.h"
+#include "net/ALDrugInfoDTO.h"
+#include "net/CodeQueryRequestDTO.h"
+#include "net/DrugInfoItemDTO.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/StringFormat.h"
+#include "platform/data/ManagedObjectContext.h"
+#include "platform/net/URLUtils.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewTree.h"
+#include "platform/ui/Window.h"
+#include "query/ALDrugDetailViewController.h"
+#include "query/DrugCodeEntry.h"
+#include "query/QueryScreens.h"
+#include "query/TLHomeViewController.h"
+#include "store/ALHistoryList.h"
+#include "store/ALModuleDataHelper.h"
+#include "tools/store-generator/HistoryGenerator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Codes of the sample data, queried in turn (each query replaces its code's row).
+const std::vector<std::string> kCodes = {"81000101250312000011", "6901234000016",
+                                         "81000202250420000015", "6904567000036"};
+
+std::string storePath(std::size_t rows) {
+    return bench::historyFolder(rows) + "/MyDatabase.sqlite";
+}
+
+// The app's window with the tab frame, the home tab first, as the app builds it.
+struct TabFrame {
+    std::shared_ptr<JK_HomeTabBarController> tabs;
+    std::shared_ptr<JK_NavigationController> nav;
+    std::shared_ptr<plat::Window> window;
+    std::shared_ptr<TLHomeViewController> home;
+
+    TabFrame() {
+        registerAppClasses();
+        registerQueryScreens();
+        tabs = std::make_shared<JK_HomeTabBarController>();
+        nav = std::make_shared<JK_NavigationController>(tabs);
+        window = std::make_shared<plat::Window>(plat::Screen::mainScreen().bounds());
+        window->setRootViewController(nav);
+    }
+    // Shows the window: the home tab appears. Returns the home tab (null when it is not first).
+    void show() {
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        if (!tabs->viewControllers().empty()) {
+            home = std::dynamic_pointer_cast<TLHomeViewController>(tabs->viewControllers()[0]);
+        }
+    }
+    std::size_t shownRows() const {
+        return home && home->tableArray ? home->tableArray->size() : 0;
+    }
+};
+
+// Waits until every change of the record store has been written and answered.
+void awaitSaved() {
+    auto context = plat::ManagedObjectContext::defaultContext();
+    plat::RunLoop::main().runUntil([&] { return context->pendingObjectCount() == 0; }, 10);
+}
+
+void BM_HomeTabFirstAppearance(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::vector<double> micros, anchor;
+    for (auto _ : state) {
+        std::string error;
+        if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
+        TabFrame frame;
+        const auto start = Clock::now();
+        frame.show();
+        micros.push_back(bench::microsSince(start));
+        if (frame.shownRows() < rows) return state.SkipWithError("the history is not shown");
+
+        // A bare program that has just opened the file, as the app has.
+        bench::BareHistoryReader bare(storePath(rows));
+        const auto bareStart = Clock::now();
+        bare.screenful(10);
+        anchor.push_back(bench::microsSince(bareStart));
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    plat::RecordStore::cleanUp();
+}
+BENCHMARK(BM_HomeTabFirstAppearance)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HomeTabReturnFromQuery(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::string error;
+    if (!bench::useSampleServer(&error) || !bench::useHistoryStore(rows, &error))
+        return state.SkipWithError(error.c_str());
+    bench::BareHistoryReader bare(storePath(rows));
+    TabFrame frame;
+    frame.show();
+    std::vector<double> micros, anchor;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const std::string& code = kCodes[n++ % kCodes.size()];
+        drug_code_entry::openDrugDetail(*frame.home, code, drug_code_entry::kNewQuery);
+        auto detail = std::dynamic_pointer_cast<ALDrugDetailViewController>(
+            frame.nav->viewControllers().back());
+        if (!detail || !bench::awaitLaidOutAnswer(*frame.window, *detail))
+            return state.SkipWithError("the query gave no result");
+        awaitSaved();
+        plat::RunLoop::main().runFor(0.35);  // the push animation ends
+
+        const auto start = Clock::now();
+        frame.nav->popViewControllerAnimated(false);
+        plat::RunLoop::main().drain();
+        frame.window->layoutIfNeeded();
+        micros.push_back(bench::microsSince(start));
+        auto top = frame.home->tableArray ? frame.home->tableArray->at(0) : nullptr;
+        if (!top || top->code != code) return state.SkipWithError("the query is not on top");
+
+        const auto bareStart = Clock::now();
+        bare.screenful(10);
+        anchor.push_back(bench::microsSince(bareStart));
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    bench::windDown(frame.window);
+}
+BENCHMARK(BM_HomeTabReturnFromQuery)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+bool tapView(plat::Window& window, const plat::View& view) {
+    window.layoutIfNeeded();
+    return window.tap(plat::visibleRectInWindow(view).center());
+}
+
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+void BM_HomeTabSearch(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::string error;
+    if (!bench::useSampleServer(&error) || !bench::useHistoryStore(rows, &error))
+        return state.SkipWithError(error.c_str());
+    TabFrame frame;
+    frame.show();
+    auto& home = *frame.home;
+
+    // The anchor: the same enciphered query POSTed by libcurl on a kept connection.
+    auto request = std::make_shared<CodeQueryRequestDTO>();
+    request->code = kCodes[0];
+    request->format = "1";
+    request->type = "1";
+    const std::string body =
+        "requestdata=" + plat::url::percentEncode(request->paramter()["requestdata"]);
+    const std::string url = bench::server().baseURL() + "/drug/query";
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+
+    std::vector<double> micros, anchor;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const std::string& code = kCodes[n++ % kCodes.size()];
+        if (!home.inputField->isEditing() && !tapView(*frame.window, *home.inputField))
+            return state.SkipWithError("the code field did not take the tap");
+        if (!home.inputField->text().empty() && !tapView(*frame.window, *home.deleteAllCharBtn))
+            return state.SkipWithError("the clear button did not take the tap");
+        frame.window->sendText(code);
+        plat::RunLoop::main().runFor(0.3);
+        frame.window->layoutIfNeeded();
+
+        const auto start = Clock::now();
+        tapView(*frame.window, *home.searchBtn);
+        auto detail = std::dynamic_pointer_cast<ALDrugDetailViewController>(
+            frame.nav->viewControllers().back());
+        if (!detail) return state.SkipWithError("\"搜索\" opened no detail screen");
+        const bool answered = bench::awaitLaidOutAnswer(*frame.window, *detail);
+        awaitSaved();
+        micros.push_back(bench::microsSince(start));
+        if (!answered) return state.SkipWithError("the query gave no result");
+
+        const auto bareStart = Clock::now();
+        if (curl_easy_perform(easy) != CURLE_OK) return state.SkipWithError("bare POST failed");
+        anchor.push_back(bench::microsSince(bareStart));
+
+        frame.nav->popViewControllerAnimated(false);
+        plat::RunLoop::main().drain();
+    }
+    curl_easy_cleanup(easy);
+    bench::reportWithAnchor(state, micros, anchor);
+    state.counters["rows_after"] = static_cast<double>(frame.shownRows());
+    bench::windDown(frame.window);
+}
+BENCHMARK(BM_HomeTabSearch)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// Every row of the history as a screen scrolled to its end reads them, first after launch.
+void BM_HistoryEveryRow(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::vector<double> micros, anchor;
+    for (auto _ : state) {
+        std::string error;
+        if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
+        const auto start = Clock::now();
+        std::size_t read = 0, listed = 0;
+        ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
+            [&](std::shared_ptr<ALHistoryList> list, bool) {
+                listed = list->size();
+                for (std::size_t i = 0; i < listed; ++i) read += list->at(i) ? 1 : 0;
+            });
+        micros.push_back(bench::microsSince(start));
+        if (read != listed || listed < rows) return state.SkipWithError("rows are missing");
+
+        bench::BareHistoryReader bare(storePath(rows));  // just opened, as the app's store
+        const auto bareStart = Clock::now();
+        bare.allRows();
+        anchor.push_back(bench::microsSince(bareStart));
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    plat::RecordStore::cleanUp();
+}
+BENCHMARK(BM_HistoryEveryRow)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The whole history with items (getSearchHistoryList), first after launch.
+void BM_HistoryEveryRowWithItems(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::vector<double> micros, anchor;
+    for (auto _ : state) {
+        std::string error;
+        if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
+        const auto start = Clock::now();
+        std::size_t read = 0;
+        ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
+            [&](std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool) { read = list.size(); });
+        micros.push_back(bench::microsSince(start));
+        if (read < rows) return state.SkipWithError("rows are missing");
+
+        bench::BareHistoryReader bare(storePath(rows));  // just opened, as the app's store
+        const auto bareStart = Clock::now();
+        bare.allRowsAndItems();
+        anchor.push_back(bench::microsSince(bareStart));
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    plat::RecordStore::cleanUp();
+}
+BENCHMARK(BM_HistoryEveryRowWithItems)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The bare anchor of a save: one row and five items in one transaction, WAL journal and
+// synchronous=NORMAL as the record store writes, into a scratch file of the same tables.
+class BareWriter {
+  public:
+    explicit BareWriter(const std::string& path) {
+        std::filesystem::remove(path);
+        sqlite3_open(path.c_str(), &db_);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec(
+            "CREATE TABLE r (Z_PK INTEGER PRIMARY KEY, code TEXT, prodName TEXT, queryDate TEXT, "
+            "queryTime REAL)");
+        exec("CREATE INDEX r_code ON r (code)");
+        exec("CREATE INDEX r_time ON r (queryTime)");
+        exec("CREATE TABLE i (Z_PK INTEGER PRIMARY KEY, name TEXT, value TEXT, drugInfo INTEGER)");
+        exec("CREATE INDEX i_owner ON i (drugInfo)");
+    }
+    ~BareWriter() { sqlite3_close(db_); }
+    void writeOne(long n) {
+        exec("BEGIN IMMEDIATE");
+        exec(plat::strformat("INSERT INTO r VALUES (%ld, '9%019ld', '新查询', '%ld.0', %ld)", n, n,
+                             n, n));
+        for (int k = 0; k < 5; ++k)
+            exec(plat::strformat(
+                "INSERT INTO i (name, value, drugInfo) VALUES ('名称', '内容', %ld)", n));
+        exec("COMMIT");
+    }
+
+  private:
+    void exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    sqlite3* db_ = nullptr;
+};
+
+std::shared_ptr<ALDrugInfoDTO> answer(const std::string& code, double since2001) {
+    auto info = std::make_shared<ALDrugInfoDTO>();
+    info->code = code;
+    info->prodName = "新查询";
+    info->produceEntName = "某某制药有限公司";
+    info->queryDate = plat::strformat("%f", since2001);
+    std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
+    for (int k = 0; k < 5; ++k) {
+        auto item = std::make_shared<DrugInfoItemDTO>();
+        item->name = "名称";
+        item->value = "内容";
+        items.push_back(item);
+    }
+    info->items = items;
+    return info;
+}
+
+// One query saved to the history (a code already in it: its old row goes in the same write),
+// timed until its completion has run on the main loop.
+void BM_HistorySaveReplacingCode(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::string error;
+    if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
+    BareWriter bare(bench::historyFolder(rows) + "/bare-anchor.sqlite");
+    history_generator::Options generated;
+    std::vector<double> micros, anchor;
+    long n = 0;
+    for (auto _ : state) {
+        const std::string code = history_generator::codeOf(generated, std::size_t(n) % rows);
+        bool done = false;
+        const auto start = Clock::now();
+        ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
+            answer(code, 900000000.0 + double(n)), [&](const std::string&, bool) { done = true; });
+        plat::RunLoop::main().runUntil([&] { return done; }, 10);
+        micros.push_back(bench::microsSince(start));
+
+        const auto bareStart = Clock::now();
+        bare.writeOne(++n);
+        anchor.push_back(bench::microsSince(bareStart));
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    plat::RecordStore::cleanUp();
+}
+BENCHMARK(BM_HistorySaveReplacingCode)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
