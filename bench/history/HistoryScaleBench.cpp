@@ -24,9 +24,9 @@
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "bench/history/BareHistoryReader.h"
-#include "bench/history/HistoryStores.h"
 #include "bench/query/DetailRuns.h"
 #include "bench/support/BenchStats.h"
+#include "bench/support/HistoryStores.h"
 #include "bench/support/SampleServer.h"
 #include "net/ALDrugInfoDTO.h"
 #include "net/CodeQueryRequestDTO.h"
@@ -193,7 +193,7 @@ void BM_HomeTabSearch(benchmark::State& state) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
 
-    std::vector<double> micros, anchor;
+    std::vector<double> micros, anchor, answered;
     std::size_t n = 0;
     for (auto _ : state) {
         const std::string& code = kCodes[n++ % kCodes.size()];
@@ -210,10 +210,11 @@ void BM_HomeTabSearch(benchmark::State& state) {
         auto detail = std::dynamic_pointer_cast<ALDrugDetailViewController>(
             frame.nav->viewControllers().back());
         if (!detail) return state.SkipWithError("\"搜索\" opened no detail screen");
-        const bool answered = bench::awaitLaidOutAnswer(*frame.window, *detail);
+        const bool laidOut = bench::awaitLaidOutAnswer(*frame.window, *detail);
+        answered.push_back(bench::microsSince(start));
         awaitSaved();
         micros.push_back(bench::microsSince(start));
-        if (!answered) return state.SkipWithError("the query gave no result");
+        if (!laidOut) return state.SkipWithError("the query gave no result");
 
         const auto bareStart = Clock::now();
         if (curl_easy_perform(easy) != CURLE_OK) return state.SkipWithError("bare POST failed");
@@ -224,6 +225,8 @@ void BM_HomeTabSearch(benchmark::State& state) {
     }
     curl_easy_cleanup(easy);
     bench::reportWithAnchor(state, micros, anchor);
+    // The part before the history row is written: the answer laid out on the detail screen.
+    state.counters["laid_out_us"] = bench::median(answered);
     state.counters["rows_after"] = static_cast<double>(frame.shownRows());
     bench::windDown(frame.window);
 }

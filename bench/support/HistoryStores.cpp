@@ -1,4 +1,4 @@
-#include "bench/history/HistoryStores.h"
+#include "bench/support/HistoryStores.h"
 
 #include <cstdlib>
 #include <filesystem>
