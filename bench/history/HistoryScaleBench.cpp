@@ -8,7 +8,8 @@
 //   - a screen reading every row (the history list scrolled to its end) and the whole history
 //     with items, beside bare sqlite3 readers; target for 10,000 rows under 20 ms and within
 //     1.5 times the bare reader;
-//   - saving one query, beside a bare sqlite3 insert of a row and its items.
+//   - saving one query of a code already in the history, beside the same replacement done by
+//     bare sqlite3 on a copy of the store file.
 // The sample query server is started here on a free port of 127.0.0.1.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -298,37 +299,77 @@ BENCHMARK(BM_HistoryEveryRowWithItems)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// The bare anchor of a save: one row and five items in one transaction, WAL journal and
-// synchronous=NORMAL as the record store writes, into a scratch file of the same tables.
+// The bare anchor of a save: the same replacement done by bare sqlite3 on a copy of the store
+// file (WAL journal, synchronous=NORMAL, as the record store writes): in one transaction the
+// code's row and its items go and a new row with five items comes.
 class BareWriter {
   public:
-    explicit BareWriter(const std::string& path) {
-        std::filesystem::remove(path);
-        sqlite3_open(path.c_str(), &db_);
+    BareWriter(const std::string& store, const std::string& copy) {
+        std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite3_open(copy.c_str(), &db_);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
-        exec(
-            "CREATE TABLE r (Z_PK INTEGER PRIMARY KEY, code TEXT, prodName TEXT, queryDate TEXT, "
-            "queryTime REAL)");
-        exec("CREATE INDEX r_code ON r (code)");
-        exec("CREATE INDEX r_time ON r (queryTime)");
-        exec("CREATE TABLE i (Z_PK INTEGER PRIMARY KEY, name TEXT, value TEXT, drugInfo INTEGER)");
-        exec("CREATE INDEX i_owner ON i (drugInfo)");
+        sqlite3_prepare_v2(db_, "SELECT MAX(Z_PK) FROM ALDrugInfoModel", -1, &maxRow_, nullptr);
+        if (sqlite3_step(maxRow_) == SQLITE_ROW) nextRow_ = sqlite3_column_int64(maxRow_, 0) + 1;
+        sqlite3_finalize(maxRow_);
+        prepare(&dropItems_,
+                "DELETE FROM DrugInfoItemModel WHERE drugInfo IN (SELECT Z_PK FROM "
+                "ALDrugInfoModel WHERE code = ?1)");
+        prepare(&dropRow_, "DELETE FROM ALDrugInfoModel WHERE code = ?1");
+        prepare(&addRow_,
+                "INSERT INTO ALDrugInfoModel (Z_PK, code, prodName, produceEntName, queryDate, "
+                "queryTime) VALUES (?1, ?2, '新查询', '某某制药有限公司', ?3, ?4)");
+        prepare(
+            &addItem_,
+            "INSERT INTO DrugInfoItemModel (name, value, drugInfo) VALUES ('名称', '内容', ?1)");
     }
-    ~BareWriter() { sqlite3_close(db_); }
-    void writeOne(long n) {
+    ~BareWriter() {
+        for (auto* stmt : {dropItems_, dropRow_, addRow_, addItem_}) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+        std::filesystem::remove(copyPath());
+    }
+    void replace(const std::string& code, double since2001) {
         exec("BEGIN IMMEDIATE");
-        exec(plat::strformat("INSERT INTO r VALUES (%ld, '9%019ld', '新查询', '%ld.0', %ld)", n, n,
-                             n, n));
-        for (int k = 0; k < 5; ++k)
-            exec(plat::strformat(
-                "INSERT INTO i (name, value, drugInfo) VALUES ('名称', '内容', %ld)", n));
+        const std::string date = plat::strformat("%f", since2001);
+        for (auto* stmt : {dropItems_, dropRow_}) {
+            sqlite3_bind_text(stmt, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+            step(stmt);
+        }
+        const std::int64_t row = nextRow_++;
+        sqlite3_bind_int64(addRow_, 1, row);
+        sqlite3_bind_text(addRow_, 2, code.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(addRow_, 3, date.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(addRow_, 4, since2001 + 978307200.0);
+        step(addRow_);
+        for (int k = 0; k < 5; ++k) {
+            sqlite3_bind_int64(addItem_, 1, row);
+            step(addItem_);
+        }
         exec("COMMIT");
     }
 
   private:
+    std::string copyPath() const {
+        const char* name = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+        return name ? name : "";
+    }
+    void prepare(sqlite3_stmt** stmt, const char* sql) {
+        sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr);
+    }
+    static void step(sqlite3_stmt* stmt) {
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
     void exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* maxRow_ = nullptr;
+    sqlite3_stmt* dropItems_ = nullptr;
+    sqlite3_stmt* dropRow_ = nullptr;
+    sqlite3_stmt* addRow_ = nullptr;
+    sqlite3_stmt* addItem_ = nullptr;
+    std::int64_t nextRow_ = 1;
 };
 
 std::shared_ptr<ALDrugInfoDTO> answer(const std::string& code, double since2001) {
@@ -354,21 +395,24 @@ void BM_HistorySaveReplacingCode(benchmark::State& state) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     std::string error;
     if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
-    BareWriter bare(bench::historyFolder(rows) + "/bare-anchor.sqlite");
+    BareWriter bare(storePath(rows), bench::historyFolder(rows) + "/bare-anchor.sqlite");
     history_generator::Options generated;
     std::vector<double> micros, anchor;
     long n = 0;
     for (auto _ : state) {
-        const std::string code = history_generator::codeOf(generated, std::size_t(n) % rows);
+        // Codes spread over the whole history, as queries of old codes would be.
+        const std::size_t which = (std::size_t(n) * 7919) % rows;
+        const std::string code = history_generator::codeOf(generated, which);
+        const double time = 900000000.0 + double(n++);
         bool done = false;
         const auto start = Clock::now();
         ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
-            answer(code, 900000000.0 + double(n)), [&](const std::string&, bool) { done = true; });
+            answer(code, time), [&](const std::string&, bool) { done = true; });
         plat::RunLoop::main().runUntil([&] { return done; }, 10);
         micros.push_back(bench::microsSince(start));
 
         const auto bareStart = Clock::now();
-        bare.writeOne(++n);
+        bare.replace(code, time);
         anchor.push_back(bench::microsSince(bareStart));
     }
     bench::reportWithAnchor(state, micros, anchor);
