@@ -439,3 +439,15 @@ TEST_F(ALModuleDataHelperNetTest, ShortAdapterListServesTheQueryButNotTheUpdateC
 }
 
 }  // namespace
+
+// A code that the server writes as a bare number of 20 digits (too large for 64 bits) keeps its
+// digits: the record, and the history row keyed by it, hold the code itself.
+TEST_F(ALModuleDataHelperNetTest, ACodeSentAsABigNumberKeepsItsDigits) {
+    const std::string code = "99999999999999999910";
+    auto a = ask(code, "1");
+    EXPECT_TRUE(a.success);
+    auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
+    ASSERT_TRUE(drug);
+    EXPECT_EQ(drug->code, code);
+    EXPECT_EQ(historyCodes(), std::vector<std::string>{code});
+}

@@ -192,6 +192,15 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
         if (behaviour == "http500")
             return {500, kJsonType, dump(json{{"retCode", 500}, {"retMessage", "服务器内部错误"}}),
                     0};
+        if (behaviour == "numeric-code") {
+            // The code as a bare JSON number of 20 digits, too large for 64 bits: the text is
+            // written by hand, since no JSON value here can hold such a number exactly.
+            std::string body = dump(full);
+            const std::string quoted = "\"code\":\"" + code + "\"";
+            if (auto at = body.find(quoted); at != std::string::npos)
+                body.replace(at, quoted.size(), "\"code\":" + code);
+            return {200, kJsonType, body, 0};
+        }
         if (behaviour == "null-field") {
             full["prodName"] = nullptr;
             return {200, kJsonType, dump(full), 0};
@@ -204,9 +213,12 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
 
     // A code it does not know: the drug fields are there but empty, as the live server sends them,
     // so the app gets a record with a non-zero result code and shows the message.
-    const json unknown{{"retCode", 5},         {"retMessage", message("unknownCode")},
-                       {"code", ""},           {"prodName", ""},
-                       {"produceEntName", ""}, {"prodImgUrl", ""},
+    const json unknown{{"retCode", 5},
+                       {"retMessage", message("unknownCode")},
+                       {"code", ""},
+                       {"prodName", ""},
+                       {"produceEntName", ""},
+                       {"prodImgUrl", ""},
                        {"items", json::array()}};
     return {200, kJsonType, dump(unknown), 0};
 }
