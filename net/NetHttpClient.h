@@ -23,7 +23,8 @@ class NetHttpClient : public plat::HTTPClient {
     static NetHttpClient& sharedHTTPClient();
 
     // Reads the adapter list, deletes the base address's cookies, and sets up the answer reader,
-    // the request writer and the upload queue. Create with std::make_shared.
+    // the request writer and the upload queue. A "/" at the end of the base address is dropped
+    // (paths are joined to it with "/"). Create with std::make_shared.
     explicit NetHttpClient(const std::string& baseURL);
 
     // Reads "NetAdapterList" from the main bundle into adapterMappingList, in order; a missing or

@@ -451,3 +451,16 @@ TEST_F(ALModuleDataHelperNetTest, ACodeSentAsABigNumberKeepsItsDigits) {
     EXPECT_EQ(drug->code, code);
     EXPECT_EQ(historyCodes(), std::vector<std::string>{code});
 }
+
+// A base address written with a "/" at its end still reaches the server's paths (not
+// "//drug/query"), for the requests and for the flow page's address alike.
+TEST_F(ALModuleDataHelperNetTest, ABaseAddressEndingInASlashStillReachesThePaths) {
+    useServerAt(server.baseURL() + "/");
+    EXPECT_EQ(DataManager::sharedManager().httpClient().rootUrl(), server.baseURL());
+    auto a = ask(kBarcode, "0");
+    EXPECT_TRUE(a.success);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+    EXPECT_EQ(server.requests("/drug/query").size(), 1u);
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.value("path", "").rfind("//", 0), std::string::npos);
+}
