@@ -147,6 +147,11 @@ Answer SampleData::badRequest() const {
     return {200, kJsonType, json{{"retCode", 2}, {"retMessage", message("badRequest")}}.dump(), 0};
 }
 
+std::string SampleData::testBehaviour(const std::string& code) const {
+    auto it = testCodes_.find(code);
+    return it == testCodes_.end() ? std::string() : textOf(*it->second, "behaviour");
+}
+
 Answer SampleData::answerQuery(const json& request, const std::string& base, double stallSeconds) {
     const std::string code = request.is_object() ? textOf(request, "code") : std::string();
     auto dump = [](const json& j) {
@@ -164,7 +169,9 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
         return {200, kJsonType, dump(answer), 0};
     }
 
-    if (auto t = testCodes_.find(code); t != testCodes_.end()) {
+    // The XML service's test code is an unknown code to the drug-code query.
+    auto t = testCodes_.find(code);
+    if (t != testCodes_.end() && testBehaviour(code) != "xml-without-info") {
         const json& test = *t->second;
         const std::string behaviour = textOf(test, "behaviour");
         const json* drug = drugById(textOf(test, "drug"));
