@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/ui/BarcodeScanViewController.h"
+#include "platform/ui/ZBarReaderView.h"
 
 namespace plat {
 
@@ -23,6 +24,15 @@ void registerScanStep(ScriptDriver& driver) {
                 return false;
             }
             d.settle();
+            // A running zbar reader view lies over whatever scanning screen it shows on.
+            if (ZBarReaderView* reader = ZBarReaderView::visibleReader()) {
+                if (!reader->scanImageFile(path)) {
+                    error = "\"" + path + "\" is no readable picture";
+                    return false;
+                }
+                d.settle();
+                return true;
+            }
             BarcodeScanViewController* scanner = BarcodeScanViewController::visibleScanner();
             if (!scanner) {
                 error = "no scanning screen is showing";
