@@ -59,6 +59,14 @@ bool isRecallItem(const DrugInfoItemDTO& item) {
 
 ALDrugDetailViewController::ALDrugDetailViewController() = default;
 
+ALDrugDetailViewController::~ALDrugDetailViewController() {
+    // The tree view keeps plain pointers to its data source and delegate.
+    if (auto tree = treeView.lock()) {
+        tree->setTreeDataSource(nullptr);
+        tree->setTreeDelegate(nullptr);
+    }
+}
+
 std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::string>& showType) {
     if (!showType) return 0;
     const std::string& s = *showType;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/TextEncoding.h"
 #include "tools/query-server/CodeCipher.h"
 #include "tools/query-server/FormText.h"
 #include "tools/query-server/Geo.h"
@@ -218,8 +219,15 @@ void QueryServer::installRoutes() {
         r.set_content(tipPage(*tip), kHtmlType);
     });
     s.Get(R"(/tovapp/liuxiangNew\.jsp)", [this](Req q, Res r) {
-        logRequest(q, {});
-        r.set_content(sampleFlowPage(queryParams(q)), kHtmlType);
+        // The page's own clients write its texts in GBK; UTF-8 is read as well.
+        FormParams texts;
+        for (const auto& [key, value] : queryParams(q)) {
+            auto text = plat::text_encoding::toUTF8(value, "UTF-8");
+            if (!text) text = plat::text_encoding::toUTF8(value, "GBK");
+            texts[key] = text.value_or(value);
+        }
+        logRequest(q, {{"texts", texts}});
+        r.set_content(sampleFlowPage(texts), kHtmlType);
     });
     s.Get(R"(/services/code/([^/]+))", [this](Req q, Res r) { handleBarcodeService(q, r); });
 
