@@ -32,26 +32,19 @@ std::string ALDrugDetailViewController::sampleFlowURL() {
 void ALDrugDetailViewController::addOperBtn() {
     if (!contentScrollView_) return;
     std::weak_ptr<plat::ViewController> weak = shared_from_this();
-    auto action = [weak](void (ALDrugDetailViewController::*handler)()) {
-        return [weak, handler](plat::Control&) {
+    auto button = [&](double x, const char* title, void (ALDrugDetailViewController::*handler)()) {
+        auto b = std::make_shared<RRoundColorButton>(plat::Rect(x, yOffSet_, 80, 30), kButtonGrey,
+                                                     kButtonGrey);
+        b->setTitle(title, plat::ControlState::Normal);
+        b->addTarget(plat::ControlEvent::TouchUpInside, [weak, handler](plat::Control&) {
             if (auto self = weak.lock())
                 (static_cast<ALDrugDetailViewController&>(*self).*handler)();
-        };
+        });
+        contentScrollView_->addSubview(b);
+        return b;
     };
-    auto near = std::make_shared<RRoundColorButton>(plat::Rect(12, yOffSet_, 80, 30), kButtonGrey,
-                                                    kButtonGrey);
-    near->setTitle("附近药店", plat::ControlState::Normal);
-    near->addTarget(plat::ControlEvent::TouchUpInside,
-                    action(&ALDrugDetailViewController::nearBtnHandler));
-    contentScrollView_->addSubview(near);
-    auto flow = std::make_shared<RRoundColorButton>(plat::Rect(104, yOffSet_, 80, 30), kButtonGrey,
-                                                    kButtonGrey);
-    flow->setTitle("药品流向", plat::ControlState::Normal);
-    flow->addTarget(plat::ControlEvent::TouchUpInside,
-                    action(&ALDrugDetailViewController::flowBtnHandler));
-    contentScrollView_->addSubview(flow);
-    nearBtn_ = near;
-    flowBtn_ = flow;
+    nearBtn_ = button(12, "附近药店", &ALDrugDetailViewController::nearBtnHandler);
+    flowBtn_ = button(104, "药品流向", &ALDrugDetailViewController::flowBtnHandler);
     yOffSet_ += 30 + 12;
 }
 

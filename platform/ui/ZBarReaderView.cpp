@@ -1,7 +1,6 @@
 #include "platform/ui/ZBarReaderView.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/core/Color.h"
 #include "platform/core/Log.h"
@@ -18,12 +17,6 @@ std::vector<ZBarReaderView*>& runningReaders() {
 void forget(ZBarReaderView* reader) {
     auto& list = runningReaders();
     list.erase(std::remove(list.begin(), list.end(), reader), list.end());
-}
-
-// "none" means: photos only, no camera.
-bool cameraSwitchedOff() {
-    const char* device = std::getenv("TARVIO_CAMERA_DEVICE");
-    return device && std::string(device) == "none";
 }
 
 }  // namespace
@@ -46,7 +39,7 @@ void ZBarReaderView::start() {
     running_ = true;
     runningReaders().push_back(this);
     cameraError_.clear();
-    if (cameraSwitchedOff()) return;
+    if (FrameSource::cameraSwitchedOff()) return;
     if (source_.openCamera() == CameraStatus::Opened && source_.startCapture()) {
         cameraOpen_ = true;
         return;

@@ -22,6 +22,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/NetworkReachability.h"
+#include "tests/net/RequestOutcome.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,13 +54,7 @@ class PartsRecord : public RequestDTO {
     }
 };
 
-struct Outcome {
-    int succeeded = 0;
-    int failed = 0;
-    std::shared_ptr<plat::MappedRecord> record;
-    std::shared_ptr<ResponseDTO> failure;
-    bool done() const { return succeeded + failed > 0; }
-};
+using Outcome = nettest::RequestOutcome;
 
 class PipelineTest : public testing_support::QueryServerTest {
   protected:
@@ -79,16 +74,8 @@ class PipelineTest : public testing_support::QueryServerTest {
     // Sends through the request manager and waits until a callback ran and the queue let go.
     Outcome send(std::int32_t type, std::shared_ptr<RequestDTO> record) {
         Outcome o;
-        const double tag = manager.asyncRequestByType(
-            type, std::move(record),
-            [&o](std::shared_ptr<plat::MappedRecord> r) {
-                ++o.succeeded;
-                o.record = std::move(r);
-            },
-            [&o](std::shared_ptr<ResponseDTO> f) {
-                ++o.failed;
-                o.failure = std::move(f);
-            });
+        const double tag =
+            manager.asyncRequestByType(type, std::move(record), o.onSuccess(), o.onFailure());
         EXPECT_TRUE(testing_support::runUntil(
             [&] { return o.done() && manager.requestQueue().count(tag) == 0; }, 15));
         plat::RunLoop::main().runFor(0.02);  // nothing further arrives
@@ -103,16 +90,8 @@ class PipelineTest : public testing_support::QueryServerTest {
     };
     Flagged sendDirect(std::int32_t type, std::shared_ptr<RequestDTO> record) {
         Flagged f;
-        auto helper = std::make_shared<NetRequestHelper>(
-            1.0,
-            [&f](std::shared_ptr<plat::MappedRecord> r) {
-                ++f.outcome.succeeded;
-                f.outcome.record = std::move(r);
-            },
-            [&f](std::shared_ptr<ResponseDTO> failure) {
-                ++f.outcome.failed;
-                f.outcome.failure = std::move(failure);
-            });
+        auto helper =
+            std::make_shared<NetRequestHelper>(1.0, f.outcome.onSuccess(), f.outcome.onFailure());
         int callbacksBeforeCompletion = -1;
         client->requestByType(type, std::move(record), helper, [&](bool ok) {
             callbacksBeforeCompletion = f.outcome.succeeded + f.outcome.failed;
@@ -243,9 +222,7 @@ TEST_F(PipelineTest, UploadSendsTheRecordsBodyThroughTheQueue) {
     record->body = "direct";
     std::optional<bool> flag;
     Outcome direct;
-    auto helper = std::make_shared<NetRequestHelper>(
-        2.0, [&](std::shared_ptr<plat::MappedRecord>) { ++direct.succeeded; },
-        [&](std::shared_ptr<ResponseDTO>) { ++direct.failed; });
+    auto helper = std::make_shared<NetRequestHelper>(2.0, direct.onSuccess(), direct.onFailure());
     helper->setResponseDTO("ResponseDTO");
     auto task = client->uploadFile(client->mappingModelAtIndex(kUploadEntry), record, helper,
                                    [&](bool ok) { flag = ok; });

@@ -9,31 +9,17 @@
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
+#include "tests/net/RequestOutcome.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Outcome {
-    int succeeded = 0;
-    int failed = 0;
-    std::shared_ptr<plat::MappedRecord> record;
-    std::shared_ptr<ResponseDTO> failure;
-    bool done() const { return succeeded + failed > 0; }
-};
+using Outcome = nettest::RequestOutcome;
 
 double send(DataManager& manager, std::int32_t type, Outcome& o,
             std::shared_ptr<RequestDTO> record = std::make_shared<UpdateInfoRequestDTO>()) {
-    return manager.asyncRequestByType(
-        type, std::move(record),
-        [&o](std::shared_ptr<plat::MappedRecord> r) {
-            ++o.succeeded;
-            o.record = std::move(r);
-        },
-        [&o](std::shared_ptr<ResponseDTO> f) {
-            ++o.failed;
-            o.failure = std::move(f);
-        });
+    return manager.asyncRequestByType(type, std::move(record), o.onSuccess(), o.onFailure());
 }
 
 }  // namespace
