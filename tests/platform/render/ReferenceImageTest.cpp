@@ -86,6 +86,24 @@ TEST(ReferenceImage, Text) {
     EXPECT_MATCHES_REFERENCE(drawTree(root), "text");
 }
 
+// Text is drawn as written: bold is bold, emoji and symbols draw in the fallback faces instead
+// of boxes, and a letter run longer than the line breaks without a hyphen being put into it.
+TEST(ReferenceImage, TextAsWritten) {
+    View root(Rect(0, 0, 320, 210));
+    root.setBackgroundColor(Color::white());
+    label(root, Rect(10, 6, 145, 24), "药箱 Tarvio", Font::systemFont(18));
+    label(root, Rect(165, 6, 145, 24), "药箱 Tarvio", Font::boldSystemFont(18));
+    label(root, Rect(10, 34, 300, 24), "提醒😀💊❤️👍 ★☎✓→€ Ωж",
+          Font::systemFont(17));
+    auto run = label(root, Rect(10, 62, 300, 80), std::string(120, 'A'), Font::systemFont(14));
+    run->setNumberOfLines(0);
+    run->setBackgroundColor(palette::lightBackground);
+    label(root, Rect(10, 150, 300, 56), "批号 AB12CD34EF56GH78IJ90KL12MN34OP56QR78ST90UV",
+          Font::systemFont(14))
+        ->setNumberOfLines(0);
+    EXPECT_MATCHES_REFERENCE(drawTree(root), "text-as-written");
+}
+
 TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
     View root(Rect(0, 0, 320, 240));
     root.setBackgroundColor(palette::lightBackground);
