@@ -318,6 +318,7 @@ TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {
     EXPECT_FALSE(box->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 1)));
     auto cell = box->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
+    EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
     tapView(*cell->deleteConfirmationButton());
     EXPECT_EQ(stored(), 0u);
     EXPECT_TRUE(box->isNavEventItemHidden());
