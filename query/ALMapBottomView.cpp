@@ -73,9 +73,13 @@ void ALMapBottomView::initContentView() {
     _telImageView = std::make_shared<plat::ImageView>(plat::Image::named("icon_phone"));
     _telView->addSubview(_telImageView);
 
+    // A phone number is read as one piece: it stays on one line and shrinks to fit the column
+    // rather than being broken in the middle of its digits.
     _telLabel = makeLabel(12, kTelColor);
     _telLabel->setTextAlignment(plat::TextAlignment::Center);
-    _telLabel->setNumberOfLines(0);
+    _telLabel->setNumberOfLines(1);
+    _telLabel->setAdjustsFontSizeToFitWidth(true);
+    _telLabel->setMinimumScaleFactor(kTelMinimumScale);
     _telView->addSubview(_telLabel);
 
     _gesture = std::make_shared<plat::TapGestureRecognizer>(

@@ -14,6 +14,8 @@ class ALMapBottomView : public plat::View {
     static constexpr const char* kCallEvent = "um_event_bdyddh";
     static constexpr const char* kCallFailed = "打电话未能成功";
     static constexpr const char* kNoPhone = "当前设备不支持打电话功能";
+    // The phone number shrinks to this share of its 12-point size before it is cut.
+    static constexpr double kTelMinimumScale = 0.5;
 
     explicit ALMapBottomView(const plat::Rect& frame);
     ALMapBottomView();

@@ -12,6 +12,7 @@
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/services/LocationSource.h"
 #include "platform/services/URLOpener.h"
@@ -311,6 +312,25 @@ TEST_F(PharmacyTest, ShowDetailTakesTheTextBeforeTheFirstSemicolon) {
             EXPECT_EQ(view->_telLabel->text(), c.shown);
         }
         EXPECT_EQ(view->_telView->isHidden(), !c.phone);
+    }
+}
+
+TEST_F(PharmacyTest, APhoneNumberIsShownWholeOnOneLine) {
+    for (const char* tel : {"020-93827739", "0755-61234567", "13912345678", "0571-88886666转123"}) {
+        SCOPED_TRACE(tel);
+        auto poi = std::make_shared<plat::PointOfInterest>();
+        poi->name = "康宁大药房";
+        poi->address = "深南大道100号";
+        poi->tel = tel;
+        auto view = std::make_shared<ALMapBottomView>(plat::Rect(0, 0, 320, 80));
+        view->showDetail(ALPOIAnnotation::initWithPOI(poi));
+        view->layoutIfNeeded();
+        const plat::Label& label = *view->_telLabel;
+        EXPECT_EQ(label.text(), tel);
+        EXPECT_EQ(label.numberOfLines(), 1);
+        const plat::Font font = label.effectiveFont();
+        EXPECT_LE(plat::TextMeasurer::singleLineSize(tel, font).width, label.width());
+        EXPECT_GE(font.pointSize, 12 * ALMapBottomView::kTelMinimumScale);
     }
 }
 
