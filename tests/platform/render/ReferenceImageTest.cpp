@@ -7,6 +7,7 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -102,6 +103,32 @@ TEST(ReferenceImage, TextAsWritten) {
           Font::systemFont(14))
         ->setNumberOfLines(0);
     EXPECT_MATCHES_REFERENCE(drawTree(root), "text-as-written");
+}
+
+// A scroll view resting at a fractional offset draws its content on whole device pixels: two
+// touching views of one colour leave no lighter line where they meet.
+TEST(ViewRenderer, ContentAtAFractionalScrollOffsetHasNoSeams) {
+    const Color teal = palette::accent;
+    for (double offset : {0.1, 0.25, 0.3, 0.75}) {
+        SCOPED_TRACE(offset);
+        View root(Rect(0, 0, 120, 40));
+        root.setBackgroundColor(Color::white());
+        auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 120, 40));
+        scroll->setContentSize({240, 80});
+        root.addSubview(scroll);
+        for (double x : {10.0, 60.0}) {
+            auto half = std::make_shared<View>(Rect(x, 10, 50, 20));
+            half->setBackgroundColor(teal);
+            scroll->addSubview(half);
+        }
+        scroll->setContentOffset({offset, offset});
+        auto image = drawTree(root);
+        int seams = 0;
+        for (int y = 22; y < 58; ++y)
+            for (int x = 22; x < 218; ++x)
+                if (*image->pixelAt(x, y) != 0xff39babfu) ++seams;
+        EXPECT_EQ(seams, 0);
+    }
 }
 
 TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
