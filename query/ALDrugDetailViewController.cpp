@@ -45,8 +45,6 @@ const Color kSecondaryText = plat::palette::secondaryText;  // (170,170,170)
 const Color kAccent = plat::palette::accent;                // (57,186,191)
 const Color kRule = plat::palette::lightBackground;         // (238,238,238)
 
-constexpr const char* kNetworkFailureText = "网络异常，请查看当前设备的网络状态";
-
 std::string textOf(const std::optional<std::string>& s) {
     return s ? *s : std::string();
 }
@@ -139,8 +137,9 @@ void ALDrugDetailViewController::getDrugInfoData() {
                 }
                 return;
             }
-            self->setupEmptyView(record ? record->retMessage
-                                        : std::optional<std::string>(kNetworkFailureText));
+            self->setupEmptyView(
+                record ? record->retMessage
+                       : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
         });
 }
 

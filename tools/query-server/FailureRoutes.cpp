@@ -37,8 +37,8 @@ void installFailureRoutes(httplib::Server& server,
 
     auto nothingAround = [log](Req q, Res r) {
         log(q);
-        const json answer = {{"retCode", 0}, {"retMessage", ""},          {"count", 0},
-                             {"page", 1},    {"pageSize", 20},            {"pois", json::array()}};
+        const json answer = {{"retCode", 0}, {"retMessage", ""}, {"count", 0},
+                             {"page", 1},    {"pageSize", 20},   {"pois", json::array()}};
         r.set_content(answer.dump(), kJsonType);
     };
     server.Get("/sample/empty/geo/around", nothingAround);

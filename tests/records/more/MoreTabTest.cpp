@@ -1,6 +1,7 @@
 // The more tab, the feedback screen and the about screen on the sample server.
 #include <algorithm>
 
+#include "app/ZXHUDAlertUtils.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
 #include "records/ADPersonalInfoViewController.h"
@@ -225,15 +226,39 @@ TEST_F(FeedbackTest, PhoneAndEmailCarryTheContactAndSpacesCountAsWritten) {
     EXPECT_TRUE(testing_support::runUntil([&] { return screen->phoneField->text().empty(); }, 10));
 }
 
-TEST_F(FeedbackTest, AFailedAnswerShowsNothingAndKeepsTheText) {
-    typeFeedback("__fail__");
-    typeContact("13800000000");
-    ASSERT_TRUE(tapView(*screen->eventButton()));
-    ASSERT_TRUE(server.waitForRequests("/feedback", 1));
-    settle(1.0);
-    EXPECT_FALSE(find("反馈提交失败，请稍后再试"));
-    EXPECT_EQ(screen->contentLabel->text(), "__fail__");
-    EXPECT_EQ(screen->phoneField->text(), "13800000000");
+TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string base;  // where the request goes; empty: the server is stopped
+        std::string message;
+    };
+    const std::string network = "网络异常，请查看当前设备的网络状态";
+    const Case cases[] = {
+        {"refused", "__fail__", server.baseURL(), "反馈提交失败，请稍后再试"},
+        {"HTTP 500", "服务器出错时", server.baseURL() + "/sample/status/500", network},
+        {"down", "服务器停了", "", network},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->contentLabel->setText("");
+        screen->phoneField->setText("");
+        typeFeedback(c.text);
+        typeContact("13800000000");
+        if (c.base.empty()) {
+            server.stop();
+        } else {
+            useServerAt(c.base);
+        }
+        ASSERT_TRUE(tapView(*screen->eventButton()));
+        EXPECT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
+        EXPECT_EQ(screen->contentLabel->text(), c.text);
+        EXPECT_EQ(screen->phoneField->text(), "13800000000");
+        settle(ZXHUDAlertUtils::kToastSeconds + 0.5);
+    }
+    // The refused and the failed sends did reach the server.
+    EXPECT_EQ(server.requests("/feedback").size(), 1u);
+    EXPECT_EQ(server.requests("/sample/status/500/feedback").size(), 1u);
 }
 
 TEST_F(FeedbackTest, TheTextTakesAtMost200CharactersTheContactAnyLength) {
