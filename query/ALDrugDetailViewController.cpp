@@ -170,8 +170,11 @@ void ALDrugDetailViewController::setupEmptyView(const std::optional<std::string>
     contentScrollView_->addSubview(image);
     yOffSet_ += 112.5;
 
+    // An answer that maps onto no drug record brings no message: the picture alone would leave
+    // the user guessing, so the view says that nothing was found.
+    const std::string message = text && !text->empty() ? *text : std::string(kNoResultText);
     auto label = ZXUIHelper::createUILabelWithText(
-        textOf(text), kSecondaryText, plat::TextAlignment::Center, Font::systemFont(16), W - 24);
+        message, kSecondaryText, plat::TextAlignment::Center, Font::systemFont(16), W - 24);
     label->setFrame(Rect(12, yOffSet_ + 37.5, W - 24, label->height()));
     contentScrollView_->addSubview(label);
     yOffSet_ += label->height();

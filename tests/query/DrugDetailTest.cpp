@@ -209,6 +209,25 @@ TEST_F(QueryTest, UnknownCodeShowsTheEmptyViewWithTheServersMessage) {
     EXPECT_TRUE(history().empty());
 }
 
+TEST_F(QueryTest, AnswerThatMapsOntoNoRecordSaysNothingWasFound) {
+    // Result code 0 and a message only; a full answer whose name is null: neither maps onto
+    // a drug record, and the empty view still says what happened.
+    for (const std::string code : {"99999999999999999905", "99999999999999999908"}) {
+        SCOPED_TRACE(code);
+        auto detail = openDetail(code);
+        ASSERT_TRUE(detail);
+        EXPECT_FALSE(detail->drugDto);
+        auto message = find("未查询到该药品信息，请核对后重新查询");
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->isDescendantOfView(detail->contentScrollView().get()));
+        EXPECT_DOUBLE_EQ(inScroll(*detail, *message).y(), 162);
+        EXPECT_TRUE(detail->eventButton()->isHidden());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(history().empty());
+}
+
 TEST_F(QueryTest, EmptyCodeAnswerShowsTheEmptyViewAndSavesNothing) {
     auto detail = openDetail("");
     ASSERT_TRUE(detail);
