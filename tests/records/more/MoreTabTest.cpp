@@ -1,9 +1,9 @@
 // The more tab, the feedback screen and the about screen on the sample server.
 #include <algorithm>
 
-#include "app/ZXHUDAlertUtils.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Toast.h"
 #include "records/ADPersonalInfoViewController.h"
 #include "records/ALAboutViewController.h"
 #include "records/ALFeedbackViewController.h"
@@ -254,7 +254,7 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
         EXPECT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
         EXPECT_EQ(screen->contentLabel->text(), c.text);
         EXPECT_EQ(screen->phoneField->text(), "13800000000");
-        settle(ZXHUDAlertUtils::kToastSeconds + 0.5);
+        plat::ToastPresenter::shared().hideAll();  // the next case's message is its own
     }
     // The refused and the failed sends did reach the server.
     EXPECT_EQ(server.requests("/feedback").size(), 1u);
