@@ -266,6 +266,13 @@ TEST_F(FeedbackTest, TheTextTakesAtMost200CharactersTheContactAnyLength) {
     typeFeedback("字");
     for (int i = 1; i < 250; ++i) ASSERT_TRUE(window->sendText("字"));
     EXPECT_EQ(characters(screen->contentLabel->text()), 200u);
+    EXPECT_FALSE(find("内容过长，最多可输入200个字符"));
+    // A paste that does not fit is refused whole, and the user is told why.
+    screen->contentLabel->setText(std::string(190, 'a'));
+    ASSERT_TRUE(window->sendText("这段粘贴的意见一共有二十个字，放不下了。"));
+    EXPECT_EQ(screen->contentLabel->text(), std::string(190, 'a'));
+    EXPECT_TRUE(shows("内容过长，最多可输入200个字符"));
+    EXPECT_TRUE(screen->contentLabel->isFirstResponder());
     const std::string longContact(300, '9');
     typeContact(longContact);
     EXPECT_EQ(screen->phoneField->text(), longContact);
