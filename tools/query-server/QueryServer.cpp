@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tools/query-server/CodeCipher.h"
+#include "tools/query-server/FailureRoutes.h"
 #include "tools/query-server/FormText.h"
 #include "tools/query-server/Geo.h"
 #include "tools/query-server/Pages.h"
@@ -239,6 +240,8 @@ void QueryServer::installRoutes() {
     };
     s.Get("/sample/tips-without-list", tipsWithoutList);
     s.Post("/sample/tips-without-list", tipsWithoutList);
+
+    installFailureRoutes(s, [this](Req q) { logRequest(q, {}); });
 
     s.Get("/sample/feedback", [this](Req q, Res r) {
         logRequest(q, {});
