@@ -320,3 +320,29 @@ TEST(QueryServerSecrets, KeysOverriddenByATestAreMaskedToo) {
     server.stop();
     plat::Settings::shared().clearOverrides();
 }
+
+TEST_F(QueryServerTest, FailureHooksAnswerEveryPathBelowThemAlike) {
+    struct Case {
+        std::string path;
+        int status;
+        int retCode;
+    } cases[] = {{"/sample/status/500/feedback", 500, 500},
+                 {"/sample/status/503/geo/around?lat=1&lon=2", 503, 503},
+                 {"/sample/status/404", 404, 404},
+                 {"/sample/refuse/geo/around?keyword=药店", 200, 1},
+                 {"/sample/refuse/drug/flow", 200, 1},
+                 {"/sample/empty/geo/around?lat=39.9&lon=116.4&keyword=药店", 200, 0}};
+    for (const auto& c : cases) {
+        Reply r = get(server.port(), c.path);
+        ASSERT_TRUE(r.ok) << c.path;
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.json().value("retCode", -1), c.retCode) << c.path;
+        // Posted forms answer the same.
+        EXPECT_EQ(post(server.port(), c.path.substr(0, c.path.find('?')), "a=1").status, c.status)
+            << c.path;
+    }
+    EXPECT_EQ(get(server.port(), "/sample/empty/geo/around").json()["pois"], json::array());
+    // A status that is not a failure is no hook.
+    EXPECT_EQ(get(server.port(), "/sample/status/200/feedback").status, 404);
+    EXPECT_EQ(server.requests("/sample/refuse/drug/flow").size(), 2u);
+}

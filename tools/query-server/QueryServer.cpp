@@ -10,6 +10,7 @@
 
 #include "platform/foundation/TextEncoding.h"
 #include "tools/query-server/CodeCipher.h"
+#include "tools/query-server/FailureRoutes.h"
 #include "tools/query-server/FormText.h"
 #include "tools/query-server/Geo.h"
 #include "tools/query-server/Pages.h"
@@ -251,6 +252,8 @@ void QueryServer::installRoutes() {
     };
     s.Get("/sample/tips-without-list", tipsWithoutList);
     s.Post("/sample/tips-without-list", tipsWithoutList);
+
+    installFailureRoutes(s, [this](Req q) { logRequest(q, {}); });
 
     s.Get("/sample/feedback", [this](Req q, Res r) {
         logRequest(q, {});
