@@ -264,10 +264,13 @@ TEST_F(PipelineTest, XMLQueryAsksTheBarcodeServiceAndReadsItsInfo) {
 // A document without "info" is passed on as no answer, which reads as result code 0: the
 // success callback runs without a record.
 TEST_F(PipelineTest, AnXMLAnswerWithoutInfoSucceedsWithoutARecord) {
+    const Outcome o = send(kXMLEntry, barcode("99999999999999999911", ""));
+    EXPECT_EQ(o.succeeded, 1);
+    EXPECT_FALSE(o.record);
     const Flagged f = sendDirect(kXMLEntry, barcode("99999999999999999911", ""));
     EXPECT_EQ(f.outcome.succeeded, 1);
-    EXPECT_FALSE(f.outcome.record);
     EXPECT_EQ(f.completion, true);
+    EXPECT_EQ(server.requests("/services/code/query").size(), 2u);
 }
 
 // A time-out of a form POST: the time-out toast and result code "-1001" without a description.
@@ -320,5 +323,19 @@ TEST_F(PipelineTest, APositionOutsideTheListRunsNoCallback) {
         const Flagged f = sendDirect(type, std::make_shared<UpdateInfoRequestDTO>());
         EXPECT_FALSE(f.outcome.done()) << type;
         EXPECT_EQ(f.completion, false) << type;
+    }
+}
+
+// A document the parser rejects, or an info element holding only text, is no answer of the
+// service: the failure callback runs ("-1017") and the completion hears failure, rather than
+// a success without a record.
+TEST_F(PipelineTest, AnXMLAnswerThatIsNoServiceDocumentFails) {
+    for (const char* code : {"99999999999999999912", "99999999999999999913"}) {
+        SCOPED_TRACE(code);
+        const Flagged f = sendDirect(kXMLEntry, barcode(code, ""));
+        EXPECT_EQ(f.outcome.failed, 1);
+        ASSERT_TRUE(f.outcome.failure);
+        EXPECT_EQ(f.outcome.failure->resultCode, "-1017");
+        EXPECT_EQ(f.completion, false);
     }
 }

@@ -398,8 +398,17 @@ void QueryServer::handleBarcodeService(const httplib::Request& req, httplib::Res
     const std::string code = param(params, "code");
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const std::string type = "text/xml; charset=utf-8";
-    if (data_->testBehaviour(code) == "xml-without-info") {
+    const std::string behaviour = data_->testBehaviour(code);
+    if (behaviour == "xml-without-info") {
         res.set_content(xml + "<result><retcode>0</retcode></result>\n", type);
+        return;
+    }
+    if (behaviour == "xml-info-text") {
+        res.set_content(xml + "<info>服务暂停</info>\n", type);
+        return;
+    }
+    if (behaviour == "xml-malformed") {
+        res.set_content(xml + "<info><retcode>0</info>\n", type);
         return;
     }
     const json* drug = code.empty() ? nullptr : data_->drugForCode(code);

@@ -169,9 +169,9 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
         return {200, kJsonType, dump(answer), 0};
     }
 
-    // The XML service's test code is an unknown code to the drug-code query.
+    // The XML service's test codes are unknown codes to the drug-code query.
     auto t = testCodes_.find(code);
-    if (t != testCodes_.end() && testBehaviour(code) != "xml-without-info") {
+    if (t != testCodes_.end() && testBehaviour(code).rfind("xml-", 0) != 0) {
         const json& test = *t->second;
         const std::string behaviour = textOf(test, "behaviour");
         const json* drug = drugById(textOf(test, "drug"));
