@@ -4,8 +4,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/render/ScriptDriver.h"
-#include "platform/ui/BarcodeScanViewController.h"
-#include "platform/ui/ZBarReaderView.h"
+#include "platform/ui/PhotoScan.h"
 
 namespace plat {
 
@@ -24,21 +23,7 @@ void registerScanStep(ScriptDriver& driver) {
                 return false;
             }
             d.settle();
-            // A running zbar reader view lies over whatever scanning screen it shows on.
-            if (ZBarReaderView* reader = ZBarReaderView::visibleReader()) {
-                if (!reader->scanImageFile(path)) {
-                    error = "\"" + path + "\" is no readable picture";
-                    return false;
-                }
-                d.settle();
-                return true;
-            }
-            BarcodeScanViewController* scanner = BarcodeScanViewController::visibleScanner();
-            if (!scanner) {
-                error = "no scanning screen is showing";
-                return false;
-            }
-            scanner->scanImageFile(path);
+            if (!scanPhotoOnScreen(path, &error)) return false;
             // The code (or the alert) is posted to the main loop; let it land.
             d.settle();
             d.settle();
