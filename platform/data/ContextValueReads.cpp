@@ -1,5 +1,6 @@
 // The context's reads of many rows without objects, its batch update of one attribute, and the
 // bookkeeping that tells callers whether what they derived from an entity still holds.
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -118,13 +119,28 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchRelatedVa
     columns.push_back(ownerColumn);
 
     std::vector<RecordStore::Row> rows;
-    const bool ok = inSlices(ownerIDs, [&](const auto& slice) {
+    if (ownerIDs.size() > kKeysPerRead) {
+        // Most of a table: one pass over the members of any owner beats many key lists.
         RecordStore::Query query;
-        query.conditions.push_back(RecordStore::Condition{ownerColumn, {}, &slice});
+        query.conditions.push_back(RecordStore::Condition{ownerColumn, {}, nullptr, true});
         query.columns = columns;
-        return store_->fetch(*destination, query, &rows).ok;
-    });
-    if (!ok) return std::nullopt;
+        if (!store_->fetch(*destination, query, &rows).ok) return std::nullopt;
+        const std::unordered_set<std::int64_t> owners(ownerIDs.begin(), ownerIDs.end());
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const RecordStore::Row& row) {
+                                      auto key = std::get_if<std::int64_t>(&row.columns.back());
+                                      return !key || !owners.count(*key);
+                                  }),
+                   rows.end());
+    } else {
+        const bool ok = inSlices(ownerIDs, [&](const auto& slice) {
+            RecordStore::Query query;
+            query.conditions.push_back(RecordStore::Condition{ownerColumn, {}, &slice});
+            query.columns = columns;
+            return store_->fetch(*destination, query, &rows).ok;
+        });
+        if (!ok) return std::nullopt;
+    }
     std::vector<ContextValueRow> out;
     out.reserve(rows.size());
     for (auto& row : rows) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/core/RunLoop.h"
 #include "platform/data/ManagedObjectContext.h"
@@ -227,6 +228,34 @@ TEST_F(ValueReadsTest, UpdateValuesWritesTheFileAndTheHeldObjects) {
     ctx = ManagedObjectContext::defaultContext();
     EXPECT_EQ(pagedCodes(false, 10), (std::vector<std::string>{"B", "A"}));
     EXPECT_FALSE(ctx->updateValues("Row", "nope", {{1, Date(1)}}).success);
+}
+
+}  // namespace
+
+namespace {
+
+// Members of more owners than one statement can list come from one pass over the related
+// table, still only those of the owners asked for.
+TEST_F(ValueReadsTest, RelatedValuesOfManyOwners) {
+    std::vector<std::int64_t> owners;
+    for (int i = 0; i < 2100; ++i) {
+        auto r = row("R" + std::to_string(i), i);
+        auto item = ctx->insertNewObject("Item");
+        item->setStringForKey("label", "L" + std::to_string(i));
+        r->addObjectToRelationship("items", item);
+        if (i != 7) owners.push_back(r->objectID());
+    }
+    ctx->insertNewObject("Item")->setStringForKey("label", std::string("without a row"));
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    auto members = ctx->fetchRelatedValues("Row", "items", owners, {"label"});
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->size(), 2099u);
+    std::set<std::int64_t> seen;
+    for (const auto& m : *members) {
+        seen.insert(m.ownerID);
+        EXPECT_NE(std::get<std::string>(m.values[0]), "L7");
+    }
+    EXPECT_EQ(seen, std::set<std::int64_t>(owners.begin(), owners.end()));
 }
 
 }  // namespace
