@@ -238,30 +238,44 @@ BENCHMARK(BM_HomeTabSearch)
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
 
-// Every row of the history as a screen scrolled to its end reads them, first after launch.
-void BM_HistoryEveryRow(benchmark::State& state) {
+// Runs `app` first after launch (the store set up again before each run) and `bare` on a bare
+// reader that has just opened the file, in turn; `app` answers whether it read every row.
+template <class App, class Bare>
+void firstAfterLaunch(benchmark::State& state, App app, Bare bare) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     std::vector<double> micros, anchor;
     for (auto _ : state) {
         std::string error;
         if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
         const auto start = Clock::now();
-        std::size_t read = 0, listed = 0;
-        ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
-            [&](std::shared_ptr<ALHistoryList> list, bool) {
-                listed = list->size();
-                for (std::size_t i = 0; i < listed; ++i) read += list->at(i) ? 1 : 0;
-            });
+        const bool complete = app(rows);
         micros.push_back(bench::microsSince(start));
-        if (read != listed || listed < rows) return state.SkipWithError("rows are missing");
+        if (!complete) return state.SkipWithError("rows are missing");
 
-        bench::BareHistoryReader bare(storePath(rows));  // just opened, as the app's store
+        bench::BareHistoryReader reader(storePath(rows));
         const auto bareStart = Clock::now();
-        bare.allRows();
+        bare(reader);
         anchor.push_back(bench::microsSince(bareStart));
     }
     bench::reportWithAnchor(state, micros, anchor);
     plat::RecordStore::cleanUp();
+}
+
+// Every row of the history as a screen scrolled to its end reads them, beside a bare read of
+// what the rows show.
+void BM_HistoryEveryRow(benchmark::State& state) {
+    firstAfterLaunch(
+        state,
+        [](std::size_t rows) {
+            std::size_t read = 0, listed = 0;
+            ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
+                [&](std::shared_ptr<ALHistoryList> list, bool) {
+                    listed = list->size();
+                    for (std::size_t i = 0; i < listed; ++i) read += list->at(i) ? 1 : 0;
+                });
+            return read == listed && listed >= rows;
+        },
+        [](bench::BareHistoryReader& reader) { reader.allRows(); });
 }
 BENCHMARK(BM_HistoryEveryRow)
     ->Arg(100)
@@ -270,27 +284,20 @@ BENCHMARK(BM_HistoryEveryRow)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-// The whole history with items (getSearchHistoryList), first after launch.
+// The whole history with all its rows hold and their items (getSearchHistoryList), beside a
+// bare read of the same.
 void BM_HistoryEveryRowWithItems(benchmark::State& state) {
-    const auto rows = static_cast<std::size_t>(state.range(0));
-    std::vector<double> micros, anchor;
-    for (auto _ : state) {
-        std::string error;
-        if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
-        const auto start = Clock::now();
-        std::size_t read = 0;
-        ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
-            [&](std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool) { read = list.size(); });
-        micros.push_back(bench::microsSince(start));
-        if (read < rows) return state.SkipWithError("rows are missing");
-
-        bench::BareHistoryReader bare(storePath(rows));  // just opened, as the app's store
-        const auto bareStart = Clock::now();
-        bare.allRowsAndItems();
-        anchor.push_back(bench::microsSince(bareStart));
-    }
-    bench::reportWithAnchor(state, micros, anchor);
-    plat::RecordStore::cleanUp();
+    firstAfterLaunch(
+        state,
+        [](std::size_t rows) {
+            std::size_t read = 0;
+            ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
+                [&](std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool) {
+                    read = list.size();
+                });
+            return read >= rows;
+        },
+        [](bench::BareHistoryReader& reader) { reader.allRowsAndItems(); });
 }
 BENCHMARK(BM_HistoryEveryRowWithItems)
     ->Arg(100)

@@ -51,15 +51,18 @@ bool inSlices(const std::vector<std::int64_t>& keys, F read) {
 
 }  // namespace
 
-std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchValues(
-    const std::string& entityName, const ValueRequest& request) {
+const EntityDescription* ManagedObjectContext::entityForValueRead(
+    const std::string& entityName) const {
     checkThread();
     const EntityDescription* entity = model_->entity(entityName);
-    if (!entity) {
-        log::error("Record store: no entity " + entityName);
-        return std::nullopt;
-    }
-    if (!store_) return std::nullopt;
+    if (!entity) log::error("Record store: no entity " + entityName);
+    return store_ ? entity : nullptr;
+}
+
+std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchValues(
+    const std::string& entityName, const ValueRequest& request) {
+    const EntityDescription* entity = entityForValueRead(entityName);
+    if (!entity) return std::nullopt;
     RecordStore::Query query;
     std::vector<int> columns;
     if (!columnsOf(*entity, request.keys, &columns)) return std::nullopt;
@@ -155,13 +158,8 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchRelatedVa
 
 std::optional<std::int64_t> ManagedObjectContext::countForEntity(const std::string& entityName,
                                                                  const Predicate& predicate) {
-    checkThread();
-    const EntityDescription* entity = model_->entity(entityName);
-    if (!entity) {
-        log::error("Record store: no entity " + entityName);
-        return std::nullopt;
-    }
-    if (!store_) return std::nullopt;
+    const EntityDescription* entity = entityForValueRead(entityName);
+    if (!entity) return std::nullopt;
     std::vector<Condition> conditions;
     if (!conditionsFor(*entity, predicate, &conditions)) return std::nullopt;
     std::int64_t count = 0;

@@ -247,6 +247,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     Batch collectChanges();
     void finishSave(const Batch& batch, bool ok);
     void checkThread() const;
+    // The entity of a read of many rows; nullptr when unknown (logged) or there is no file.
+    const EntityDescription* entityForValueRead(const std::string& entityName) const;
     // Whether a find with these conditions reads the file even when the entity is all loaded.
     bool answeredByFileIndex(const EntityDescription& entity,
                              const std::vector<Condition>& conditions) const;

@@ -66,4 +66,17 @@ bool fill(const std::shared_ptr<plat::RecordStore>& store, const Options& option
     return true;
 }
 
+bool fillAppStore(const Options& options, std::string* error) {
+    auto store = plat::RecordStore::defaultStore();
+    if (!store) {
+        if (error) *error = "the app's record store is not open";
+        return false;
+    }
+    if (!fill(store, options, error)) return false;
+    const std::string path = store->path();
+    auto model = store->modelPtr();
+    store.reset();
+    return plat::RecordStore::setupWithStoreAtPath(path, model, error);
+}
+
 }  // namespace history_generator

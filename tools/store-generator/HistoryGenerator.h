@@ -34,4 +34,8 @@ std::string codeOf(const Options& options, std::size_t n);
 bool fill(const std::shared_ptr<plat::RecordStore>& store, const Options& options,
           std::string* error = nullptr);
 
+// Appends the rows to the app's default store and sets that store up again, so the app's
+// context reads them as after a launch. False with the reason.
+bool fillAppStore(const Options& options, std::string* error = nullptr);
+
 }  // namespace history_generator

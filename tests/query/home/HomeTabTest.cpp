@@ -215,8 +215,7 @@ TEST_F(HomeTest, LongHistoryShowsItsNewestRowsAndTakesANewQueryOnTop) {
     rows.rows = 5000;
     rows.itemsPerRow = 2;
     std::string error;
-    ASSERT_TRUE(history_generator::fill(plat::RecordStore::defaultStore(), rows, &error)) << error;
-    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
+    ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
     // The tab appears again (a screen pushed over it and popped).
     nav->pushViewController(std::make_shared<JK_BaseViewController>(), false);
     nav->popViewControllerAnimated(false);

@@ -200,8 +200,7 @@ TEST_F(HistoryTest, LongHistoryIsReadAsItIsShown) {
     rows.rows = 3000;
     rows.itemsPerRow = 1;
     std::string error;
-    ASSERT_TRUE(history_generator::fill(plat::RecordStore::defaultStore(), rows, &error)) << error;
-    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
+    ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
     const std::string newest = history_generator::codeOf(rows, 2999);
     const std::string oldest = history_generator::codeOf(rows, 0);
 
