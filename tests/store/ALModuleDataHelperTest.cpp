@@ -18,7 +18,7 @@
 #include "store/ALDrugBoxModel.h"
 #include "store/ALDrugInfoModel.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/support/TestSupport.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace {
 
@@ -30,29 +30,8 @@ struct Answer {
     bool success = false;
 };
 
-class ALModuleDataHelperTest : public ::testing::Test {
+class ALModuleDataHelperTest : public storetest::StoreTest {
   protected:
-    void SetUp() override {
-        dir = testing_support::makeTempDir("data");
-        plat::Settings::shared().setAppDataDir(dir);
-        open();
-    }
-    void TearDown() override {
-        plat::RecordStore::cleanUp();
-        plat::DeviceSettings::shared().reset();
-        plat::RunLoop::main().reset();
-    }
-    void open() {
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
-    }
-    // Closes the store and opens the file again, as a new launch would.
-    void restart() {
-        plat::RecordStore::cleanUp();
-        open();
-    }
-    std::string storePath() const { return dir + "/MyDatabase.sqlite"; }
-
     ALModuleDataHelper::MessageBlock record(Answer& a) {
         return [&a](const std::string& message, bool success) {
             a.called = true;
@@ -127,7 +106,6 @@ class ALModuleDataHelperTest : public ::testing::Test {
         sqlite3_close(db);
     }
 
-    std::string dir;
     ALModuleDataHelper& helper = ALModuleDataHelper::sharedALModuleDataHelper();
 };
 

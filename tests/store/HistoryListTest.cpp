@@ -19,31 +19,14 @@
 #include "store/ALModuleDataHelper.h"
 #include "store/DrugInfoItemModel.h"
 #include "store/HistoryCache.h"
-#include "tests/support/TestSupport.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace {
 
 constexpr double kFirst = 800000000.0;  // seconds since 2001
 
-class HistoryListTest : public ::testing::Test {
+class HistoryListTest : public storetest::StoreTest {
   protected:
-    void SetUp() override {
-        dir = testing_support::makeTempDir("history");
-        plat::Settings::shared().setAppDataDir(dir);
-        open();
-    }
-    void TearDown() override {
-        plat::RecordStore::cleanUp();
-        plat::RunLoop::main().reset();
-    }
-    void open() {
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
-    }
-    void restart() {
-        plat::RecordStore::cleanUp();
-        open();
-    }
     std::shared_ptr<plat::ManagedObjectContext> ctx() {
         return plat::ManagedObjectContext::defaultContext();
     }
@@ -102,7 +85,6 @@ class HistoryListTest : public ::testing::Test {
         return out;
     }
 
-    std::string dir;
     ALModuleDataHelper& helper = ALModuleDataHelper::sharedALModuleDataHelper();
 };
 
@@ -201,7 +183,7 @@ TEST_F(HistoryListTest, ChangesMadeElsewhereShowInTheNextList) {
     // A save that fails: the list answers what the context's finds answer.
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir + "/MyDatabase.sqlite").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
                                "CREATE TRIGGER refuse BEFORE INSERT ON \"ALDrugInfoModel\" "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
@@ -220,7 +202,7 @@ TEST_F(HistoryListTest, ChangesMadeElsewhereShowInTheNextList) {
 // everything, and its history is listed newest first through the new index.
 TEST_F(HistoryListTest, EarlierStoreFileIsBroughtUpAndListedInOrder) {
     plat::RecordStore::cleanUp();
-    const std::string path = dir + "/MyDatabase.sqlite";
+    const std::string path = storePath();
     std::filesystem::remove(path);
     std::filesystem::copy_file(
         std::string(TARVIO_SOURCE_DIR) + "/tests/store/data/history-v1.sqlite", path);
