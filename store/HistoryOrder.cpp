@@ -74,7 +74,7 @@ std::shared_ptr<HistoryOrder> HistoryOrder::changed(const std::optional<Key>& ad
     if (added) {
         auto at = std::find_if(next->leading_.begin(), next->leading_.end(),
                                [&](const Key& k) { return newerThan(*added, k); });
-        // A row older than every key read so far belongs to the part not read yet, where the
+        // A row older than every key read so far belongs among the rows not read yet, where the
         // next page finds it in the file.
         if (at != next->leading_.end() || next->allRead_) next->leading_.insert(at, *added);
         ++next->count_;

@@ -226,7 +226,7 @@ void BM_HomeTabSearch(benchmark::State& state) {
     }
     curl_easy_cleanup(easy);
     bench::reportWithAnchor(state, micros, anchor);
-    // The part before the history row is written: the answer laid out on the detail screen.
+    // Before the history row is written: the answer laid out on the detail screen.
     state.counters["laid_out_us"] = bench::median(answered);
     state.counters["rows_after"] = static_cast<double>(frame.shownRows());
     bench::windDown(frame.window);

@@ -1,5 +1,5 @@
 #pragma once
-// A shared library opened the first time it is needed (dlopen), for the parts of the platform
+// A shared library opened the first time it is needed (dlopen), for the pieces of the platform
 // that only some runs use: the desktop window (SDL2) and the camera and earlier scanner (zbar).
 // Linking them would load them, and everything they pull in (X11, Wayland, sound, video4linux),
 // into every run, headless ones and tests included.
