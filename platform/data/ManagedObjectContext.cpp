@@ -121,6 +121,14 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(
     return object;
 }
 
+void ManagedObjectContext::objectWillChange(ManagedObject& object) {
+    if (object.queuedCount_ > object.storedCount_ && object.changeCount_ == object.queuedCount_) {
+        // A save is writing exactly these values: they are the file's should it succeed.
+        object.inFlight_.emplace_back(object.queuedCount_, object.columns_);
+    }
+    if (!object.inserted_ && !object.written_) object.written_ = object.columns_;
+}
+
 void ManagedObjectContext::objectChanged(ManagedObject& object) {
     checkThread();
     ++object.changeCount_;
@@ -149,6 +157,7 @@ void ManagedObjectContext::setToOne(ManagedObject& object, const RelationshipDes
             }
         }
     }
+    objectWillChange(object);
     object.setToOneKey(relation.slot, targetId);
     objectChanged(object);
 }
@@ -164,6 +173,7 @@ void ManagedObjectContext::loadToMany(ManagedObject& object,
 void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
     checkThread();
     if (!object || object->deleted_ || object->context_.lock().get() != this) return;
+    objectWillChange(*object);
     // Marked first, so a cycle of cascades ends here.
     object->deleted_ = true;
     const EntityDescription& entity = *object->entity_;
@@ -406,23 +416,43 @@ ManagedObjectContext::Batch ManagedObjectContext::collectChanges() {
 }
 
 void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
+    std::vector<const EntityDescription*> undone;
     for (const auto& [object, count] : batch.objects) {
+        auto& inFlight = object->inFlight_;
+        auto written = std::find_if(inFlight.begin(), inFlight.end(),
+                                    [count = count](const auto& e) { return e.first == count; });
+        std::optional<std::vector<ColumnValue>> writtenNow;
+        if (written != inFlight.end()) writtenNow = std::move(written->second);
+        std::erase_if(inFlight, [count = count](const auto& e) { return e.first <= count; });
         if (ok) {
             object->storedCount_ = std::max(object->storedCount_, count);
             object->inserted_ = false;
             if (object->storedCount_ >= object->changeCount_) {
+                object->written_.reset();
+                object->inFlight_.clear();
                 unsynced_.erase(object.get());
                 if (object->deleted_) {
                     auto byEntity = registry_.find(object->entity_);
                     if (byEntity != registry_.end()) byEntity->second.objects.erase(object->id_);
                 }
+            } else if (writtenNow) {
+                // Changed again meanwhile: the file now holds what this save wrote.
+                object->written_ = std::move(writtenNow);
             }
         } else if (object->queuedCount_ == count) {
-            // Not written: the next save writes it again.
-            object->queuedCount_ = object->storedCount_;
-            if (object->inserted_) object->insertQueued_ = false;
+            if (object->changeCount_ == count) {
+                undone.push_back(object->entity_);
+                rollBack(*object);
+            } else {
+                // Changed again since this save began: those changes go with a later save,
+                // which writes this one's part again.
+                object->queuedCount_ = object->storedCount_;
+                if (object->inserted_) object->insertQueued_ = false;
+            }
         }
+        // Otherwise a later save has taken the object up since; its outcome decides.
     }
+    if (!undone.empty()) didRollBack(undone);
 }
 
 void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {

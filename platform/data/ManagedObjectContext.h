@@ -6,8 +6,15 @@
 // main run loop.
 //
 // Objects get their key when created, so a save can be written without waiting for the main
-// thread, and an object never changes identity. A failed write leaves the changes pending: the
-// next save writes them again.
+// thread, and an object never changes identity.
+//
+// A save is all or nothing, in memory too: when the write fails, the changes it carried are
+// undone before its completion runs. Objects it would have created leave the context (they
+// read as deleted and belong to no context), objects it would have deleted come back, and
+// changed objects get the values the file holds again; so every find, and every list built on
+// one, matches the file. Changes made after the save began are left to the saves that carry
+// them. Undoing posts kManagedObjectContextDidRollBackNotification (object: the context) on the
+// main thread, before the completion, so anything that keeps records of its own can re-read.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +31,10 @@
 #include "platform/data/RecordStore.h"
 
 namespace plat {
+
+// Posted after a failed save has undone its changes in memory (object: the context).
+inline constexpr const char* kManagedObjectContextDidRollBackNotification =
+    "ManagedObjectContextDidRollBackNotification";
 
 // Which C++ class stands for an entity. Entity classes are registered explicitly (the app's
 // registration function, or the typed finders below on first use); an entity without a class
@@ -148,6 +159,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
 
     // Objects the context holds with changes not yet in the file (tests, diagnostics).
     std::size_t pendingObjectCount() const { return unsynced_.size(); }
+    // How many failed saves have been undone in memory (tests, diagnostics).
+    std::uint64_t rollbackCount() const { return rollbacks_; }
 
   private:
     ManagedObjectContext() = default;
@@ -187,9 +200,14 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void setToOne(ManagedObject& object, const RelationshipDescription& relation,
                   std::int64_t targetId);
     std::shared_ptr<ManagedObject> registered(const EntityDescription& entity, std::int64_t id);
+    void objectWillChange(ManagedObject& object);
     void objectChanged(ManagedObject& object);
     Batch collectChanges();
     void finishSave(const Batch& batch, bool ok);
+    // Puts one object back as the file holds it (ManagedObjectContextRollback.cpp).
+    void rollBack(ManagedObject& object);
+    // After objects were put back: relation lists are read again, observers hear of it.
+    void didRollBack(const std::vector<const EntityDescription*>& entities);
     void checkThread() const;
 
     std::shared_ptr<const DataModel> model_;
@@ -207,6 +225,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::unordered_map<ManagedObject*, std::shared_ptr<ManagedObject>> unsynced_;
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;
     std::unordered_map<const EntityDescription*, ManagedObjectClasses::Factory> factories_;
+    std::uint64_t rollbacks_ = 0;
 };
 
 }  // namespace plat
