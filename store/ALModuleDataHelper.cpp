@@ -153,6 +153,14 @@ std::vector<std::shared_ptr<ALDrugAlertModel>> ALModuleDataHelper::queryAllDrugA
     return context()->findAll<ALDrugAlertModel>();
 }
 
+std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>>
+ALModuleDataHelper::readAllDrugAlert() {
+    auto ctx = context();
+    auto all = ctx->findAll<ALDrugAlertModel>();
+    if (ctx->lastFindFailed()) return std::nullopt;
+    return all;
+}
+
 void ALModuleDataHelper::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model) {
     if (!model) return;
     model->deleteEntity();

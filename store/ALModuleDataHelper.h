@@ -24,7 +24,7 @@ class UpdateInfoRequestDTO;
 class UpdateInfoResponseDTO;
 
 class ALModuleDataHelper {
-public:
+  public:
     // A user-facing message text and whether the operation succeeded.
     using MessageBlock = std::function<void(const std::string& message, bool success)>;
     using CollectionListBlock =
@@ -57,6 +57,9 @@ public:
 
     void addDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block);
     std::vector<std::shared_ptr<ALDrugAlertModel>> queryAllDrugAlert();
+    // The same, or nothing when the store cannot be read (not open, damaged): an empty list
+    // then says nothing about what is stored.
+    std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>> readAllDrugAlert();
     void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model);
     void deleteDrugAlertArray(const std::vector<std::shared_ptr<ALDrugAlertModel>>& models);
 
@@ -80,13 +83,26 @@ public:
 
     // ---- Server requests (ALModuleDataHelperNet.cpp) ----
 
-    using RequestArray = std::vector<std::shared_ptr<void>>;   // handed over by screens, not read
-    void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType, RequestArray* requestArr, std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
-    void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray, std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
-    void getUpdateInfo(std::shared_ptr<UpdateInfoRequestDTO> info, std::function<void(std::shared_ptr<UpdateInfoResponseDTO> record, bool success)> block);
-    void getHomeData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
-    void getMoreTipsData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
+    using RequestArray = std::vector<std::shared_ptr<void>>;  // handed over by screens, not read
+    void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
+                     RequestArray* requestArr,
+                     std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
+    void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray,
+                  std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
+    void getUpdateInfo(
+        std::shared_ptr<UpdateInfoRequestDTO> info,
+        std::function<void(std::shared_ptr<UpdateInfoResponseDTO> record, bool success)> block);
+    void getHomeData(
+        std::shared_ptr<void> unused,
+        std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list,
+                           bool success)>
+            block);
+    void getMoreTipsData(
+        std::shared_ptr<void> unused,
+        std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list,
+                           bool success)>
+            block);
 
-private:
+  private:
     ALModuleDataHelper();
 };

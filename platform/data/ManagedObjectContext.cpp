@@ -232,6 +232,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     checkThread();
     std::vector<std::shared_ptr<ManagedObject>> found;
     EntityCache& cache = registry_[&entity];
+    lastFindFailed_ = !store_;
     if (cache.complete || !store_) {
         // Everything of this entity is here already (or there is no file to read).
         found.reserve(cache.objects.size());
@@ -248,6 +249,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     if (store_) {
         std::vector<RecordStore::Row> rows;
         auto read = store_->fetch(entity, conditions, &rows);
+        lastFindFailed_ = !read.ok;
         if (read.ok && conditions.empty()) cache.complete = true;
         found.reserve(rows.size());
         for (auto& row : rows) {

@@ -103,6 +103,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
                                                                 bool ascending,
                                                                 const Predicate& predicate = {});
 
+    // Whether the last find could not read the file (no store, or a read error such as a
+    // damaged table): its answer then holds only what the context had in memory. Tells an empty
+    // list from an unreadable one.
+    bool lastFindFailed() const { return lastFindFailed_; }
+
     // Reads a to-many relation of many objects at once (one read instead of one per object).
     void prefetchRelationship(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                               const std::string& key);
@@ -226,6 +231,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;
     std::unordered_map<const EntityDescription*, ManagedObjectClasses::Factory> factories_;
     std::uint64_t rollbacks_ = 0;
+    bool lastFindFailed_ = false;
 };
 
 }  // namespace plat

@@ -190,6 +190,7 @@ TEST_F(LaunchTest, ASecondOfferReplacesTheFirst) {
 struct ReminderCase {
     int deliveryDay;  // in March 2026; the reminder ends on 10 March
     bool expired;
+    bool staysScheduled;  // a delivery on the end day is the last one
 };
 void PrintTo(const ReminderCase& c, std::ostream* os) {
     *os << "March " << c.deliveryDay;
@@ -210,7 +211,7 @@ TEST_P(ReminderTest, ExpiredOnlyOnceTheEndDayIsOver) {
     const std::string expiredText = "【每天两片】此提醒已经过期，如需继续提醒请重新设置日期";
     EXPECT_EQ(find(expiredText) != nullptr, c.expired);
     EXPECT_EQ(find("每天两片") != nullptr, !c.expired);
-    EXPECT_EQ(center().scheduledLocalNotifications().size(), c.expired ? 0u : 1u);
+    EXPECT_EQ(center().scheduledLocalNotifications().size(), c.staysScheduled ? 1u : 0u);
     auto alert = ZXHUDAlertUtils::shareInstance().alert;
     ASSERT_EQ(alert->buttonArr.size(), 1u);
     EXPECT_EQ(alert->buttonArr[0]->currentTitle(), "确定");
@@ -220,8 +221,10 @@ TEST_P(ReminderTest, ExpiredOnlyOnceTheEndDayIsOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, ReminderTest,
-                         ::testing::Values(ReminderCase{9, false}, ReminderCase{10, false},
-                                           ReminderCase{11, true}, ReminderCase{20, true}),
+                         ::testing::Values(ReminderCase{9, false, true},
+                                           ReminderCase{10, false, false},
+                                           ReminderCase{11, true, false},
+                                           ReminderCase{20, true, false}),
                          [](const ::testing::TestParamInfo<ReminderCase>& info) {
                              return "March" + std::to_string(info.param.deliveryDay);
                          });

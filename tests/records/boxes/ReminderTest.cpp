@@ -131,8 +131,8 @@ TEST_F(ReminderTest, DeletingATimeAsksFirst) {
     EXPECT_EQ(editor->tableView->numberOfRowsInSection(1), 1);
 }
 
-TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
-    // It is 12:00 on the start day.
+TEST_F(ReminderTest, EachTimeIsScheduledFromItsNextOccurrenceAndEveryTimeIsStored) {
+    // It is 12:00 on the start day: 23:00 comes today, 06:00 first tomorrow.
     auto editor = openNew();
     makeReminder("吃药", {{6, 0}, {23, 0}});
     auto alerts = stored();
@@ -150,7 +150,7 @@ TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
         EXPECT_LE(std::stoull(id), 4294967295ull);
     }
     auto notes = scheduled();
-    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u);
     const auto& n = notes[0];
     EXPECT_EQ(n.fireDate, at(2026, 3, 10, 23, 0));
     EXPECT_EQ(n.repeatInterval, plat::LocalNotification::RepeatInterval::Day);
@@ -159,6 +159,8 @@ TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
     EXPECT_EQ(n.soundName, plat::LocalNotification::kDefaultSoundName);
     EXPECT_EQ(n.userInfoText("drugAlertId"), ids[0]);
     EXPECT_EQ(n.userInfoDate("drugAlertEndDate"), at(2026, 3, 12));
+    EXPECT_EQ(notes[1].fireDate, at(2026, 3, 11, 6, 0));
+    EXPECT_EQ(notes[1].userInfoText("drugAlertId"), ids[1]);
     // Back on the list, which reads the store again.
     EXPECT_TRUE(find("吃药")) << texts();
 }
@@ -182,17 +184,21 @@ TEST_F(ReminderTest, EditingCancelsTheOldNotificationsAndSchedulesAfresh) {
     auto newIds = split(alerts[0]->alertId().value_or(""));
     ASSERT_EQ(newIds.size(), 2u);
     auto notes = scheduled();
-    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].userInfoText("drugAlertId"), newIds[0]);
-    EXPECT_EQ(notes[0].alertBody, "饭后吃药");
-    for (const auto& n : notes)
+    EXPECT_EQ(notes[0].fireDate, at(2026, 3, 10, 18, 0));
+    EXPECT_EQ(notes[1].userInfoText("drugAlertId"), newIds[1]);
+    EXPECT_EQ(notes[1].fireDate, at(2026, 3, 11, 13, 0));
+    for (const auto& n : notes) {
+        EXPECT_EQ(n.alertBody, "饭后吃药");
         for (const auto& old : oldIds) EXPECT_NE(n.userInfoText("drugAlertId"), old);
+    }
 }
 
-TEST_F(ReminderTest, AStartDayInThePastSchedulesNothing) {
+TEST_F(ReminderTest, NothingIsScheduledOnceTheEndDayIsOver) {
     openList();
     makeReminder("吃药", {{18, 0}});
-    plat::Clock::advance(3 * 86400);
+    plat::Clock::advance(3 * 86400);  // 13 March: it ended on the 12th
     ASSERT_TRUE(tapText("吃药"));
     save();
     EXPECT_TRUE(scheduled().empty());
@@ -222,7 +228,7 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     makeReminder("二", {{15, 0}});
     makeReminder("三", {{16, 0}, {6, 0}});
     makeReminder("四", {{17, 0}});
-    ASSERT_EQ(scheduled().size(), 5u);
+    ASSERT_EQ(scheduled().size(), 6u);
 
     ASSERT_TRUE(tapText("编辑"));
     EXPECT_FALSE(find("添加提醒"));
