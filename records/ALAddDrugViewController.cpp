@@ -221,7 +221,7 @@ void ALAddDrugViewController::doSave() {
     if (!drugFactory || drugFactory->empty()) return toast("请填生产厂家");
     if (!makeDate) return toast("请选择生产日期");
     if (!useDate) return toast("请选择有效日期");
-    if (*makeDate > *useDate) return toast("生产日期不能小于有效日期");
+    if (*makeDate > *useDate) return toast("生产日期不能大于有效日期");
     auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
     if (helper.isSameDrug(drugModel_, drugName, drugFactory, makeDate, useDate))
         return toast("药品已经存在，不用重复添加");
