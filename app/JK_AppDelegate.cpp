@@ -179,6 +179,8 @@ void JK_AppDelegate::applicationDidReceiveLocalNotification(
         // Shown as usual; its next repeat would come after the end day, so there is none.
         application.cancelLocalNotification(notification);
     }
-    ZXHUDAlertUtils::shareInstance().showZXColorAlert("服药提醒", subTitle, std::nullopt, "确定", 1,
-                                                      40, [](ZXColorAlert&, std::int64_t) {});
+    // Queued: a second reminder due at the same moment, or an update offer, waits its turn
+    // instead of replacing this one.
+    ZXHUDAlertUtils::shareInstance().queueZXColorAlert("服药提醒", subTitle, std::nullopt, "确定",
+                                                       1, 40, [](ZXColorAlert&, std::int64_t) {});
 }

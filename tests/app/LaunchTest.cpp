@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AppTestSupport.h"
+#include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
@@ -228,6 +229,44 @@ INSTANTIATE_TEST_SUITE_P(Days, ReminderTest,
                          [](const ::testing::TestParamInfo<ReminderCase>& info) {
                              return "March" + std::to_string(info.param.deliveryDay);
                          });
+
+TEST_F(LaunchTest, RemindersDueTogetherAreShownOneAfterTheOtherBeforeTheOffer) {
+    QueryServerFixture::Options options;
+    options.build = 40;
+    QueryServerFixture server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    launch();
+    ASSERT_TRUE(waitForOffer(server));
+    tap(*find("取消"));
+    plat::Clock::advance(1);
+    center().scheduleLocalNotification(
+        reminder("早饭后一片", day(2026, 3, 10), day(2026, 3, 2, 8)));
+    center().scheduleLocalNotification(
+        reminder("降压药两片", day(2026, 3, 10), day(2026, 3, 2, 8)));
+    plat::Clock::setManual(day(2026, 3, 2, 7, 59).timeIntervalSince1970());
+    center().reload();
+    plat::Clock::advance(120);
+    // Back from the background meanwhile: the offer waits behind the reminders.
+    app->enterBackground();
+    app->enterForeground();
+    ASSERT_TRUE(server.waitForRequests("/update/check", 2));
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return ZXHUDAlertUtils::shareInstance().queuedAlertCount() == 2; }, 5));
+
+    for (const char* text : {"早饭后一片", "降压药两片"}) {
+        SCOPED_TRACE(text);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(find(text));
+        EXPECT_FALSE(find("有新版本需要升级"));
+        EXPECT_EQ(plat::findViewsWithText(*window, "服药提醒").size(), 1u);
+        tap(*find("确定"));
+        plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+        EXPECT_FALSE(find(text));
+    }
+    EXPECT_TRUE(find("有新版本需要升级"));
+    auto events = plat::AnalyticsReporter::shared().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "um_event_txfsh"), 2);
+}
 
 TEST_F(LaunchTest, LastMomentOfTheEndDayIsStillValid) {
     auto n = reminder("x", day(2026, 3, 10), day(2026, 3, 1, 8));
