@@ -51,7 +51,9 @@ class ALModuleDataHelper {
     // "保存成功"/YES once written, or "保存失败"/NO when the write failed.
     void addDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block);
     std::vector<std::shared_ptr<ALDrugBoxModel>> queryAllDrugBox();
-    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model);
+    // Deletes the entry and writes the store. The block, when given, hears "" and YES once
+    // written, or "删除失败" and NO when the write failed (the entry is then back in memory).
+    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block = {});
 
     // ---- Medication reminders ----
 
@@ -60,7 +62,8 @@ class ALModuleDataHelper {
     // The same, or nothing when the store cannot be read (not open, damaged): an empty list
     // then says nothing about what is stored.
     std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>> readAllDrugAlert();
-    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model);
+    // As deleteDrugBox.
+    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block = {});
     void deleteDrugAlertArray(const std::vector<std::shared_ptr<ALDrugAlertModel>>& models);
 
     // ---- Favourites (found by title) ----

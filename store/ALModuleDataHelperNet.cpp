@@ -137,11 +137,18 @@ void ALModuleDataHelper::feedback(
         [entry = p.entry, block](const std::shared_ptr<plat::HTTPTask>&,
                                  const nlohmann::json& answer) {
             auto record = mapAnswer(entry, answer);
-            if (resultCodeOf(record) == 0 && block) {
-                block(std::dynamic_pointer_cast<ResponseDTO>(record), true);
-            }
+            // A refusal is answered too, so the screen that waits for the send hears the end
+            // of it (and the server's message).
+            if (block)
+                block(std::dynamic_pointer_cast<ResponseDTO>(record), resultCodeOf(record) == 0);
         },
-        nullptr);
+        [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
+            plat::log::debug("Error: " + error.description());
+            if (!block) return;
+            auto failure = std::make_shared<ResponseDTO>();
+            failure->retMessage = kNetworkFailureText;
+            block(failure, false);
+        });
 }
 
 void ALModuleDataHelper::getUpdateInfo(

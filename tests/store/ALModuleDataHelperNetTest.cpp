@@ -251,7 +251,7 @@ TEST_F(ALModuleDataHelperNetTest, AddressStaysEmptyThoughTheProvinceIsKnownAMome
     EXPECT_EQ(server.lastRequest("/drug/query").value()["requestdata"]["address"], "");
 }
 
-TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndAnswersOnlyOnSuccess) {
+TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndARefusalAnswersFailure) {
     auto feedback = std::make_shared<ALFeedbackRequestDTO>();
     feedback->phone = "13800000000";
     feedback->detail = "第一行\n第二行 \"引号\" 和 \\ 反斜杠";
@@ -274,17 +274,23 @@ TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndAnswersOnlyOnSucces
     EXPECT_EQ((*sent)["requestdata"]["detail"], *feedback->detail);
     EXPECT_EQ((*sent)["requestdata"]["address"], "北京");
 
-    // A refusal (result code 1) calls nothing.
+    // A refusal (result code 1) answers NO with the server's record, so the sender hears the
+    // end of the send.
     feedback->detail = "__fail__";
     calls = 0;
-    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO>, bool) { ++calls; });
-    ASSERT_TRUE(server.waitForRequests("/feedback", 2));
-    plat::RunLoop::main().runFor(0.3);
-    EXPECT_EQ(calls, 0);
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+        ++calls;
+        got = record;
+        success = ok;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+    EXPECT_FALSE(success);
+    ASSERT_TRUE(got);
+    EXPECT_NE(got->retCode, 0);
 }
 
 TEST_F(ALModuleDataHelperNetTest,
-       AnswersThatMapOntoNoRecordStillSucceedTransportFailuresAreSilent) {
+       AnswersThatMapOntoNoRecordStillSucceedTransportFailuresAnswerOnlyTheSender) {
     NetHttpClient& client = DataManager::sharedManager().httpClient();
     auto list = client.adapterMappingList();
     ASSERT_GT(list.size(), 5u);
@@ -320,14 +326,21 @@ TEST_F(ALModuleDataHelperNetTest,
     EXPECT_TRUE(feedbackOk);
     EXPECT_TRUE(updateOk);
 
-    // Nothing listens any more: neither request calls back.
+    // Nothing listens any more: the update check stays silent, the feedback sender hears NO
+    // with the network text.
     server.stop();
-    helper.feedback(feedback, nullptr,
-                    [&](std::shared_ptr<ResponseDTO>, bool) { ++feedbackCalls; });
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+        ++feedbackCalls;
+        feedbackRecord = record;
+        feedbackOk = ok;
+    });
     helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
                          [&](std::shared_ptr<UpdateInfoResponseDTO>, bool) { ++updateCalls; });
     plat::RunLoop::main().runFor(1.0);
-    EXPECT_EQ(feedbackCalls, 1);
+    EXPECT_TRUE(testing_support::runUntil([&] { return feedbackCalls == 2; }, 10));
+    EXPECT_FALSE(feedbackOk);
+    ASSERT_TRUE(feedbackRecord);
+    EXPECT_EQ(feedbackRecord->retMessage, "网络异常，请查看当前设备的网络状态");
     EXPECT_EQ(updateCalls, 1);
 }
 

@@ -240,6 +240,8 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     ASSERT_TRUE(tapView(*list->delButton));
     ASSERT_TRUE(find("确定删除？"));
     ASSERT_TRUE(tapText("确定"));
+    // The notifications go once the deletes are written.
+    settleUntil([&] { return scheduled().size() == 1; });
     auto left = stored();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]->message(), "四");
@@ -253,6 +255,7 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     ASSERT_TRUE(list->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 0)));
     auto cell = list->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
     tapView(*cell->deleteConfirmationButton());
+    settleUntil([&] { return scheduled().empty(); });
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(scheduled().empty());
     EXPECT_TRUE(list->isNavEventItemHidden());

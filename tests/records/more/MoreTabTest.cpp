@@ -225,15 +225,20 @@ TEST_F(FeedbackTest, PhoneAndEmailCarryTheContactAndSpacesCountAsWritten) {
     EXPECT_TRUE(testing_support::runUntil([&] { return screen->phoneField->text().empty(); }, 10));
 }
 
-TEST_F(FeedbackTest, AFailedAnswerShowsNothingAndKeepsTheText) {
+TEST_F(FeedbackTest, ARefusedSendShowsTheServersMessageKeepsTheTextAndTakesOnePressAtATime) {
     typeFeedback("__fail__");
     typeContact("13800000000");
     ASSERT_TRUE(tapView(*screen->eventButton()));
+    // The button takes no second press while the send is under way.
+    EXPECT_FALSE(screen->eventButton()->isEnabled());
+    screen->navEventActionHandler();
     ASSERT_TRUE(server.waitForRequests("/feedback", 1));
-    settle(1.0);
-    EXPECT_FALSE(find("反馈提交失败，请稍后再试"));
+    EXPECT_TRUE(testing_support::runUntil([&] { return shows("反馈提交失败，请稍后再试"); }, 10));
+    EXPECT_EQ(server.requests("/feedback").size(), 1u);
     EXPECT_EQ(screen->contentLabel->text(), "__fail__");
     EXPECT_EQ(screen->phoneField->text(), "13800000000");
+    // Once answered, it can be sent again.
+    EXPECT_TRUE(screen->eventButton()->isEnabled());
 }
 
 TEST_F(FeedbackTest, TheTextTakesAtMost200CharactersTheContactAnyLength) {
