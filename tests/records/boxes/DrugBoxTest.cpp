@@ -10,53 +10,12 @@
 #include "records/ALDrugBoxViewController.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/records/boxes/RecordsTestSupport.h"
+#include "tests/records/boxes/EditorTestSupport.h"
 
 namespace recordstest {
 namespace {
 
-class DrugBoxTest : public RecordsTest {
-  protected:
-    std::shared_ptr<ALDrugBoxViewController> openBox() {
-        EXPECT_TRUE(tapText("我的药箱"));
-        return top<ALDrugBoxViewController>();
-    }
-    static std::shared_ptr<ALDrugBoxModel> store(const std::string& name, plat::Date make,
-                                                 std::optional<plat::Date> use) {
-        auto m = ALDrugBoxModel::createEntity();
-        m->setDrugName(name);
-        m->setDrugFactory("厂家");
-        m->setMakeDate(make);
-        m->setUseDate(use);
-        bool done = false;
-        ALModuleDataHelper::sharedALModuleDataHelper().addDrugBox(
-            nullptr, [&](const std::string&, bool) { done = true; });
-        EXPECT_TRUE(testing_support::runUntil([&] { return done; }));
-        return m;
-    }
-    std::size_t stored() {
-        return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox().size();
-    }
-    void type(ALAddDrugViewController& editor, int row, const std::string& text) {
-        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(row, 0));
-        ASSERT_TRUE(cell);
-        auto field = cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag);
-        ASSERT_TRUE(field);
-        tapView(*field);
-        window->sendText(text);
-    }
-    void chooseDate(ALAddDrugViewController& editor, const std::string& row, plat::Date date) {
-        ASSERT_TRUE(tapText(row));
-        editor.datePicker->setDate(date);
-        ASSERT_TRUE(tapText("确定")) << texts();
-    }
-    void fill(ALAddDrugViewController& editor, const std::string& name) {
-        type(editor, 0, name);
-        type(editor, 1, "厂家");
-        chooseDate(editor, "生产日期", at(2026, 1, 1, 15));
-        chooseDate(editor, "有效日期", at(2027, 1, 1, 9));
-    }
-};
+class DrugBoxTest : public BoxEditorTest {};
 
 TEST_F(DrugBoxTest, OnlyTheAddRowSendsItsEvent) {
     store("甲", at(2026, 1, 1), at(2027, 1, 1));

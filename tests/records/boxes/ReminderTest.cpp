@@ -7,71 +7,14 @@
 #include "records/ALDrugAlertViewController.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/records/boxes/RecordsTestSupport.h"
+#include "tests/records/boxes/EditorTestSupport.h"
 
 namespace recordstest {
 namespace {
 
 using reminder_notifications::split;
 
-class ReminderTest : public RecordsTest {
-  protected:
-    std::shared_ptr<ALDrugAlertViewController> openList() {
-        EXPECT_TRUE(tapText("服药提醒"));
-        return top<ALDrugAlertViewController>();
-    }
-    std::shared_ptr<ALAddAlertViewController> openNew() {
-        openList();
-        EXPECT_TRUE(tapText("添加提醒"));
-        return top<ALAddAlertViewController>();
-    }
-    void typeMessage(ALAddAlertViewController& editor, const std::string& text) {
-        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(0, 0));
-        ASSERT_TRUE(cell);
-        auto field = std::dynamic_pointer_cast<plat::TextField>(
-            cell->contentView().viewWithTag(ALAddAlertViewController::kFieldTag));
-        ASSERT_TRUE(field);
-        field->setText("");
-        tapView(*field);
-        window->sendText(text);
-    }
-    void chooseDate(ALAddAlertViewController& editor, const std::string& row, plat::Date date) {
-        ASSERT_TRUE(tapText(row));
-        editor.datePicker->setDate(date);
-        ASSERT_TRUE(tapText("确定")) << texts();
-    }
-    void addTime(ALAddAlertViewController& editor, int hour, int minute) {
-        ASSERT_TRUE(tapText("每日服药时间"));
-        editor.timePicker->selectRow(hour, 0, false);
-        editor.timePicker->selectRow(minute, 1, false);
-        ASSERT_TRUE(tapText("确定")) << texts();
-    }
-    void save() {
-        std::size_t before = depth();
-        ASSERT_TRUE(tapText("保存"));
-        settleUntil([&] { return depth() == before - 1; });
-    }
-    std::vector<plat::LocalNotification> scheduled() {
-        return plat::LocalNotificationCenter::shared().scheduledLocalNotifications();
-    }
-    std::vector<std::shared_ptr<ALDrugAlertModel>> stored() {
-        return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugAlert();
-    }
-    // A reminder made through the editor: today to the day after tomorrow.
-    void makeReminder(const std::string& text, std::vector<std::pair<int, int>> times) {
-        auto editor = top<ALAddAlertViewController>();
-        if (!editor) {
-            ASSERT_TRUE(tapText("添加提醒"));
-            editor = top<ALAddAlertViewController>();
-        }
-        ASSERT_TRUE(editor);
-        typeMessage(*editor, text);
-        chooseDate(*editor, "开始时间", at(2026, 3, 10, 9));
-        chooseDate(*editor, "结束时间", at(2026, 3, 12));
-        for (auto [h, m] : times) addTime(*editor, h, m);
-        save();
-    }
-};
+class ReminderTest : public ReminderEditorTest {};
 
 TEST_F(ReminderTest, ChecksComeInOrder) {
     auto editor = openNew();
