@@ -3,8 +3,12 @@
 // another program holding the file would: every table of the file gets triggers that abort each
 // insert, update and delete (reads go on), or loses them again. A second way holds a real write
 // lock from another process.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+
+#include "platform/data/RecordStore.h"
 
 namespace testing_support {
 
@@ -34,5 +38,20 @@ class StoreWriteLock {
     int pid_ = -1;
     int release_ = -1;  // write end of the pipe the process waits on
 };
+
+// The same for the app's open record store, once its queued writes are done.
+inline void refuseAppStoreWrites(bool refused) {
+    auto store = plat::RecordStore::defaultStore();
+    ASSERT_TRUE(store);
+    store->waitIdle();
+    std::string error;
+    ASSERT_TRUE(setStoreWritesRefused(store->path(), refused, &error)) << error;
+}
+inline int appStoreRows(const std::string& table) {
+    auto store = plat::RecordStore::defaultStore();
+    if (!store) return -1;
+    store->waitIdle();
+    return storeRowCount(store->path(), table);
+}
 
 }  // namespace testing_support

@@ -20,14 +20,11 @@ std::string storePath() {
 }
 
 void refuseWrites(bool refused) {
-    plat::RecordStore::defaultStore()->waitIdle();
-    std::string error;
-    ASSERT_TRUE(testing_support::setStoreWritesRefused(storePath(), refused, &error)) << error;
+    testing_support::refuseAppStoreWrites(refused);
 }
 
 int fileRows(const std::string& table) {
-    plat::RecordStore::defaultStore()->waitIdle();
-    return testing_support::storeRowCount(storePath(), table);
+    return testing_support::appStoreRows(table);
 }
 
 class BoxSaveFailureTest : public BoxEditorTest {
