@@ -27,12 +27,21 @@ int fileRows(const std::string& table) {
     return testing_support::appStoreRows(table);
 }
 
+// A tap that returns at once, before the store can answer.
+void pressWithoutWaiting(plat::View& button) {
+    auto* window = button.window();
+    ASSERT_TRUE(window);
+    testing_support::waitForTouches(*window);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(window->tap(plat::visibleRectInWindow(button).center()));
+}
+
 class BoxSaveFailureTest : public BoxEditorTest {
   protected:
     // Presses "保存" twice in quick succession and waits for the answer.
     void saveTwiceQuickly(ALAddDrugViewController& editor) {
         auto button = editor.eventButton();
-        ASSERT_TRUE(tapView(*button));
+        pressWithoutWaiting(*button);
         EXPECT_FALSE(button->isEnabled());  // no second press while the write is in flight
         editor.navEventActionHandler();     // nor a second call
         settleUntil([&] { return !editor.isSaving(); });
@@ -128,7 +137,7 @@ class ReminderSaveFailureTest : public ReminderEditorTest {
     }
     void saveTwiceQuickly(ALAddAlertViewController& editor) {
         auto button = editor.eventButton();
-        ASSERT_TRUE(tapView(*button));
+        pressWithoutWaiting(*button);
         EXPECT_FALSE(button->isEnabled());
         editor.navEventActionHandler();
         settleUntil([&] { return !editor.isSaving(); });
