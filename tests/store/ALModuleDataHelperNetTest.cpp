@@ -274,8 +274,7 @@ TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndARefusalAnswersFail
     EXPECT_EQ((*sent)["requestdata"]["detail"], *feedback->detail);
     EXPECT_EQ((*sent)["requestdata"]["address"], "北京");
 
-    // A refusal (result code 1) answers NO with the server's record, so the sender hears the
-    // end of the send.
+    // A refusal (result code 1) comes back once, with the server's message and NO.
     feedback->detail = "__fail__";
     calls = 0;
     helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
@@ -284,13 +283,16 @@ TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndARefusalAnswersFail
         success = ok;
     });
     ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+    plat::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(calls, 1);
     EXPECT_FALSE(success);
     ASSERT_TRUE(got);
-    EXPECT_NE(got->retCode, 0);
+    EXPECT_EQ(got->retCode, 1);
+    EXPECT_EQ(got->retMessage, "反馈提交失败，请稍后再试");
 }
 
 TEST_F(ALModuleDataHelperNetTest,
-       AnswersThatMapOntoNoRecordStillSucceedTransportFailuresAnswerOnlyTheSender) {
+       AnswersThatMapOntoNoRecordStillSucceedFeedbackTellsATransportFailure) {
     NetHttpClient& client = DataManager::sharedManager().httpClient();
     auto list = client.adapterMappingList();
     ASSERT_GT(list.size(), 5u);
@@ -326,8 +328,8 @@ TEST_F(ALModuleDataHelperNetTest,
     EXPECT_TRUE(feedbackOk);
     EXPECT_TRUE(updateOk);
 
-    // Nothing listens any more: the update check stays silent, the feedback sender hears NO
-    // with the network text.
+    // Nothing listens any more: feedback hears the network text with NO; the update check,
+    // which nobody waits for, stays silent.
     server.stop();
     helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
         ++feedbackCalls;
@@ -336,11 +338,12 @@ TEST_F(ALModuleDataHelperNetTest,
     });
     helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
                          [&](std::shared_ptr<UpdateInfoResponseDTO>, bool) { ++updateCalls; });
-    plat::RunLoop::main().runFor(1.0);
-    EXPECT_TRUE(testing_support::runUntil([&] { return feedbackCalls == 2; }, 10));
+    ASSERT_TRUE(testing_support::runUntil([&] { return feedbackCalls > 1; }, 10));
+    plat::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(feedbackCalls, 2);
     EXPECT_FALSE(feedbackOk);
     ASSERT_TRUE(feedbackRecord);
-    EXPECT_EQ(feedbackRecord->retMessage, "网络异常，请查看当前设备的网络状态");
+    EXPECT_EQ(feedbackRecord->retMessage, kNetworkText);
     EXPECT_EQ(updateCalls, 1);
 }
 
@@ -452,3 +455,28 @@ TEST_F(ALModuleDataHelperNetTest, ShortAdapterListServesTheQueryButNotTheUpdateC
 }
 
 }  // namespace
+
+// A code that the server writes as a bare number of 20 digits (too large for 64 bits) keeps its
+// digits: the record, and the history row keyed by it, hold the code itself.
+TEST_F(ALModuleDataHelperNetTest, ACodeSentAsABigNumberKeepsItsDigits) {
+    const std::string code = "99999999999999999910";
+    auto a = ask(code, "1");
+    EXPECT_TRUE(a.success);
+    auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
+    ASSERT_TRUE(drug);
+    EXPECT_EQ(drug->code, code);
+    EXPECT_EQ(historyCodes(), std::vector<std::string>{code});
+}
+
+// A base address written with a "/" at its end still reaches the server's paths (not
+// "//drug/query"), for the requests and for the flow page's address alike.
+TEST_F(ALModuleDataHelperNetTest, ABaseAddressEndingInASlashStillReachesThePaths) {
+    useServerAt(server.baseURL() + "/");
+    EXPECT_EQ(DataManager::sharedManager().httpClient().rootUrl(), server.baseURL());
+    auto a = ask(kBarcode, "0");
+    EXPECT_TRUE(a.success);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+    EXPECT_EQ(server.requests("/drug/query").size(), 1u);
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.value("path", "").rfind("//", 0), std::string::npos);
+}
