@@ -418,7 +418,8 @@ ManagedObjectContext::Batch ManagedObjectContext::collectChanges() {
 }
 
 void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
-    std::vector<const EntityDescription*> undone;
+    std::vector<RelatedList> stale;
+    bool undone = false;
     for (const auto& [object, count] : batch.objects) {
         auto& inFlight = object->inFlight_;
         auto written = std::find_if(inFlight.begin(), inFlight.end(),
@@ -443,8 +444,8 @@ void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
             }
         } else if (object->queuedCount_ == count) {
             if (object->changeCount_ == count) {
-                undone.push_back(object->entity_);
-                rollBack(*object);
+                undone = true;
+                rollBack(*object, &stale);
             } else {
                 // Changed again since this save began: those changes go with a later save,
                 // which writes this one's part again.
@@ -454,7 +455,7 @@ void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
         }
         // Otherwise a later save has taken the object up since; its outcome decides.
     }
-    if (!undone.empty()) didRollBack(undone);
+    if (undone) didRollBack(stale);
 }
 
 void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {

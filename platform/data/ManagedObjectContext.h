@@ -209,10 +209,17 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void objectChanged(ManagedObject& object);
     Batch collectChanges();
     void finishSave(const Batch& batch, bool ok);
-    // Puts one object back as the file holds it (ManagedObjectContextRollback.cpp).
-    void rollBack(ManagedObject& object);
-    // After objects were put back: relation lists are read again, observers hear of it.
-    void didRollBack(const std::vector<const EntityDescription*>& entities);
+    // A to-many list of one object, which a rollback may have made stale.
+    struct RelatedList {
+        const EntityDescription* owner;
+        std::int64_t ownerId;
+        int slot;
+    };
+    // Puts one object back as the file holds it, noting the lists it may have been in
+    // (ManagedObjectContextRollback.cpp).
+    void rollBack(ManagedObject& object, std::vector<RelatedList>* stale);
+    // After objects were put back: those lists are read again, observers hear of it.
+    void didRollBack(const std::vector<RelatedList>& stale);
     void checkThread() const;
 
     std::shared_ptr<const DataModel> model_;

@@ -6,8 +6,25 @@
 
 namespace plat {
 
-void ManagedObjectContext::rollBack(ManagedObject& object) {
+void ManagedObjectContext::rollBack(ManagedObject& object, std::vector<RelatedList>* stale) {
     auto keep = object.shared_from_this();
+    // The owners' member lists that may hold this object, or miss it, once it is put back:
+    // those of the owner it points to now and of the one the file has.
+    const EntityDescription& entity = *object.entity_;
+    for (const auto& relation : entity.relationships) {
+        if (relation.toMany || relation.inverse.empty()) continue;
+        const EntityDescription* owner = model_->entity(relation.destination);
+        const RelationshipDescription* inverse = owner->relationship(relation.inverse);
+        if (!inverse || !inverse->toMany) continue;
+        const int column = entity.toOneColumn(relation);
+        for (const auto* columns :
+             {&object.columns_, object.written_ ? &*object.written_ : nullptr}) {
+            if (!columns) continue;
+            if (auto key = std::get_if<std::int64_t>(&(*columns)[column]))
+                stale->push_back({owner, *key, inverse->slot});
+        }
+    }
+
     if (object.inserted_) {
         // It never reached the file: it leaves the context for good, and a screen that still
         // holds it holds a detached object that no save will write.
@@ -18,6 +35,8 @@ void ManagedObjectContext::rollBack(ManagedObject& object) {
     } else {
         if (object.written_) object.columns_ = std::move(*object.written_);
         object.deleted_ = false;
+        // Its own member lists were emptied if it was deleted: read them afresh.
+        for (auto& slot : object.toMany_) slot.reset();
     }
     object.written_.reset();
     object.inFlight_.clear();
@@ -26,31 +45,11 @@ void ManagedObjectContext::rollBack(ManagedObject& object) {
     unsynced_.erase(&object);
 }
 
-void ManagedObjectContext::didRollBack(const std::vector<const EntityDescription*>& entities) {
-    // Relation lists may hold members that are gone or miss members that came back; the keys
-    // in the rows are right again, so the lists are read afresh when next asked for.
-    for (auto& [entity, cache] : registry_) {
-        const bool refers = std::any_of(
-            entity->relationships.begin(), entity->relationships.end(), [&](const auto& r) {
-                return r.toMany && std::any_of(entities.begin(), entities.end(),
-                                               [&](auto* e) { return e->name == r.destination; });
-            });
-        if (!refers) continue;
-        for (auto& [id, object] : cache.objects) {
-            for (const auto& relation : entity->relationships) {
-                if (relation.toMany) object->toMany_[relation.slot].reset();
-            }
-        }
-    }
-    // Objects that left the context may still be listed as related by new objects not yet
-    // saved; those lists are read afresh too.
-    for (auto& [raw, object] : unsynced_) {
-        for (auto& slot : object->toMany_) {
-            if (slot && std::any_of(slot->begin(), slot->end(),
-                                    [](const auto& m) { return m->isDeleted(); })) {
-                slot.reset();
-            }
-        }
+void ManagedObjectContext::didRollBack(const std::vector<RelatedList>& stale) {
+    // The keys in the rows are right again; the member lists built on the old ones are read
+    // afresh when next asked for.
+    for (const auto& list : stale) {
+        if (auto owner = registered(*list.owner, list.ownerId)) owner->toMany_[list.slot].reset();
     }
     ++rollbacks_;
     NotificationCenter::defaultCenter().post(kManagedObjectContextDidRollBackNotification, this);
