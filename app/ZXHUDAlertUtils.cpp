@@ -74,19 +74,8 @@ void ZXHUDAlertUtils::showZXColorAlert(const std::string& title,
                                        const std::string& sureButtonTitle,
                                        std::int32_t COLORButtonType, double buttonHeight,
                                        ClickedBlock clickedBlock) {
-    AlertRequest request{title,
-                         subTitle,
-                         cancleButton,
-                         sureButtonTitle,
-                         COLORButtonType,
-                         buttonHeight,
-                         std::move(clickedBlock),
-                         false};
-    if ((alertOpen_ && alertIsQueued_) || handingOver_) {
-        waiting_.push_back(std::move(request));
-        return;
-    }
-    present(std::move(request));
+    submit(AlertRequest{title, subTitle, cancleButton, sureButtonTitle, COLORButtonType,
+                        buttonHeight, std::move(clickedBlock), false});
 }
 
 void ZXHUDAlertUtils::queueZXColorAlert(const std::string& title,
@@ -95,15 +84,16 @@ void ZXHUDAlertUtils::queueZXColorAlert(const std::string& title,
                                         const std::string& sureButtonTitle,
                                         std::int32_t COLORButtonType, double buttonHeight,
                                         ClickedBlock clickedBlock) {
-    AlertRequest request{title,
-                         subTitle,
-                         cancleButton,
-                         sureButtonTitle,
-                         COLORButtonType,
-                         buttonHeight,
-                         std::move(clickedBlock),
-                         true};
-    if (alertOpen_ || handingOver_ || !waiting_.empty()) {
+    submit(AlertRequest{title, subTitle, cancleButton, sureButtonTitle, COLORButtonType,
+                        buttonHeight, std::move(clickedBlock), true});
+}
+
+void ZXHUDAlertUtils::submit(AlertRequest request) {
+    // A queued alert waits for any open alert and for those already waiting; an ordinary one
+    // only for an open queued one (it replaces an ordinary one, as it always did).
+    const bool wait = handingOver_ || (request.queued ? alertOpen_ || !waiting_.empty()
+                                                      : alertOpen_ && alertIsQueued_);
+    if (wait) {
         waiting_.push_back(std::move(request));
         return;
     }

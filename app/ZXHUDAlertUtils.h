@@ -87,6 +87,8 @@ class ZXHUDAlertUtils : public plat::AlertViewDelegate {
     };
 
     ZXHUDAlertUtils();
+    // Shows the request now, or lets it wait its turn.
+    void submit(AlertRequest request);
     // Shows the request now, replacing the remembered alert at once.
     void present(AlertRequest request);
     // The open alert was closed: the next waiting one, if any, comes up.

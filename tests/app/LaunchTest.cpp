@@ -51,6 +51,11 @@ class LaunchTest : public apptest::AppTest {
         AppTest::TearDown();
     }
     plat::LocalNotificationCenter& center() { return plat::LocalNotificationCenter::shared(); }
+    static QueryServerFixture::Options serverAnnouncing(std::int64_t build) {
+        QueryServerFixture::Options options;
+        options.build = build;
+        return options;
+    }
     // Waits for the update check to reach the server and its answer to come back.
     bool waitForOffer(QueryServerFixture& server, std::size_t checks = 1) {
         EXPECT_TRUE(server.waitForRequests("/update/check", checks));
@@ -231,9 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Days, ReminderTest,
                          });
 
 TEST_F(LaunchTest, RemindersDueTogetherAreShownOneAfterTheOtherBeforeTheOffer) {
-    QueryServerFixture::Options options;
-    options.build = 40;
-    QueryServerFixture server(options);
+    QueryServerFixture server(serverAnnouncing(40));
     ASSERT_TRUE(server.start()) << server.error();
     launch();
     ASSERT_TRUE(waitForOffer(server));
