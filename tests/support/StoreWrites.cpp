@@ -1,11 +1,14 @@
 #include "tests/support/StoreWrites.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
+
+extern char** environ;
 
 namespace testing_support {
 
@@ -63,38 +66,38 @@ int storeRowCount(const std::string& path, const std::string& table) {
 
 StoreWriteLock::StoreWriteLock(const std::string& path) {
     int ready[2], hold[2];
-    if (pipe(ready) != 0) return;
-    if (pipe(hold) != 0) {
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    if (pipe2(hold, O_CLOEXEC) != 0) {
         close(ready[0]);
         close(ready[1]);
         return;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The other program: takes the write lock, says so, and keeps it until told.
-        close(ready[0]);
-        close(hold[1]);
-        sqlite3* db = nullptr;
-        char ok = 0;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
-            ok = 1;
-        if (write(ready[1], &ok, 1) != 1) _exit(1);
-        char c;
-        while (read(hold[0], &c, 1) > 0) {
-        }
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
-    }
+    // The locker's input is the hold pipe, its output the ready pipe.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+    const std::string program = TARVIO_STORE_LOCKER_BIN;
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()),
+                          nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     close(hold[0]);
-    char ok = 0;
-    const bool heard = pid > 0 && read(ready[0], &ok, 1) == 1;
-    close(ready[0]);
     release_ = hold[1];
+    if (spawned != 0) {
+        close(ready[0]);
+        release();
+        return;
+    }
     pid_ = pid;
-    if (!heard || !ok) release();
+    // Waits for its first line: "locked" once it holds the lock.
+    std::string line;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') line += c;
+    close(ready[0]);
+    if (line != "locked") release();
 }
 
 StoreWriteLock::~StoreWriteLock() {
