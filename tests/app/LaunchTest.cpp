@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AppTestSupport.h"
+#include "app/JK_HomeTabBarController.h"
 #include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/DispatchQueue.h"
@@ -15,6 +16,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/MapServices.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
@@ -269,6 +271,31 @@ TEST_F(LaunchTest, RemindersDueTogetherAreShownOneAfterTheOtherBeforeTheOffer) {
     EXPECT_TRUE(find("有新版本需要升级"));
     auto events = plat::AnalyticsReporter::shared().events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "um_event_txfsh"), 2);
+}
+
+TEST_F(LaunchTest, AVeryLongReminderKeepsItsButtonOnScreenAndTheAppUsable) {
+    launch();
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "饭后服用一片温水送服";  // 600 characters
+    center().scheduleLocalNotification(reminder(text, day(2026, 3, 10), day(2026, 3, 2, 8)));
+    ASSERT_TRUE(center().deliverNow(0));
+    auto alert = ZXHUDAlertUtils::shareInstance().alert;
+    ASSERT_TRUE(alert);
+    auto sure = alert->buttonArr.at(0);
+    const plat::Rect button = plat::visibleRectInWindow(*sure);
+    EXPECT_EQ(button.height(), 40);
+    EXPECT_GE(button.y(), 0);
+    EXPECT_LE(button.maxY(), window->bounds().height());
+    tap(*sure);
+    plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+    EXPECT_EQ(alert->superview(), nullptr);
+    // The tabs take touches again.
+    auto nav = std::dynamic_pointer_cast<plat::NavigationController>(window->rootViewController());
+    ASSERT_TRUE(nav);
+    auto& tabs = dynamic_cast<JK_HomeTabBarController&>(*nav->viewControllers().front());
+    ASSERT_TRUE(find("管家服务"));
+    tap(*find("管家服务"));
+    EXPECT_EQ(tabs.selectedIndex(), 1);
 }
 
 TEST_F(LaunchTest, LastMomentOfTheEndDayIsStillValid) {
