@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "AppTestSupport.h"
 #include "app/JK_HomeTabBarController.h"
 #include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/data/RecordStore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Settings.h"
@@ -18,6 +20,8 @@
 #include "platform/services/URLOpener.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
+#include "store/ALDrugAlertModel.h"
+#include "store/ALModuleDataHelper.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -297,6 +301,63 @@ TEST_F(LaunchTest, AVeryLongReminderKeepsItsButtonOnScreenAndTheAppUsable) {
     tap(*find("管家服务"));
     EXPECT_EQ(tabs.selectedIndex(), 1);
 }
+
+// What start-up leaves scheduled, by what the store holds.
+struct StartupCase {
+    const char* name;
+    bool storeReadable;
+    const char* storedIds;  // the stored reminder's identifiers; null: none stored
+    int endDay;             // in March 2026
+    std::vector<std::string> kept;
+};
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartupCheckTest : public LaunchTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupCheckTest, NotificationsFollowTheStoredReminders) {
+    const StartupCase c = GetParam();
+    // Not the first launch: that one clears everything anyway.
+    plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
+    const std::string path = plat::Settings::shared().appDataDir() + "/MyDatabase.sqlite";
+    if (c.storedIds) {
+        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed(JK_AppDelegate::kStoreName));
+        auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+        auto alert = ALDrugAlertModel::createEntity();
+        alert->setAlertId(std::string(c.storedIds));
+        alert->setMessage(std::string("吃药"));
+        bool done = false;
+        helper.addDrugAlert(nullptr, [&](const std::string&, bool) { done = true; });
+        ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+        plat::RecordStore::cleanUp();
+    }
+    if (!c.storeReadable)
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    for (const char* id : {"1", "2", "3"}) {
+        auto n = reminder("吃药", day(2026, 3, c.endDay), day(2026, 3, 2, 8));
+        n.userInfo = plat::UserInfo{{"drugAlertId", std::string(id)},
+                                    {"drugAlertEndDate", day(2026, 3, c.endDay)}};
+        center().scheduleLocalNotification(n);
+    }
+    // A notification that is no reminder's is never touched.
+    center().scheduleLocalNotification(reminder("其他", std::nullopt, day(2026, 3, 2, 9)));
+    launch();
+    std::vector<std::string> kept;
+    for (const auto& n : center().scheduledLocalNotifications())
+        if (auto id = n.userInfoText("drugAlertId")) kept.push_back(*id);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(center().scheduledLocalNotifications().size(), c.kept.size() + 1);
+}
+
+// It is 1 March 2026, 12:00; the notifications first fire on 2 March.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupCheckTest,
+    ::testing::Values(StartupCase{"NoneStored", true, nullptr, 10, {}},
+                      StartupCase{"TwoOfThreeStored", true, "1,3", 10, {"1", "3"}},
+                      StartupCase{"EndedBeforeItsNextTime", true, "1,2,3", 1, {}},
+                      StartupCase{"UnreadableStore", false, nullptr, 10, {"1", "2", "3"}}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, LastMomentOfTheEndDayIsStillValid) {
     auto n = reminder("x", day(2026, 3, 10), day(2026, 3, 1, 8));
