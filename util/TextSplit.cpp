@@ -3,16 +3,16 @@
 namespace text_split {
 
 std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
+    std::vector<std::string> pieces;
+    if (text.empty()) return pieces;
     std::size_t start = 0;
     while (true) {
         std::size_t pos = text.find(separator, start);
-        parts.push_back(text.substr(start, pos - start));
+        pieces.push_back(text.substr(start, pos - start));
         if (pos == std::string::npos) break;
         start = pos + 1;
     }
-    return parts;
+    return pieces;
 }
 
 }  // namespace text_split

@@ -5,7 +5,7 @@
 
 namespace text_split {
 
-// The parts between separators, empty ones included; an empty text gives no parts.
+// The pieces between separators, empty ones included; an empty text gives no pieces.
 std::vector<std::string> split(const std::string& text, char separator = ',');
 
 }  // namespace text_split
