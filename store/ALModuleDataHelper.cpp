@@ -20,6 +20,7 @@ namespace {
 // Texts shown to the user.
 const char* const kSaved = "保存成功";
 const char* const kSaveFailed = "保存失败";
+const char* const kDeleteFailed = "删除失败";
 const char* const kCollected = "已经收藏";
 const char* const kNotCollected = "未收藏";
 const char* const kCollectSucceeded = "收藏成功";
@@ -37,20 +38,17 @@ void answer(const ALModuleDataHelper::MessageBlock& block, const std::string& me
 }
 
 // Answers an asynchronous save once it has completed: the success text when the file was
-// written (or there was nothing to write), the failure text when writing failed.
-void saveThenAnswer(ALModuleDataHelper::MessageBlock block, std::string successText) {
-    context()->saveWithCompletion([block = std::move(block), successText = std::move(successText)](
-                                      bool success, const std::string& error) {
-        const bool failed = !success && !error.empty();
-        answer(block, failed ? kSaveFailed : successText, !failed);
-    });
-}
-
-void saveInBackground() {
-    context()->saveWithCompletion([](bool success, const std::string& error) {
-        if (!success && !error.empty())
-            plat::log::error("Record store: delete not saved: " + error);
-    });
+// written (or there was nothing to write), the failure text when writing failed. A failed write
+// has been undone in memory by then.
+void saveThenAnswer(ALModuleDataHelper::MessageBlock block, std::string successText,
+                    std::string failureText = kSaveFailed) {
+    context()->saveWithCompletion(
+        [block = std::move(block), successText = std::move(successText),
+         failureText = std::move(failureText)](bool success, const std::string& error) {
+            const bool failed = !success && !error.empty();
+            if (failed) plat::log::error("Record store: not saved: " + error);
+            answer(block, failed ? failureText : successText, !failed);
+        });
 }
 
 }  // namespace
@@ -97,10 +95,11 @@ std::vector<std::shared_ptr<ALDrugBoxModel>> ALModuleDataHelper::queryAllDrugBox
     return context()->findAll<ALDrugBoxModel>();
 }
 
-void ALModuleDataHelper::deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model) {
+void ALModuleDataHelper::deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model,
+                                       MessageBlock block) {
     if (!model) return;
     model->deleteEntity();
-    saveInBackground();
+    saveThenAnswer(std::move(block), "", kDeleteFailed);
 }
 
 // ---- Medication reminders ----
@@ -114,10 +113,19 @@ std::vector<std::shared_ptr<ALDrugAlertModel>> ALModuleDataHelper::queryAllDrugA
     return context()->findAll<ALDrugAlertModel>();
 }
 
-void ALModuleDataHelper::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model) {
+std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>>
+ALModuleDataHelper::readAllDrugAlert() {
+    auto ctx = context();
+    auto all = ctx->findAll<ALDrugAlertModel>();
+    if (ctx->lastFindFailed()) return std::nullopt;
+    return all;
+}
+
+void ALModuleDataHelper::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model,
+                                         MessageBlock block) {
     if (!model) return;
     model->deleteEntity();
-    saveInBackground();
+    saveThenAnswer(std::move(block), "", kDeleteFailed);
 }
 
 void ALModuleDataHelper::deleteDrugAlertArray(
@@ -125,7 +133,7 @@ void ALModuleDataHelper::deleteDrugAlertArray(
     for (const auto& model : models) {
         if (model) model->deleteEntity();
     }
-    saveInBackground();
+    saveThenAnswer({}, "", kDeleteFailed);
 }
 
 // ---- Favourites ----

@@ -26,7 +26,7 @@ class UpdateInfoRequestDTO;
 class UpdateInfoResponseDTO;
 
 class ALModuleDataHelper {
-public:
+  public:
     // A user-facing message text and whether the operation succeeded.
     using MessageBlock = std::function<void(const std::string& message, bool success)>;
     using CollectionListBlock =
@@ -54,13 +54,19 @@ public:
     // "保存成功"/YES once written, or "保存失败"/NO when the write failed.
     void addDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block);
     std::vector<std::shared_ptr<ALDrugBoxModel>> queryAllDrugBox();
-    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model);
+    // Deletes the entry and writes the store. The block, when given, hears "" and YES once
+    // written, or "删除失败" and NO when the write failed (the entry is then back in memory).
+    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block = {});
 
     // ---- Medication reminders ----
 
     void addDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block);
     std::vector<std::shared_ptr<ALDrugAlertModel>> queryAllDrugAlert();
-    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model);
+    // The same, or nothing when the store cannot be read (not open, damaged): an empty list
+    // then says nothing about what is stored.
+    std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>> readAllDrugAlert();
+    // As deleteDrugBox.
+    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block = {});
     void deleteDrugAlertArray(const std::vector<std::shared_ptr<ALDrugAlertModel>>& models);
 
     // ---- Favourites (found by title) ----
@@ -97,7 +103,7 @@ public:
     void getHomeData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
     void getMoreTipsData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
 
-private:
+  private:
     ALModuleDataHelper();
     ~ALModuleDataHelper();
 

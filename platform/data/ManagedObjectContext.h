@@ -6,8 +6,15 @@
 // main run loop.
 //
 // Objects get their key when created, so a save can be written without waiting for the main
-// thread, and an object never changes identity. A failed write leaves the changes pending: the
-// next save writes them again.
+// thread, and an object never changes identity.
+//
+// A save is all or nothing, in memory too: when the write fails, the changes it carried are
+// undone before its completion runs. Objects it would have created leave the context (they
+// read as deleted and belong to no context), objects it would have deleted come back, and
+// changed objects get the values the file holds again; so every find, and every list built on
+// one, matches the file. Changes made after the save began are left to the saves that carry
+// them. Undoing posts kManagedObjectContextDidRollBackNotification (object: the context) on the
+// main thread, before the completion, so anything that keeps records of its own can re-read.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +32,10 @@
 #include "platform/data/RecordStore.h"
 
 namespace plat {
+
+// Posted after a failed save has undone its changes in memory (object: the context).
+inline constexpr const char* kManagedObjectContextDidRollBackNotification =
+    "ManagedObjectContextDidRollBackNotification";
 
 // Which C++ class stands for an entity. Entity classes are registered explicitly (the app's
 // registration function, or the typed finders below on first use); an entity without a class
@@ -96,6 +107,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // An equality on an indexed attribute (or a to-one relation) is answered through the file's
     // index with the context's unsaved changes laid over it, also once the whole entity has been
     // read, so finding one object among many costs one indexed read, not a walk of them all.
+
+    // Whether the last find could not read the file (no store, or a read error such as a
+    // damaged table): its answer then holds only what the context had in memory. Tells an empty
+    // list from an unreadable one.
+    bool lastFindFailed() const { return lastFindFailed_; }
 
     // Reads a to-many relation of many objects at once (one read instead of one per object).
     void prefetchRelationship(const std::vector<std::shared_ptr<ManagedObject>>& objects,
@@ -204,6 +220,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
 
     // Objects the context holds with changes not yet in the file (tests, diagnostics).
     std::size_t pendingObjectCount() const { return unsynced_.size(); }
+    // How many failed saves have been undone in memory (tests, diagnostics).
+    std::uint64_t rollbackCount() const { return rollbacks_; }
 
   private:
     ManagedObjectContext() = default;
@@ -243,9 +261,21 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void setToOne(ManagedObject& object, const RelationshipDescription& relation,
                   std::int64_t targetId);
     std::shared_ptr<ManagedObject> registered(const EntityDescription& entity, std::int64_t id);
+    void objectWillChange(ManagedObject& object);
     void objectChanged(ManagedObject& object);
     Batch collectChanges();
     void finishSave(const Batch& batch, bool ok);
+    // A to-many list of one object, which a rollback may have made stale.
+    struct RelatedList {
+        const EntityDescription* owner;
+        std::int64_t ownerId;
+        int slot;
+    };
+    // Puts one object back as the file holds it, noting the lists it may have been in
+    // (ManagedObjectContextRollback.cpp).
+    void rollBack(ManagedObject& object, std::vector<RelatedList>* stale);
+    // After objects were put back: those lists are read again, observers hear of it.
+    void didRollBack(const std::vector<RelatedList>& stale);
     void checkThread() const;
     // The entity of a read of many rows; nullptr when unknown (logged) or there is no file.
     const EntityDescription* entityForValueRead(const std::string& entityName) const;
@@ -270,6 +300,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;
     std::unordered_map<const EntityDescription*, ManagedObjectClasses::Factory> factories_;
     std::unordered_map<const EntityDescription*, std::uint64_t> generation_;
+    std::uint64_t rollbacks_ = 0;
+    bool lastFindFailed_ = false;
 };
 
 }  // namespace plat

@@ -339,6 +339,11 @@ TEST_F(ALModuleDataHelperTest, FailedHistoryReplaceKeepsTheOldRow) {
     Answer failed = saveHistory(answerFor("C1", 800000999.0, {"new"}));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.message, "保存失败");
+    // In memory too the old row is the one listed, with its own items.
+    auto shown = history();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown[0]->items);
+    EXPECT_EQ(shown[0]->items->size(), 2u);
 
     restart();
     auto list = history();
@@ -378,10 +383,15 @@ TEST_F(ALModuleDataHelperTest, SavesOnAnUnusableStoreAnswerFailure) {
     EXPECT_EQ(hist.message, "保存失败");
     EXPECT_FALSE(hist.success);
 
+    // Nothing of the failed saves stays behind in memory: the lists match the (unreadable) file.
+    EXPECT_TRUE(helper.queryAllDrugBox().empty());
+    Answer collected;
+    helper.isCollected("t", record(collected));
+    EXPECT_FALSE(collected.success);
+    EXPECT_TRUE(history().empty());
     Answer removed;
     helper.deleteHistoryByCode("C", record(removed));
-    EXPECT_EQ(removed.message, "保存失败");
-    EXPECT_FALSE(removed.success);
+    EXPECT_EQ(removed.message, "未记录");
 
     std::ifstream in(storePath(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

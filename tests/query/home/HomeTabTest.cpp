@@ -241,3 +241,34 @@ TEST_F(HomeTest, LongHistoryShowsItsNewestRowsAndTakesANewQueryOnTop) {
     EXPECT_EQ(shown[0], kSupervision);
     EXPECT_EQ(shown[1], history_generator::codeOf(rows, 4999));
 }
+
+TEST_F(HomeTest, ASecondTapOnSearchWhileTheDetailSlidesInIsIgnored) {
+    typeCode(kSupervision);
+    settle(0.3);
+    // From here the clock moves only when told, so the second tap comes 30 ms after the first.
+    plat::Clock::setManual(plat::Clock::now());
+    window->layoutIfNeeded();
+    const plat::Point finger = plat::visibleRectInWindow(*home->searchBtn).center();
+    ASSERT_TRUE(window->tap(finger));
+    auto detail = topDetail();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testing_support::runUntil([&] { return detail->hasAnswer(); }, 10));
+    window->layoutIfNeeded();
+    // "+药箱" of the arriving screen lies under the finger.
+    ASSERT_FALSE(detail->eventButton()->isHidden());
+    ASSERT_TRUE(plat::visibleRectInWindow(*detail->eventButton()).contains(finger));
+
+    plat::Clock::advance(0.03);
+    window->tap(finger);
+    plat::RunLoop::main().runFor(0.3);
+    auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+    EXPECT_TRUE(helper.queryAllDrugBox().empty());
+    EXPECT_FALSE(find("添加成功"));
+
+    // Once the screen is in place, the same tap adds the drug as usual.
+    plat::Clock::advance(0.5);
+    window->tap(finger);
+    EXPECT_TRUE(testing_support::runUntil([&] { return find("添加成功") != nullptr; }, 5));
+    EXPECT_EQ(helper.queryAllDrugBox().size(), 1u);
+    plat::Clock::setReal();
+}
