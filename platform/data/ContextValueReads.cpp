@@ -196,9 +196,14 @@ ManagedObjectContext::SaveResult ManagedObjectContext::updateValues(
     }
     RecordStore::Result result = store_->writeAndWait(std::move(ops));
     if (!result.ok) return {false, result.error};
-    // The objects held here show what the file now holds.
+    // The objects held here show what the file now holds, and so do the file's values they
+    // keep for undoing a failed save.
     for (const auto& [id, value] : values) {
-        if (auto object = registered(*entity, id)) object->columns_[column] = toColumn(value);
+        auto object = registered(*entity, id);
+        if (!object) continue;
+        object->columns_[column] = toColumn(value);
+        if (object->written_) (*object->written_)[column] = toColumn(value);
+        for (auto& [count, columns] : object->inFlight_) columns[column] = toColumn(value);
     }
     bumpGeneration(*entity);
     return {true, {}};

@@ -180,7 +180,6 @@ TEST_F(HistoryListTest, ChangesMadeElsewhereShowInTheNextList) {
     ASSERT_TRUE(c->saveAndWait().success);
     EXPECT_EQ(codes(*rows()), codesFromObjects());
 
-    // A save that fails: the list answers what the context's finds answer.
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
@@ -191,7 +190,10 @@ TEST_F(HistoryListTest, ChangesMadeElsewhereShowInTheNextList) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
+    // The write fails and is undone in memory: the kept order follows, the list is as before.
+    const auto before = codes(*rows());
     save("REFUSED", kFirst + 2e7);
+    EXPECT_EQ(codes(*rows()), before);
     EXPECT_EQ(codes(*rows()), codesFromObjects());
     restart();
     EXPECT_EQ(codes(*rows()), codesFromObjects());

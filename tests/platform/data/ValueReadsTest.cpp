@@ -182,7 +182,8 @@ TEST_F(ValueReadsTest, ReadsSeeQueuedSavesAndTheChangeCountMoves) {
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
     const auto saved = ctx->changeGeneration("Row");
 
-    // A failed write hands the changes back: they wait again and the count moves.
+    // A failed write is undone in memory: the row it would have made is gone, and the count
+    // moves, so what was derived from the rows is read again.
     auto c = row("C", 3);
     {
         sqlite3* db = nullptr;
@@ -198,8 +199,10 @@ TEST_F(ValueReadsTest, ReadsSeeQueuedSavesAndTheChangeCountMoves) {
     EXPECT_GT(beforeFailure, saved);
     EXPECT_FALSE(ctx->saveAndWait().success);
     EXPECT_GT(ctx->changeGeneration("Row"), beforeFailure);
-    EXPECT_TRUE(ctx->hasUnsavedChanges("Row"));
+    EXPECT_TRUE(c->isDeleted());
+    EXPECT_FALSE(ctx->hasUnsavedChanges("Row"));
     EXPECT_EQ(ctx->countForEntity("Row"), 2);
+    EXPECT_EQ(ctx->findAll("Row").size(), 2u);
 }
 
 TEST_F(ValueReadsTest, UpdateValuesWritesTheFileAndTheHeldObjects) {
