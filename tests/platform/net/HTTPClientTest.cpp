@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +185,56 @@ TEST(HTTPClient, SessionLimitHoldsFurtherTasksBackUntilOneEnds) {
     EXPECT_FALSE(first.done);
     a->cancel();
     ASSERT_TRUE(testing_support::runUntil([&] { return first.done; }, 10));
+}
+
+// A session whose first task is cancelled while it is being handed over: resume() has begun
+// and the cancel ends the task before the session books it, as a cancel on the main thread can
+// overtake a resume on a background queue.
+class OvertakenSession : public URLSessionManager {
+  public:
+    using URLSessionManager::URLSessionManager;
+    void taskWantsToStart(const std::shared_ptr<HTTPTask>& task) override {
+        if (!overtaken_) {
+            overtaken_ = true;
+            task->cancel();
+            EXPECT_TRUE(testing_support::runUntil(
+                [&] { return task->state() == HTTPTask::State::Completed; }, 10));
+        }
+        URLSessionManager::taskWantsToStart(task);
+    }
+
+  private:
+    bool overtaken_ = false;
+};
+
+TEST(HTTPClient, TaskEndedWhileBeingResumedTakesNoPlaceOnTheNetwork) {
+    OneShotServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+        "Connection: close\r\n\r\n{}");
+    URLSessionConfiguration configuration;
+    configuration.maxConcurrentTasks = 1;
+    auto session = std::make_shared<OvertakenSession>(configuration);
+    struct End {
+        bool done = false;
+        std::optional<HTTPError> error;
+    } first, second;
+    auto recorder = [](End& end) {
+        return [&end](const auto&, const auto&, const std::optional<HTTPError>& error) {
+            end = End{true, error};
+        };
+    };
+    HTTPRequest request;
+    request.url = server.url() + "/a";
+    session->dataTaskWithRequest(request, recorder(first))->resume();
+    ASSERT_TRUE(testing_support::runUntil([&] { return first.done; }, 10));
+    ASSERT_TRUE(first.error);
+    EXPECT_EQ(first.error->code, http_error::kCancelled);
+
+    // The only place on the network is free for the next task.
+    request.url = server.url() + "/b";
+    session->dataTaskWithRequest(request, recorder(second))->resume();
+    ASSERT_TRUE(testing_support::runUntil([&] { return second.done; }, 10));
+    EXPECT_FALSE(second.error) << second.error->description();
 }
 
 TEST(HTTPCookieStorage, SetListMatchAndDeleteOneCookie) {
