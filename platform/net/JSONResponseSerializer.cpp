@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/StringFormat.h"
+#include "platform/foundation/JsonInput.h"
 
 namespace plat {
 namespace {
@@ -44,10 +45,9 @@ std::optional<nlohmann::json> JSONResponseSerializer::responseObjectForResponse(
         return fail(http_error::kCannotDecodeContentData,
                     "unacceptable content type \"" + response.contentType() + "\"");
     }
-    auto parsed = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        return fail(http_error::kCannotParseResponse, "the answer is not JSON");
-    }
+    std::string why;
+    auto parsed = readJsonInput(response.body, &why);
+    if (!parsed) return fail(http_error::kCannotParseResponse, "the answer is not JSON: " + why);
     return parsed;
 }
 

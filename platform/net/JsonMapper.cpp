@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/foundation/JsonInput.h"
+
 namespace plat {
 namespace {
 
@@ -211,6 +213,13 @@ void RecordFields::plainArray(const char* name, std::optional<nlohmann::json>& f
         field.reset();
         return;
     }
+    // The array is kept as a copy, and copying recurses per level: a value nested past the
+    // limit of outside JSON is refused rather than copied.
+    if (jsonDepth(*value, json_input::kMaxDepth) > json_input::kMaxDepth) {
+        fail(std::string("key \"") + name + "\" nests deeper than " +
+             std::to_string(json_input::kMaxDepth) + " levels");
+        return;
+    }
     field = *value;
 }
 
@@ -262,12 +271,7 @@ std::optional<nlohmann::json> parseJson(const std::string& text, std::string* er
         if (error) *error = "JSON text contains a zero byte";
         return std::nullopt;
     }
-    try {
-        return json::parse(text);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+    return readJsonInput(text, error);
 }
 
 }  // namespace plat
