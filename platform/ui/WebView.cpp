@@ -139,6 +139,7 @@ void WebView::loadRequest(const std::string& url) {
         if (!session_) session_ = std::make_shared<URLSessionManager>();
         HTTPRequest req = session_->requestSerializer()->requestWithMethod("GET", encoded, nullptr);
         req.headers["Accept"] = "text/html,application/xhtml+xml,*/*;q=0.8";
+        req.maxResponseBytes = http_limit::kPage;
         std::weak_ptr<View> weak = weak_from_this();
         task_ = session_->dataTaskWithRequest(
             req, [weak, gen, encoded](const std::optional<HTTPResponse>& response,
