@@ -270,6 +270,12 @@ void WebView::finish(std::uint64_t gen, const std::string& html, const std::stri
     document_ = WebViewDocument::parse(html_);
     showDocument();
     auto keep = weak_from_this().lock();
+    if (!document_.refusal().empty()) {
+        // Nothing of it is shown: the load fails as an answer that cannot be read.
+        lastError_ = makeError(http_error::kCannotParseResponse, document_.refusal());
+        if (delegate_) delegate_->webViewDidFailLoadWithError(*this, *lastError_);
+        return;
+    }
     if (delegate_) delegate_->webViewDidFinishLoad(*this);
 }
 
