@@ -2,10 +2,10 @@
 
 #include <gumbo.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 #include "platform/ui/HTMLNesting.h"
 
@@ -94,25 +94,47 @@ int headingLevel(GumboTag tag) {
 }
 
 // Frees what the parser allocated all at once when the page is done. The parser's own
-// clean-up walks the tree by recursion, which a deep page turns into a stack overflow.
+// clean-up walks the tree by recursion, which a deep page turns into a stack overflow. Each
+// allocation carries a link in a list of what is still held, so a release is O(1).
 class Arena {
   public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
     ~Arena() {
-        for (void* p : live_) std::free(p);
+        while (head_) {
+            Link* next = head_->next;
+            std::free(head_);
+            head_ = next;
+        }
     }
     static void* allocate(void* self, std::size_t size) {
-        void* p = std::malloc(size);
-        if (p) static_cast<Arena*>(self)->live_.insert(p);
-        return p;
+        auto* arena = static_cast<Arena*>(self);
+        auto* link = static_cast<Link*>(std::malloc(sizeof(Link) + size));
+        if (!link) return nullptr;
+        link->prev = nullptr;
+        link->next = arena->head_;
+        if (arena->head_) arena->head_->prev = link;
+        arena->head_ = link;
+        return link + 1;
     }
     static void release(void* self, void* p) {
         if (!p) return;
-        static_cast<Arena*>(self)->live_.erase(p);
-        std::free(p);
+        auto* arena = static_cast<Arena*>(self);
+        Link* link = static_cast<Link*>(p) - 1;
+        if (link->prev) link->prev->next = link->next;
+        if (link->next) link->next->prev = link->prev;
+        if (arena->head_ == link) arena->head_ = link->next;
+        std::free(link);
     }
 
   private:
-    std::unordered_set<void*> live_;
+    // Sized to keep what follows it aligned as malloc aligns.
+    struct alignas(std::max_align_t) Link {
+        Link* prev;
+        Link* next;
+    };
+    Link* head_ = nullptr;
 };
 
 // Reduces the tree to blocks in document order. The walk keeps its own stack of open elements
