@@ -8,18 +8,35 @@ namespace {
 
 using json = nlohmann::json;
 
+// An integer literal: an optional "-" and digits, without fraction or exponent.
+bool isIntegerLiteral(const std::string& raw) {
+    std::size_t i = !raw.empty() && raw[0] == '-' ? 1 : 0;
+    if (i == raw.size()) return false;
+    for (; i < raw.size(); ++i) {
+        if (raw[i] < '0' || raw[i] > '9') return false;
+    }
+    return true;
+}
+
 // The library's own tree builder, with a depth count in front: the parse stops at the first
-// container that would go past the limit.
+// container that would go past the limit. The parser hands an integer beyond 64 bits over as a
+// double; with LongIntegers::AsDigits it is kept as the text of its digits instead.
 class DepthLimitedBuilder {
   public:
-    DepthLimitedBuilder(json& result, std::size_t maxDepth)
-        : builder_(result, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
+    DepthLimitedBuilder(json& result, std::size_t maxDepth, LongIntegers longIntegers)
+        : builder_(result, /*allow_exceptions=*/false),
+          maxDepth_(maxDepth),
+          longIntegers_(longIntegers) {}
 
     bool null() { return builder_.null(); }
     bool boolean(bool v) { return builder_.boolean(v); }
     bool number_integer(json::number_integer_t v) { return builder_.number_integer(v); }
     bool number_unsigned(json::number_unsigned_t v) { return builder_.number_unsigned(v); }
     bool number_float(json::number_float_t v, const json::string_t& s) {
+        if (longIntegers_ == LongIntegers::AsDigits && isIntegerLiteral(s)) {
+            json::string_t digits = s;
+            return builder_.string(digits);
+        }
         return builder_.number_float(v, s);
     }
     bool string(json::string_t& v) { return builder_.string(v); }
@@ -51,6 +68,7 @@ class DepthLimitedBuilder {
 
     nlohmann::detail::json_sax_dom_parser<json> builder_;
     std::size_t maxDepth_;
+    LongIntegers longIntegers_;
     std::size_t depth_ = 0;
     std::string error_;
 };
@@ -58,7 +76,7 @@ class DepthLimitedBuilder {
 }  // namespace
 
 std::optional<nlohmann::json> readJsonInput(std::string_view text, std::string* error,
-                                            JsonLimits limits) {
+                                            JsonLimits limits, LongIntegers longIntegers) {
     auto fail = [&](std::string why) -> std::optional<nlohmann::json> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -68,7 +86,7 @@ std::optional<nlohmann::json> readJsonInput(std::string_view text, std::string* 
                     std::to_string(limits.maxBytes));
     }
     json result;
-    DepthLimitedBuilder builder(result, limits.maxDepth);
+    DepthLimitedBuilder builder(result, limits.maxDepth, longIntegers);
     bool ok = false;
     try {
         ok = json::sax_parse(text.begin(), text.end(), &builder);

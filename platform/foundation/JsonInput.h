@@ -23,9 +23,15 @@ struct JsonLimits {
     std::size_t maxBytes = json_input::kMaxBytes;
 };
 
+// How an integer too large for 64 bits is kept: as the library keeps it (a double, about 16 of
+// its digits), or as the text of its own digits (a 20-digit code sent as a number stays the
+// code).
+enum class LongIntegers { AsDouble, AsDigits };
+
 // The parsed value, or nothing with the reason in *error.
 std::optional<nlohmann::json> readJsonInput(std::string_view text, std::string* error = nullptr,
-                                            JsonLimits limits = {});
+                                            JsonLimits limits = {},
+                                            LongIntegers longIntegers = LongIntegers::AsDouble);
 
 // How deep a value nests: 0 for a scalar, 1 for an empty or flat array or object. Walks the
 // value without recursion and stops counting past `stopAfter`.

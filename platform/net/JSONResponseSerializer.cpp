@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/core/StringFormat.h"
-#include "platform/foundation/JsonInput.h"
+#include "platform/net/JsonMapper.h"
 
 namespace plat {
 namespace {
@@ -27,27 +27,35 @@ void JSONResponseSerializer::addAcceptableContentTypes(const std::set<std::strin
     for (const auto& t : types) acceptable_.insert(lower(t));
 }
 
+std::optional<HTTPError> JSONResponseSerializer::validateResponse(
+    const HTTPResponse& response) const {
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        return HTTPError{http_error::kSerializationDomain, http_error::kBadServerResponse,
+                         strformat("request failed with status %ld", response.statusCode),
+                         response};
+    }
+    if (!acceptable_.count(response.mimeType())) {
+        return HTTPError{http_error::kSerializationDomain, http_error::kCannotDecodeContentData,
+                         "unacceptable content type \"" + response.contentType() + "\"", response};
+    }
+    return std::nullopt;
+}
+
 std::optional<nlohmann::json> JSONResponseSerializer::responseObjectForResponse(
     const HTTPResponse& response, HTTPError* error) const {
-    auto fail = [&](long code, std::string message) -> std::optional<nlohmann::json> {
-        if (error) {
-            *error =
-                HTTPError{http_error::kSerializationDomain, code, std::move(message), response};
-        }
+    if (auto failure = validateResponse(response)) {
+        if (error) *error = std::move(*failure);
         return std::nullopt;
-    };
-    if (response.statusCode < 200 || response.statusCode > 299) {
-        return fail(http_error::kBadServerResponse,
-                    strformat("request failed with status %ld", response.statusCode));
-    }
-    const std::string type = response.mimeType();
-    if (!acceptable_.count(type)) {
-        return fail(http_error::kCannotDecodeContentData,
-                    "unacceptable content type \"" + response.contentType() + "\"");
     }
     std::string why;
-    auto parsed = readJsonInput(response.body, &why);
-    if (!parsed) return fail(http_error::kCannotParseResponse, "the answer is not JSON: " + why);
+    auto parsed = parseJson(response.body, &why);
+    if (!parsed) {
+        if (error) {
+            *error = HTTPError{http_error::kSerializationDomain, http_error::kCannotParseResponse,
+                               "the answer is not JSON: " + why, response};
+        }
+        return std::nullopt;
+    }
     return parsed;
 }
 

@@ -271,7 +271,7 @@ std::optional<nlohmann::json> parseJson(const std::string& text, std::string* er
         if (error) *error = "JSON text contains a zero byte";
         return std::nullopt;
     }
-    return readJsonInput(text, error);
+    return readJsonInput(text, error, JsonLimits{}, LongIntegers::AsDigits);
 }
 
 }  // namespace plat

@@ -157,7 +157,8 @@ class RecordRegistry {
     std::map<std::string, Factory> factories_;
 };
 
-// Parses JSON text with nulls kept, within the limits of outside JSON (readJsonInput). Malformed
+// Parses JSON text with nulls kept, within the limits of outside JSON (readJsonInput). An integer
+// too large for 64 bits is kept as the text of its digits (a double would lose them). Malformed
 // text, invalid UTF-8 or text past the limits gives nothing, with the reason in *error; never
 // throws.
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error = nullptr);

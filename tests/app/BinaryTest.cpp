@@ -95,16 +95,18 @@ TEST(TarvioApp, HostileAnswersLeaveTheAppRunning) {
     auto query = [&](const std::string& code, const std::string& expect) {
         text += "type \"" + code + "\"\ntap \"搜索\"\nwait \"" + expect + "\"\n";
     };
-    for (const char* code : {"99999999999999999910", "99999999999999999911", "99999999999999999912",
-                             "99999999999999999913"}) {
+    for (const char* code : {"99999999999999999920", "99999999999999999921", "99999999999999999922",
+                             "99999999999999999923"}) {
         query(code, "网络异常，请查看当前设备的网络状态");
         text += "back\ntap \"清除\"\n";
     }
-    for (const char* code : {"99999999999999999914", "99999999999999999915"}) {
+    for (const char* code : {"99999999999999999924", "99999999999999999925"}) {
         query(code, "舒和感冒颗粒");
-        text += "tap \"药品流向\"\nadvance 2\nback\nwait \"舒和感冒颗粒\"\ntap \"清除\"\n";
+        text +=
+            "tap \"药品流向\"\nwait \"页面加载失败，请稍后重试\"\nback\nwait \"舒和感冒颗粒\"\n"
+            "tap \"清除\"\n";
     }
-    query("99999999999999999916", "舒和感冒颗粒");
+    query("99999999999999999926", "舒和感冒颗粒");
     text += "advance 2\nback\ntap \"清除\"\n";
     query("81000101250312000011", "批准文号:");
     auto script = writeScript(dir, text);

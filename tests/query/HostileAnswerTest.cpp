@@ -1,5 +1,5 @@
 // The drug detail screen against answers that a peer in the server's place could send: nesting
-// and sizes no honest answer has (the test codes 10-16 of docs/sample-data.md). The app stays
+// and sizes no honest answer has (the test codes 20-26 of docs/sample-data.md). The app stays
 // alive and says what happened; pages and pictures that cannot be taken show nothing of them.
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@ const char* const kNetworkText = "网络异常，请查看当前设备的网络�
 
 TEST_F(QueryTest, HostileDrugAnswersShowTheNetworkMessage) {
     const char* codes[] = {
-        "99999999999999999910",  // 100,000 nested arrays in 200 KB
-        "99999999999999999911",  // an item's children 50,000 deep
-        "99999999999999999912",  // 256 MB, length declared
-        "99999999999999999913",  // 256 MB in chunks
+        "99999999999999999920",  // 100,000 nested arrays in 200 KB
+        "99999999999999999921",  // an item's children 50,000 deep
+        "99999999999999999922",  // 256 MB, length declared
+        "99999999999999999923",  // 256 MB in chunks
     };
     for (const char* code : codes) {
         SCOPED_TRACE(code);
@@ -40,8 +40,8 @@ TEST_F(QueryTest, HostileDrugAnswersShowTheNetworkMessage) {
     EXPECT_TRUE(shows("舒和感冒颗粒"));
 }
 
-TEST_F(QueryTest, HostileFlowPagesShowNothingOfThemselves) {
-    for (const char* code : {"99999999999999999914", "99999999999999999915"}) {
+TEST_F(QueryTest, HostileFlowPagesSayThePageFailedAndShowNothingOfThemselves) {
+    for (const char* code : {"99999999999999999924", "99999999999999999925"}) {
         SCOPED_TRACE(code);
         auto detail = openDetail(code);
         ASSERT_TRUE(detail);
@@ -54,6 +54,7 @@ TEST_F(QueryTest, HostileFlowPagesShowNothingOfThemselves) {
         ASSERT_TRUE(testing_support::runUntil(
             [&] { return !page->isLoading() && page->lastError().has_value(); }, 20));
         settle();
+        EXPECT_TRUE(shows(CWebView::kPageFailureText));
         EXPECT_FALSE(find("嵌套很深的页面"));
         EXPECT_TRUE(page->document().blocks().empty());
         EXPECT_TRUE(page->loadingBar().isHidden());
@@ -63,7 +64,7 @@ TEST_F(QueryTest, HostileFlowPagesShowNothingOfThemselves) {
 }
 
 TEST_F(QueryTest, GigabytePictureLeavesThePlaceholder) {
-    auto detail = openDetail("99999999999999999916");
+    auto detail = openDetail("99999999999999999926");
     ASSERT_TRUE(detail);
     EXPECT_TRUE(shows("舒和感冒颗粒"));
     ASSERT_TRUE(detail->drugImageView());
