@@ -114,3 +114,20 @@ TEST(JsonInput, DepthOfAValueWithoutRecursion) {
     EXPECT_EQ(plat::jsonDepth(deep, 1000), 1001u);
     EXPECT_EQ(plat::jsonDepth(deep), 200001u);
 }
+
+TEST(JsonInput, LongIntegersKeptAsDoublesOrAsTheirDigits) {
+    const std::string text =
+        R"({"code":81000101250312000011,"small":12,"real":1.5e3,"neg":-99999999999999999999})";
+    auto asDouble = readJsonInput(text);
+    ASSERT_TRUE(asDouble);
+    EXPECT_TRUE((*asDouble)["code"].is_number_float());
+    auto asDigits = readJsonInput(text, nullptr, JsonLimits{}, plat::LongIntegers::AsDigits);
+    ASSERT_TRUE(asDigits);
+    EXPECT_EQ((*asDigits)["code"], "81000101250312000011");
+    EXPECT_EQ((*asDigits)["neg"], "-99999999999999999999");
+    EXPECT_EQ((*asDigits)["small"], 12);
+    EXPECT_EQ((*asDigits)["real"], 1500.0);
+    // The limits hold either way.
+    EXPECT_FALSE(
+        readJsonInput(nestedArrays(129), nullptr, JsonLimits{}, plat::LongIntegers::AsDigits));
+}
