@@ -30,10 +30,16 @@ for t in "${TARGETS[@]}"; do
   corpus="$BUILD/corpus/$t"
   artifacts="$BUILD/artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
+  # The bundle's own files are honest inputs too (the same folders as fuzz/CMakeLists.txt).
+  inputs=("fuzz/seeds/$t")
+  case $t in
+    property_list) inputs+=(resources) ;;
+    web_page) inputs+=(resources/pages) ;;
+  esac
   echo "== $t: ${SECONDS_EACH}s"
   # Inputs up to 64 KB: deep enough to find unbounded recursion under the sanitizers, which
   # take more stack per call than the normal build. A run stops at its first finding.
-  if ! "$BUILD/fuzz/fuzz_$t" "$corpus" "fuzz/seeds/$t" -max_total_time="$SECONDS_EACH" \
+  if ! "$BUILD/fuzz/fuzz_$t" "$corpus" "${inputs[@]}" -max_total_time="$SECONDS_EACH" \
       -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" \
       -print_final_stats=1 >"$BUILD/fuzz-$t.log" 2>&1; then
     echo "   finding in $artifacts (log: $BUILD/fuzz-$t.log)"

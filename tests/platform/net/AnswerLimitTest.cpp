@@ -7,6 +7,7 @@
 #include "platform/foundation/JsonInput.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/JsonMapper.h"
+#include "tests/platform/net/ClientCall.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,25 +16,9 @@ using testing_support::QueryServerTest;
 
 namespace {
 
-struct Result {
-    bool done = false;
-    std::optional<nlohmann::json> answer;
-    std::optional<HTTPError> error;
-};
-
-Result fetch(const std::string& url) {
-    auto client = std::make_shared<HTTPClient>();
-    Result r;
-    client->GET(
-        url, nullptr,
-        [&r](const std::shared_ptr<HTTPTask>&, const nlohmann::json& a) {
-            r.done = true;
-            r.answer = a;
-        },
-        [&r](const std::shared_ptr<HTTPTask>&, const HTTPError& e) {
-            r.done = true;
-            r.error = e;
-        });
+clienttest::Result fetch(const std::string& url) {
+    clienttest::Result r;
+    clienttest::send(std::make_shared<HTTPClient>(), "GET", url, nullptr, r);
     EXPECT_TRUE(testing_support::runUntil([&] { return r.done; }, 20));
     return r;
 }
@@ -57,7 +42,7 @@ TEST_F(QueryServerTest, AnswersPastTheLimitFailWithTheirOwnCode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
-        Result r = fetch(huge + c.query);
+        auto r = fetch(huge + c.query);
         if (c.read) {
             ASSERT_TRUE(r.answer) << r.error->description();
             EXPECT_EQ((*r.answer)["retCode"], 0);
@@ -110,13 +95,13 @@ TEST_F(QueryServerTest, EachRequestCarriesItsOwnLimit) {
 }
 
 TEST_F(QueryServerTest, NestingPastTheDepthLimitIsNotJson) {
-    Result r = fetch(server.baseURL() + "/sample/deep?levels=100000&type=json");
+    auto r = fetch(server.baseURL() + "/sample/deep?levels=100000&type=json");
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->code, http_error::kCannotParseResponse);
     EXPECT_NE(r.error->message.find("nested deeper than 128"), std::string::npos)
         << r.error->message;
 
-    Result ok = fetch(server.baseURL() + "/sample/deep?levels=128&type=json");
+    auto ok = fetch(server.baseURL() + "/sample/deep?levels=128&type=json");
     ASSERT_TRUE(ok.answer) << ok.error->description();
     EXPECT_EQ(jsonDepth(*ok.answer), 128u);
 }
