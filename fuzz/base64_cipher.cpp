@@ -8,7 +8,7 @@
 #include "net/ZXCryptUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto p = fuzz::parts(data, size, 3);  // text, key, vector
+    const auto p = fuzz::fields(data, size, 3);  // text, key, vector
     const std::string& text = p[0];
 
     const std::string decoded = ZXBase64Utils::decodeBase64(text);

@@ -126,7 +126,7 @@ class Estimate {
             if (kSpecial.count(node) && node != "address" && node != "div" && node != "p") return;
         }
     }
-    // Table parts close an open one of their kind within the same table.
+    // Table rows and cells close an open one of their kind within the same table.
     void closeWithin(std::initializer_list<std::string_view> kinds, std::string_view boundary) {
         for (std::size_t i = stack_.size(), steps = 0; i-- > 0 && steps < kSearchSteps; ++steps) {
             const std::string_view node = stack_[i];
