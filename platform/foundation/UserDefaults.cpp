@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"
 
 namespace fs = std::filesystem;
@@ -29,15 +30,13 @@ void UserDefaults::loadLocked() const {
     if (!in) return;  // no file yet: no values
     std::stringstream buffer;
     buffer << in.rdbuf();
-    try {
-        auto parsed = nlohmann::json::parse(buffer.str());
-        if (parsed.is_object()) {
-            values_ = std::move(parsed);
-            return;
-        }
-    } catch (const std::exception&) {
+    std::string why = "not a dictionary";
+    auto parsed = readJsonInput(buffer.str(), &why);
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
+        return;
     }
-    log::error("UserDefaults: unreadable file " + path_ + ", starting empty");
+    log::error("UserDefaults: unreadable file " + path_ + " (" + why + "), starting empty");
 }
 
 bool UserDefaults::writeLocked() const {
