@@ -31,9 +31,13 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
     // 2. The first launch of an installation starts without old notifications or badge.
     auto& defaults = plat::UserDefaults::standardUserDefaults();
     if (!defaults.boolForKey(kIsNotFirstSetupKey)) {
+        // A defaults file that is there but unreadable belongs to an installation that has run
+        // before: its flag is unknown, not absent, and clearing every scheduled reminder on
+        // that guess would lose them.
+        const bool ranBefore = defaults.fileWasUnreadable();
         defaults.setBool(kIsNotFirstSetupKey, true);
         defaults.synchronize();
-        doFirstSetupAction();
+        if (!ranBefore) doFirstSetupAction();
     }
 
     // 3. The record store.

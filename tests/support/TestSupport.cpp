@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/core/RunLoop.h"
+#include "platform/net/HTTPEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     // Tests never hand web addresses to the desktop's browser, display or not.
     setenv("TARVIO_NO_OPEN", "1", 1);
     plat::RunLoop::main().bindToCurrentThread();
+    plat::HTTPEngine::setUpLibraries();  // on the main thread, as the app does
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
