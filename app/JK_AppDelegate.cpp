@@ -5,6 +5,7 @@
 
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
+#include "app/StoreConditionAlerts.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
@@ -40,7 +41,9 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
         if (!ranBefore) doFirstSetupAction();
     }
 
-    // 3. The record store.
+    // 3. The record store. Whatever keeps it from being read or written is said once the
+    // window is up, and whatever it meets later as soon as it does.
+    StoreConditionAlerts::shared().install();
     plat::RecordStore::setupWithStoreNamed(kStoreName);
 
     // 4. Usage analytics, started off the main thread; the launch does not wait for it.
@@ -64,6 +67,7 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
     window_ = std::make_shared<plat::Window>(plat::Screen::mainScreen().bounds());
     window_->setRootViewController(navigation);
     window_->makeKeyAndVisible();
+    StoreConditionAlerts::shared().showLaunchCondition();
 
     // 7. Is there a newer build?
     checkApplicatioinUpdate();

@@ -444,6 +444,7 @@ void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {
     if (!store_) {
         finishSave(batch, false);
         log::error("Record store: cannot save: " + storeError_);
+        if (saveRefused_) saveRefused_();
         RunLoop::main().post([completion, error = storeError_] {
             if (completion) completion(false, error);
         });
@@ -470,6 +471,7 @@ ManagedObjectContext::SaveResult ManagedObjectContext::saveAndWait() {
     if (!store_) {
         finishSave(batch, false);
         log::error("Record store: cannot save: " + storeError_);
+        if (saveRefused_) saveRefused_();
         return {false, storeError_};
     }
     auto ops = std::move(batch.ops);
