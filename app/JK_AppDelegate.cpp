@@ -5,6 +5,7 @@
 
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
+#include "app/NetMessages.h"
 #include "app/StoreConditionAlerts.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "net/UpdateInfoRequestDTO.h"
@@ -26,6 +27,9 @@
 
 bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& application,
                                                               const nlohmann::json&) {
+    // The request pipeline's messages reach the screen as toasts.
+    routeNetMessagesToHUD();
+
     // 1. The status bar is shown.
     application.setStatusBarHidden(false);
 

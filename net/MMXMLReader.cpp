@@ -82,6 +82,8 @@ std::optional<nlohmann::json> MMXMLReader::convertToDictionary() {
 void MMXMLReader::didStartElement(plat::XMLParser&, const std::string& elementName,
                                   const std::string&, const std::string&,
                                   const std::map<std::string, std::string>& attributes) {
+    // White space alone before a child element is the document's layout, not text.
+    if (isBlank(textInProgress_)) textInProgress_.clear();
     currentElementName_ = elementName;
     Dictionary& parent = *dictionaryStack_.back();
     auto child = std::make_shared<Dictionary>();
@@ -102,13 +104,18 @@ void MMXMLReader::didStartElement(plat::XMLParser&, const std::string& elementNa
 }
 
 void MMXMLReader::foundCharacters(plat::XMLParser&, const std::string& chunk) {
-    if (!isBlank(chunk)) textInProgress_ += chunk;
+    // Every chunk is kept: the parser hands over line breaks and the spaces between entities as
+    // chunks of their own, and dropping them would run "line1\nline2" together. Layout white
+    // space between elements is told apart where the text is used (element start and end).
+    textInProgress_ += chunk;
 }
 
 void MMXMLReader::didEndElement(plat::XMLParser&, const std::string& elementName,
                                 const std::string&, const std::string&) {
     // The stack never loses its result dictionary: expat balances starts and ends.
     if (dictionaryStack_.size() < 2) return;
+    // An element whose text is white space alone (or the layout after its last child) has none.
+    if (isBlank(textInProgress_)) textInProgress_.clear();
     if (textInProgress_.empty() && elementName != currentElementName_) {
         dictionaryStack_.pop_back();
         return;

@@ -46,6 +46,12 @@ void NetDownloadOperation::main() {
 }
 
 void NetDownloadOperation::done() {
+    // A finished operation lets go of its downloader and of the end callback (which holds the
+    // downloader too): the downloader owns the queue that holds this operation until the queue
+    // frees its place, and neither may keep the other alive after the work is over. Both are
+    // released after the announcements, when nothing here touches them any more.
+    auto manager = std::move(sessionManager_);
+    auto handler = std::move(completionHandler_);
     setExecuting(false);
     setFinished(true);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One download run by the downloader's queue: starts one download task of the session and ends
 // when the task ends (successfully or not). An operation cancelled or finished before it starts
-// goes straight to finished; cancelling a running one does not stop its task.
+// goes straight to finished; cancelling a running one does not stop its task. It holds its
+// downloader and its completion only while it is not finished.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -28,6 +28,13 @@ std::int64_t integerOf(const nlohmann::json& entry, const char* key) {
     return 0;
 }
 
+// The base address without trailing "/": requests join it and a path with "/", and a base
+// written as "http://host/" would otherwise send every request to "//drug/query".
+std::string withoutTrailingSlash(std::string address) {
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
+}
+
 }  // namespace
 
 NetHttpClient& NetHttpClient::sharedHTTPClient() {
@@ -36,7 +43,8 @@ NetHttpClient& NetHttpClient::sharedHTTPClient() {
     return *client;
 }
 
-NetHttpClient::NetHttpClient(const std::string& baseURL) : plat::HTTPClient(baseURL) {
+NetHttpClient::NetHttpClient(const std::string& baseURL)
+    : plat::HTTPClient(withoutTrailingSlash(baseURL)) {
     // The adapter list names response classes; they must be buildable by name.
     registerNetRecords();
     initMappingList();
@@ -54,7 +62,7 @@ NetHttpClient::NetHttpClient(const std::string& baseURL) : plat::HTTPClient(base
     writer->setTimeoutInterval(kTimeoutSeconds);
     setRequestSerializer(writer);
 
-    auto uploader = std::make_shared<NetUploader>(baseURL);
+    auto uploader = std::make_shared<NetUploader>(rootUrl());
     uploader->setRequestSerializer(writer);
     uploader->setResponseSerializer(reader);
     netUploader_ = std::move(uploader);

@@ -23,7 +23,8 @@ class NetHttpClient : public plat::HTTPClient {
     static NetHttpClient& sharedHTTPClient();
 
     // Reads the adapter list, deletes the base address's cookies, and sets up the answer reader,
-    // the request writer and the upload queue. Create with std::make_shared.
+    // the request writer and the upload queue. A "/" at the end of the base address is dropped
+    // (paths are joined to it with "/"). Create with std::make_shared.
     explicit NetHttpClient(const std::string& baseURL);
 
     // Reads "NetAdapterList" from the main bundle into adapterMappingList, in order; a missing or
@@ -52,11 +53,41 @@ class NetHttpClient : public plat::HTTPClient {
     void requestByType(std::int32_t type, std::shared_ptr<RequestDTO> object,
                        const std::shared_ptr<NetRequestHelper>& requestHelper,
                        Completion completion);
-    // Form POST of the record's parameters to the entry's path.
+    // The request of adapter entry `type`, sent in the way the entry's requestType names:
+    // 0 post, 1 postWithFormData, 2 uploadFile2, 3 postForXML. A network reported as not
+    // reachable shows "netConnectErr" and fails (status 999); a position outside the list
+    // completes with failure only; an unknown request type fails through the holder too.
+    //
+    // Each sender returns the task it started and keeps it in the holder's task (for
+    // cancelTask); the holder's callback runs before the completion.
+    //
+    // Form POST of the record's parameters to the entry's path. A time-out shows
+    // "netConnectTimeOut" and fails with status 998.
     std::shared_ptr<plat::HTTPTask> post(const NetMappingModel& model,
                                          std::shared_ptr<RequestDTO> object,
                                          const std::shared_ptr<NetRequestHelper>& requestHelper,
                                          Completion completion);
+    // Multipart POST to the entry's path; the record appends the parts (ours append none, and
+    // an empty form is sent without a body). Any answer completes with success.
+    std::shared_ptr<plat::HTTPTask> postWithFormData(
+        const NetMappingModel& model, std::shared_ptr<RequestDTO> object,
+        const std::shared_ptr<NetRequestHelper>& requestHelper, Completion completion);
+    // Upload of the record's body (formData without a builder) through the upload queue.
+    std::shared_ptr<plat::HTTPTask> uploadFile2(
+        const NetMappingModel& model, std::shared_ptr<RequestDTO> object,
+        const std::shared_ptr<NetRequestHelper>& requestHelper, Completion completion);
+    // The same upload sent by this client itself, at once (no request type selects it).
+    std::shared_ptr<plat::HTTPTask> uploadFile(
+        const NetMappingModel& model, std::shared_ptr<RequestDTO> object,
+        const std::shared_ptr<NetRequestHelper>& requestHelper, Completion completion);
+    // GET of the barcode-query service (an ACodeQueryRequestDTO's code and phone) by a client of
+    // its own; the XML answer's "info" goes to the holder with "retCode" taken from "retcode".
+    std::shared_ptr<plat::HTTPTask> postForXML(
+        const NetMappingModel& model, std::shared_ptr<RequestDTO> object,
+        const std::shared_ptr<NetRequestHelper>& requestHelper, Completion completion);
+    // The barcode-query service's address for a record: the settings' host and word,
+    // "/services/code/<word>?code=..&phone=..&imei=&tdId=", code and phone percent-encoded.
+    static std::string barcodeQueryURL(const RequestDTO* object);
     // Ends the task; its failure path then runs as for any failed transfer.
     void cancelTask(const std::shared_ptr<plat::HTTPTask>& task);
 

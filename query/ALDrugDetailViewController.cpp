@@ -45,8 +45,6 @@ const Color kSecondaryText = plat::palette::secondaryText;  // (170,170,170)
 const Color kAccent = plat::palette::accent;                // (57,186,191)
 const Color kRule = plat::palette::lightBackground;         // (238,238,238)
 
-constexpr const char* kNetworkFailureText = "网络异常，请查看当前设备的网络状态";
-
 std::string textOf(const std::optional<std::string>& s) {
     return s ? *s : std::string();
 }
@@ -58,6 +56,14 @@ bool isRecallItem(const DrugInfoItemDTO& item) {
 }  // namespace
 
 ALDrugDetailViewController::ALDrugDetailViewController() = default;
+
+ALDrugDetailViewController::~ALDrugDetailViewController() {
+    // The tree view keeps plain pointers to its data source and delegate.
+    if (auto tree = treeView.lock()) {
+        tree->setTreeDataSource(nullptr);
+        tree->setTreeDelegate(nullptr);
+    }
+}
 
 std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::string>& showType) {
     if (!showType) return 0;
@@ -139,8 +145,9 @@ void ALDrugDetailViewController::getDrugInfoData() {
                 }
                 return;
             }
-            self->setupEmptyView(record ? record->retMessage
-                                        : std::optional<std::string>(kNetworkFailureText));
+            self->setupEmptyView(
+                record ? record->retMessage
+                       : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
         });
 }
 
@@ -171,8 +178,11 @@ void ALDrugDetailViewController::setupEmptyView(const std::optional<std::string>
     contentScrollView_->addSubview(image);
     yOffSet_ += 112.5;
 
+    // An answer that maps onto no drug record brings no message: the picture alone would leave
+    // the user guessing, so the view says that nothing was found.
+    const std::string message = text && !text->empty() ? *text : std::string(kNoResultText);
     auto label = ZXUIHelper::createUILabelWithText(
-        textOf(text), kSecondaryText, plat::TextAlignment::Center, Font::systemFont(16), W - 24);
+        message, kSecondaryText, plat::TextAlignment::Center, Font::systemFont(16), W - 24);
     label->setFrame(Rect(12, yOffSet_ + 37.5, W - 24, label->height()));
     contentScrollView_->addSubview(label);
     yOffSet_ += label->height();

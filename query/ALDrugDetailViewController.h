@@ -4,15 +4,22 @@
 // loading it sends the query once and shows either the result (basic information, recall
 // banner, tip strip, information rows and, for a supervision code, the flow page) or an empty
 // view with the answer's message. The bar's "+药箱" puts the drug into the medicine box.
+//
+// It also carries two ways of showing a drug that no layout step of its own lays out: a button
+// row ("附近药店", "药品流向" opening the full-screen flow page) and an information tree of
+// nested items, for which the screen is the tree view's data source and delegate.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/JK_BaseViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/View.h"
 
 class ALDrugInfoDTO;
@@ -20,16 +27,23 @@ class DrugInfoItemDTO;
 class ResponseDTO;
 class ZXBtnSegmentedControl;
 
-class ALDrugDetailViewController : public JK_BaseViewController {
+class ALDrugDetailViewController : public JK_BaseViewController,
+                                   public plat::TreeViewDataSource,
+                                   public plat::TreeViewDelegate {
   public:
+    using Items = std::vector<std::shared_ptr<DrugInfoItemDTO>>;
+
     static constexpr const char* kTitle = "查询结果";
     static constexpr const char* kTipText =
         "温馨提示：您现在扫描的是商品条码，如扫描20位“中国药品电子监管码”，将可能获得药品更详细信息"
         ".";
     static constexpr const char* kDuplicateText = "药品已经存在，不用重复添加";
     static constexpr const char* kAddedText = "添加成功";
+    // Said by the empty view when the answer brought no message of its own.
+    static constexpr const char* kNoResultText = "未查询到该药品信息，请核对后重新查询";
 
     ALDrugDetailViewController();
+    ~ALDrugDetailViewController() override;
     std::string className() const override { return "ALDrugDetailViewController"; }
 
     // ---- Properties ------------------------------------------------------------------------
@@ -38,9 +52,9 @@ class ALDrugDetailViewController : public JK_BaseViewController {
     std::string codeType;                    // "0" product barcode, "1" supervision code
     std::string operType;                    // "1" new query, "0" reopened from the history
     std::string urlString;                   // declared, unused
-    std::vector<std::shared_ptr<DrugInfoItemDTO>> data;  // the information tree's items
-    bool expanded = false;                               // declared, unused
-    std::weak_ptr<plat::View> treeView;                  // the information tree, when shown
+    Items data;                              // the information tree's top-level items
+    bool expanded = false;                   // declared, unused
+    std::weak_ptr<plat::TreeView> treeView;  // the information tree (owned by its container)
 
     // ---- Screen ----------------------------------------------------------------------------
     void viewDidLoad() override;
@@ -69,6 +83,37 @@ class ALDrugDetailViewController : public JK_BaseViewController {
     // Belong to the layout; nothing calls them.
     void addNoticeView();
     void showCommenIofo(const std::shared_ptr<DrugInfoItemDTO>& item);
+
+    // ---- Button row (query/ALDrugDetailButtonRow.cpp); nothing lays it out ----------------
+    // "附近药店" and "药品流向" side by side on the scroll view at yOffSet.
+    void addOperBtn();
+    void nearBtnHandler();
+    // Opens the full-screen flow page at the fixed sample address.
+    void flowBtnHandler();
+    // The sample flow page: the query server's "/tovapp/liuxiangNew.jsp" with a device token
+    // and two sample texts written in GBK; it does not depend on the answer shown.
+    static std::string sampleFlowURL();
+    const std::shared_ptr<plat::Button>& nearBtn() const { return nearBtn_; }
+    const std::shared_ptr<plat::Button>& flowBtn() const { return flowBtn_; }
+
+    // ---- Information tree (query/ALDrugDetailInfoTree.cpp); nothing lays it out ----------
+    // A container at (12, yOffSet, W - 24, H - yOffSet - 12) in half-white grey on the scroll
+    // view, holding the tree view; yOffSet grows by the container's height.
+    void addDrugAllInfo();
+    // The three sample items: a heading with one paragraph under it, and two headings.
+    void loadData();
+    // The nested items of an item, read from its children array once and then handed out as
+    // the same objects.
+    const Items& childrenOf(const std::shared_ptr<DrugInfoItemDTO>& item);
+
+    std::int64_t numberOfChildren(plat::TreeView& tree, const plat::TreeItem& item) override;
+    plat::TreeItem child(plat::TreeView& tree, std::int64_t index,
+                         const plat::TreeItem& item) override;
+    std::shared_ptr<plat::TableViewCell> cellForItem(plat::TreeView& tree,
+                                                     const plat::TreeItem& item) override;
+    bool canEditItem(plat::TreeView&, const plat::TreeItem&) override { return true; }
+    void commitDelete(plat::TreeView& tree, const plat::TreeItem& item) override;
+    double heightForItem(plat::TreeView& tree, const plat::TreeItem& item) override;
 
     // An item's showType read as a decimal integer (white space skipped, digits up to the first
     // other character; 0 when there is no number).
@@ -111,4 +156,8 @@ class ALDrugDetailViewController : public JK_BaseViewController {
     std::shared_ptr<plat::View> tipView_;
     std::shared_ptr<plat::ImageView> drugImageView_;
     bool answered_ = false;
+
+    std::shared_ptr<plat::Button> nearBtn_;
+    std::shared_ptr<plat::Button> flowBtn_;
+    std::map<const DrugInfoItemDTO*, Items> treeChildren_;
 };

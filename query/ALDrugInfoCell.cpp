@@ -57,11 +57,16 @@ void ALDrugInfoCell::setCellDto(std::shared_ptr<DrugInfoItemDTO> cellDto) {
 void ALDrugInfoCell::updateUI() {
     std::string text;
     if (cellDto_) {
-        const std::string name = cellDto_->name.value_or("");
-        if (hasChildren(*cellDto_))
-            text = " + " + name;
-        else
-            text = "   " + name + "：" + cellDto_->value.value_or("");
+        const std::string value = cellDto_->value.value_or("");
+        if (hasChildren(*cellDto_)) {
+            // A heading without a name (the sample heading keeps its text in the value) shows
+            // its value, rather than a bare " + ".
+            text = " + " + cellDto_->name.value_or(value);
+        } else if (cellDto_->name) {
+            text = "   " + *cellDto_->name + "：" + value;
+        } else {
+            text = "   " + value;  // no name: no stray colon in front of the value
+        }
     }
     userNameLabel->setText(text);
     userNameLabel->setNumberOfLines(1);
@@ -93,7 +98,6 @@ void ALDrugInfoCell::layoutSubviews() {
     // A paragraph wraps over as many lines as its value needs.
     userNameLabel->setNumberOfLines(0);
     userNameLabel->setLineBreakMode(plat::LineBreakMode::WordWrap);
-    const plat::Size size =
-        wrappedSize(cellDto_->value.value_or(""), contentView().width() - 24);
+    const plat::Size size = wrappedSize(cellDto_->value.value_or(""), contentView().width() - 24);
     userNameLabel->setFrame(plat::Rect(12, 12, size.width, size.height));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One row of the drug information tree: a heading ("showType" 1) on a grey 40-point row in white
 // text, with " + " in front when the item has nested items; a paragraph ("showType" 2) on white,
-// wrapped over as many lines as its value needs. Absent names and values show as empty text.
+// wrapped over as many lines as its value needs. A row reads "   name：value"; without a name it
+// reads "   value" (and a heading with nested items " + value"); an absent value is empty.
 #include <memory>
 #include <string>
 

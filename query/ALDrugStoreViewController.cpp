@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ZXHUDAlertUtils.h"
+#include "net/ResponseDTO.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Bundle.h"
@@ -22,9 +23,10 @@ constexpr const char* kLocateFailedButton = "知道了";
 }  // namespace
 
 ALDrugStoreViewController::~ALDrugStoreViewController() {
+    // The strip first: clearing it below must not call back into a screen that is going.
+    if (_detailView) _detailView->setDelegate(nullptr);
     clearMapView();
     clearSearch();
-    if (_detailView) _detailView->setDelegate(nullptr);
 }
 
 std::shared_ptr<plat::View> ALDrugStoreViewController::customContentView() {
@@ -77,9 +79,17 @@ void ALDrugStoreViewController::clearMapView() {
     if (!_mapView) return;
     _mapView->setShowsUserLocation(false);
     _mapView->setUserTrackingMode(plat::UserTrackingMode::None);
-    _mapView->removeAnnotations(_mapView->annotations());
+    clearResults();
     _mapView->removeOverlays(_mapView->overlays());
     _mapView->setDelegate(nullptr);
+}
+
+void ALDrugStoreViewController::clearResults() {
+    if (_mapView) _mapView->removeAnnotations(_mapView->annotations());
+    if (!_detailView) return;
+    _detailView->removeAllSubviews();
+    _detailView->setContentSize(plat::Size{0, _detailView->height()});
+    _detailView->setContentOffset(plat::Point{0, 0});
 }
 
 void ALDrugStoreViewController::clearSearch() {
@@ -146,7 +156,12 @@ void ALDrugStoreViewController::didSelectAnnotationView(plat::MapViewView& /*map
 void ALDrugStoreViewController::onPlaceSearchDone(plat::PlaceSearch& /*search*/,
                                                   const plat::PlaceAroundSearchRequest& request,
                                                   const plat::PlaceSearchResponse& response) {
-    if (request.searchType != 3 || response.pois.empty()) return;
+    if (request.searchType != 3) return;
+    if (response.pois.empty()) {
+        clearResults();
+        ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kNothingFoundText));
+        return;
+    }
     std::vector<std::shared_ptr<plat::MapAnnotation>> pins;
     std::int64_t index = 0;
     for (const auto& poi : response.pois) {
@@ -169,6 +184,8 @@ void ALDrugStoreViewController::searchRequestDidFail(plat::PlaceSearch& /*search
                                                      const std::string& error) {
     plat::log::debug(plat::strformat("%s: searchRequest = %s, errInfo= %s", __func__,
                                      "PlaceAroundSearchRequest", error.c_str()));
+    clearResults();
+    ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(ResponseDTO::kNetworkFailureText));
 }
 
 // ---- Strip ---------------------------------------------------------------------------------

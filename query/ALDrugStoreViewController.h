@@ -2,7 +2,9 @@
 // The nearby-pharmacy tab: the user's position on a map; the first position fix of each
 // appearance starts one search for pharmacies around it, shown as numbered pins and a paged strip
 // of pharmacy pages under the map. Pin and strip stay in step: selecting a pin turns the strip to
-// its page, and a strip coming to rest selects its page's pin.
+// its page, and a strip coming to rest selects its page's pin. Pins and strip pages go together:
+// leaving the tab, a search that finds nothing and a failed search clear both, and the last two
+// are said in a toast, so the strip never offers pharmacies of an earlier position.
 #include <memory>
 
 #include "app/JK_BaseViewController.h"
@@ -20,6 +22,7 @@ class ALDrugStoreViewController : public JK_BaseViewController,
     static constexpr const char* kAppearEvent = "um_event_fjyd";
     static constexpr const char* kPinEvent = "um_event_chkyd";
     static constexpr const char* kPoiIdentifier = "poiIdentifier";
+    static constexpr const char* kNothingFoundText = "附近没有找到药店";
     static constexpr double kTabBarHeight = 49;
     static constexpr double kStripHeight = 80;
 
@@ -34,6 +37,8 @@ class ALDrugStoreViewController : public JK_BaseViewController,
     void clearSearch();
     void searchPoiByCenterCoordinate(const plat::Coordinate& coordinate);
     void makeDetailView();
+    // Removes every pin and every strip page.
+    void clearResults();
 
     // ---- Map view --------------------------------------------------------------------------
     void mapViewDidUpdateUserLocation(plat::MapViewView& mapView,

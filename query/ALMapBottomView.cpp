@@ -73,9 +73,13 @@ void ALMapBottomView::initContentView() {
     _telImageView = std::make_shared<plat::ImageView>(plat::Image::named("icon_phone"));
     _telView->addSubview(_telImageView);
 
+    // A phone number is read as one piece: it stays on one line and shrinks to fit the column
+    // rather than being broken in the middle of its digits.
     _telLabel = makeLabel(12, kTelColor);
     _telLabel->setTextAlignment(plat::TextAlignment::Center);
-    _telLabel->setNumberOfLines(0);
+    _telLabel->setNumberOfLines(1);
+    _telLabel->setAdjustsFontSizeToFitWidth(true);
+    _telLabel->setMinimumScaleFactor(kTelMinimumScale);
     _telView->addSubview(_telLabel);
 
     _gesture = std::make_shared<plat::TapGestureRecognizer>(
@@ -115,13 +119,28 @@ void ALMapBottomView::showDetail(const std::shared_ptr<ALPOIAnnotation>& pin) {
         plat::strformat("%lld.%s", static_cast<long long>(index + 1), poi.name.c_str()));
     _locLabel->setText(
         plat::strformat("%lld米 | %s", static_cast<long long>(poi.distance), poi.address.c_str()));
-    if (!poi.tel.empty()) {
-        _telLabel->setText(poi.tel.substr(0, poi.tel.find(';')));
-        _isHavePhone = true;
-    } else {
-        _isHavePhone = false;
-    }
+    const std::string number = firstUsableNumber(poi.tel);
+    _isHavePhone = !number.empty();
+    _telLabel->setText(number);
     setNeedsLayout();
+}
+
+std::string ALMapBottomView::firstUsableNumber(const std::string& tel) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    std::size_t start = 0;
+    while (start <= tel.size()) {
+        std::size_t end = tel.find(';', start);
+        if (end == std::string::npos) end = tel.size();
+        std::size_t a = start, b = end;
+        while (a < b && blank(static_cast<unsigned char>(tel[a]))) ++a;
+        while (b > a && blank(static_cast<unsigned char>(tel[b - 1]))) --b;
+        const std::string part = tel.substr(a, b - a);
+        if (std::any_of(part.begin(), part.end(),
+                        [](unsigned char c) { return std::isdigit(c) != 0; }))
+            return part;
+        start = end + 1;
+    }
+    return {};
 }
 
 void ALMapBottomView::callPhone() {

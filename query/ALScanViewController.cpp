@@ -22,10 +22,23 @@ void ALScanViewController::viewDidLoad() {
     addAllUIResources();
 }
 
+ALScanViewController::~ALScanViewController() {
+    if (readerView) {
+        readerView->setReaderDelegate(nullptr);
+        readerView->stop();
+    }
+}
+
 void ALScanViewController::viewWillAppear(bool animated) {
     JK_BaseViewController::viewWillAppear(animated);
     setIsNavBackItemHidden(false);
     isScan = false;
+    if (readerView) readerView->start();
+}
+
+void ALScanViewController::viewWillDisappear(bool animated) {
+    JK_BaseViewController::viewWillDisappear(animated);
+    if (readerView) readerView->stop();
 }
 
 void ALScanViewController::addAllUIResources() {
@@ -35,20 +48,25 @@ void ALScanViewController::addAllUIResources() {
     contentView->addSubview(scanVc->view());
     if (const auto& container = scanVc->containerView())
         container->addSubview(std::make_shared<plat::View>(plat::Rect(0, 0, 100, 100)));
+    // The camera picture lies under the masks, corner marks and aiming line that frame it.
+    addScanReaderView();
     addTopMaskView();
     addBottomMaskView();
     add4CornerView();
     initRightButton();
 }
 
-void ALScanViewController::initRightButton() { setNavEventBtnTitle(std::string("手动输入")); }
+void ALScanViewController::initRightButton() {
+    setNavEventBtnTitle(std::string("手动输入"));
+}
 
 void ALScanViewController::handleInputAction() {
     pushViewControllerWithName("ALHandleSearchViewController", [](plat::ViewController&) {});
 }
 
 void ALScanViewController::readerViewDidReadSymbols(
-    const std::vector<plat::BarcodeScanResult>& symbols) {
+    plat::ZBarReaderView&, const std::vector<plat::BarcodeScanResult>& symbols,
+    const plat::ScanFrame&) {
     if (isScan) return;
     isScan = true;
     if (symbols.empty()) return;
@@ -67,7 +85,9 @@ void ALScanViewController::ScanResult(const std::string& code) {
     });
 }
 
-void ALScanViewController::playSystemSound() { ++beepsPlayed_; }
+void ALScanViewController::playSystemSound() {
+    ++beepsPlayed_;
+}
 
 void ALScanViewController::addTopMaskView() {
     topMask_ = std::make_shared<plat::View>(plat::Rect(0, 0, contentView->width(), 80));
@@ -77,13 +97,13 @@ void ALScanViewController::addTopMaskView() {
 
 void ALScanViewController::addBottomMaskView() {
     const double w = contentView->width();
-    bottomMask_ = std::make_shared<plat::View>(
-        plat::Rect(0, 330, w, contentView->height() - 80 - 250));
+    bottomMask_ =
+        std::make_shared<plat::View>(plat::Rect(0, 330, w, contentView->height() - 80 - 250));
     bottomMask_->setBackgroundColor(plat::Color::black(0.3));
     contentView->addSubview(bottomMask_);
-    auto hint = ZXUIHelper::createUILabelWithText(kHint, plat::Color::white(),
-                                                  plat::TextAlignment::Center,
-                                                  plat::Font::systemFont(14), w - 24);
+    auto hint =
+        ZXUIHelper::createUILabelWithText(kHint, plat::Color::white(), plat::TextAlignment::Center,
+                                          plat::Font::systemFont(14), w - 24);
     hint->setOrigin(plat::Point(12, bottomMask_->height() - 12 - hint->height()));
     bottomMask_->addSubview(hint);
 }
@@ -96,8 +116,8 @@ void ALScanViewController::add4CornerView() {
     const struct {
         const char* name;
         plat::Point origin;
-    } corners[] = {{"sm_1", {20, 20}}, {"sm_2", {w - 50, 20}}, {"sm_3", {20, 210}},
-                   {"sm_4", {w - 50, 210}}};
+    } corners[] = {
+        {"sm_1", {20, 20}}, {"sm_2", {w - 50, 20}}, {"sm_3", {20, 210}}, {"sm_4", {w - 50, 210}}};
     for (const auto& c : corners) {
         auto image = std::make_shared<plat::ImageView>(plat::Rect(c.origin.x, c.origin.y, 30, 20));
         image->setImage(plat::Image::named(c.name));
@@ -118,8 +138,8 @@ void ALScanViewController::addScanInfoView() {
 }
 
 void ALScanViewController::addBarCodeView() {
-    barCodeLabel = std::make_shared<RUILabel>(plat::Rect(), "", plat::Font::boldSystemFont(16),
-                                              kTextGrey);
+    barCodeLabel =
+        std::make_shared<RUILabel>(plat::Rect(), "", plat::Font::boldSystemFont(16), kTextGrey);
     const double h = plat::Font::boldSystemFont(16).lineHeight();
     barCodeLabel->setFrame(plat::Rect(12, _yOffSet, contentView->width() - 24, h));
     barCodeLabel->setTextAlignment(plat::TextAlignment::Center);
@@ -127,9 +147,19 @@ void ALScanViewController::addBarCodeView() {
     _yOffSet += barCodeLabel->height() + 12;
 }
 
+void ALScanViewController::addScanReaderView() {
+    readerView = std::make_shared<plat::ZBarReaderView>(
+        plat::Rect(0, _yOffSet, contentView->width(), contentView->height()));
+    readerView->setReaderDelegate(this);
+    readerView->setTorchMode(0);
+    readerView->setBackgroundColor(plat::Color::clear());
+    contentView->addSubview(readerView);
+    _yOffSet += 250 + 12 + 44 + 20;
+}
+
 void ALScanViewController::addScanImageView() {
-    scanImageView = std::make_shared<plat::ImageView>(
-        plat::Rect(12, _yOffSet, contentView->width() - 24, 250));
+    scanImageView =
+        std::make_shared<plat::ImageView>(plat::Rect(12, _yOffSet, contentView->width() - 24, 250));
     contentView->addSubview(scanImageView);
     _yOffSet += 250 + 12;
 }

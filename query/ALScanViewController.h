@@ -1,9 +1,9 @@
 #pragma once
-// An earlier scan screen titled "扫码": the scan screen embedded as a child, masks above and below
-// the scan band, four corner marks and a red aiming line over it, and "手动输入" on the bar. Its
-// read path takes the codes of a reader (zbar) and lets one read through per appearance: the
-// first read beeps and opens the drug detail for the code. Nothing opens this screen at present;
-// it is registered by class name.
+// An earlier scan screen titled "扫码": the scan screen embedded as a child, a zbar camera reader
+// view over it, masks above and below the scan band, four corner marks and a red aiming line,
+// and "手动输入" on the bar. The reader runs while the screen shows and lets one read through
+// per appearance: the first read beeps and opens the drug detail for the code. Nothing opens
+// this screen at present; it is registered by class name.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,12 +14,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ZBarReaderView.h"
 #include "widgets/RUILabel.h"
 
 class TBScanBarcodeQRViewController;
 
-class ALScanViewController : public JK_BaseViewController {
+class ALScanViewController : public JK_BaseViewController, public plat::ZBarReaderViewDelegate {
   public:
+    ~ALScanViewController() override;
+
     static constexpr const char* kTitle = "扫码";
     static constexpr const char* kHint =
         "请将条形码置于扫描框的红线内，避免反光和阴影，提示：【中国药品电子监管码】和【商品码】"
@@ -28,14 +31,20 @@ class ALScanViewController : public JK_BaseViewController {
     std::string className() const override { return "ALScanViewController"; }
 
     void viewDidLoad() override;
+    // Starts the reader view.
     void viewWillAppear(bool animated) override;
+    // Stops the reader view.
+    void viewWillDisappear(bool animated) override;
 
     void addAllUIResources();
     void initRightButton();
     void navEventActionHandler() override { handleInputAction(); }
     void handleInputAction();
-    // The reader's read callback with the codes of one read.
-    void readerViewDidReadSymbols(const std::vector<plat::BarcodeScanResult>& symbols);
+    // The reader's read callback with the codes of one read: the first read of an appearance
+    // beeps and passes the first code on.
+    void readerViewDidReadSymbols(plat::ZBarReaderView& readerView,
+                                  const std::vector<plat::BarcodeScanResult>& symbols,
+                                  const plat::ScanFrame& image) override;
     void ScanResult(const std::string& code);
 
     void addTopMaskView();
@@ -43,6 +52,8 @@ class ALScanViewController : public JK_BaseViewController {
     void add4CornerView();
     void addScanInfoView();
     void addBarCodeView();
+    // The zbar camera reader view over the whole content view, with this screen reading it.
+    void addScanReaderView();
     void addScanImageView();
 
     // Sound playback is not available on this machine: the beep is counted instead of played.
@@ -55,6 +66,7 @@ class ALScanViewController : public JK_BaseViewController {
     std::shared_ptr<plat::TextField> inputField;  // never created
     bool isScan = false;
     std::shared_ptr<TBScanBarcodeQRViewController> scanVc;
+    std::shared_ptr<plat::ZBarReaderView> readerView;
     std::shared_ptr<plat::TextView> resultText;
     std::string urlString;
 

@@ -70,6 +70,9 @@ std::string TBScanBarcodeQRViewController::kindText(const plat::BarcodeScanResul
 }
 
 std::string TBScanBarcodeQRViewController::codeText(const plat::BarcodeScanResult& result) {
+    // A QR code's text is the code itself: cut at its first ":" a web address would query
+    // "http", and a plain code would query the code followed by ", hiddenData".
+    if (result.kind == plat::CodeKind::QRCode) return result.text;
     const std::string kind = kindText(result);
     const auto first = kind.find(':');
     if (first == std::string::npos) return kind;

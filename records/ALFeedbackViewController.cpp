@@ -14,6 +14,14 @@ namespace {
 
 const plat::Color kTextColor = plat::palette::bodyText;
 
+// What the user is told about the answer: the server's own message; a refusal without one
+// still says that nothing was sent, so the kept text is not mistaken for sent.
+std::optional<std::string> answerMessage(const std::shared_ptr<ResponseDTO>& record, bool success) {
+    const std::optional<std::string> message = record ? record->retMessage : std::nullopt;
+    if (success || (message && !message->empty())) return message;
+    return std::string(ResponseDTO::kNetworkFailureText);
+}
+
 }  // namespace
 
 void ALFeedbackViewController::viewDidLoad() {
@@ -106,7 +114,6 @@ void ALFeedbackViewController::doFeedbackAction() {
                 screen.contentLabel->setText("");
                 screen.phoneField->setText("");
             }
-            ZXHUDAlertUtils::shareInstance().toggleMessage(record ? record->retMessage
-                                                                  : std::nullopt);
+            ZXHUDAlertUtils::shareInstance().toggleMessage(answerMessage(record, success));
         });
 }

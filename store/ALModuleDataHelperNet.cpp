@@ -25,8 +25,6 @@
 
 namespace {
 
-const char* const kNetworkFailureText = "网络异常，请查看当前设备的网络状态";
-
 struct Prepared {
     NetMappingModel entry;
     std::string url;
@@ -58,6 +56,13 @@ std::shared_ptr<plat::MappedRecord> mapAnswer(const NetMappingModel& entry,
 std::int64_t resultCodeOf(const std::shared_ptr<plat::MappedRecord>& record) {
     auto response = std::dynamic_pointer_cast<ResponseDTO>(record);
     return response ? response->retCode : 0;
+}
+
+// The answer of a request that never got a usable answer.
+std::shared_ptr<ResponseDTO> networkFailure() {
+    auto failure = std::make_shared<ResponseDTO>();
+    failure->retMessage = ResponseDTO::kNetworkFailureText;
+    return failure;
 }
 
 void tipList(
@@ -120,10 +125,7 @@ void ALModuleDataHelper::getDrugInfo(
         },
         [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
             plat::log::debug("Error: " + error.description());
-            if (!block) return;
-            auto failure = std::make_shared<ResponseDTO>();
-            failure->retMessage = kNetworkFailureText;
-            block(failure, false);
+            if (block) block(networkFailure(), false);
         });
 }
 
@@ -136,12 +138,16 @@ void ALModuleDataHelper::feedback(
         p.url, info->paramter(),
         [entry = p.entry, block](const std::shared_ptr<plat::HTTPTask>&,
                                  const nlohmann::json& answer) {
+            // A refusal comes back too, with the server's own message, so the screen can say
+            // why nothing was sent rather than leave the user retrying blindly.
             auto record = mapAnswer(entry, answer);
-            if (resultCodeOf(record) == 0 && block) {
-                block(std::dynamic_pointer_cast<ResponseDTO>(record), true);
-            }
+            if (block)
+                block(std::dynamic_pointer_cast<ResponseDTO>(record), resultCodeOf(record) == 0);
         },
-        nullptr);
+        [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
+            plat::log::debug("Error: " + error.description());
+            if (block) block(networkFailure(), false);
+        });
 }
 
 void ALModuleDataHelper::getUpdateInfo(

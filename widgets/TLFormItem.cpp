@@ -27,18 +27,26 @@ TLFormItem::TLFormItem(const Rect& frame, nlohmann::json itemData, const Font& k
 void TLFormItem::layoutItem(const Rect& frame) {
     const std::string key = form_item_text::textOf(itemData_, "LABEL_NAME");
     const std::string value = form_item_text::textOf(itemData_, "LABEL_VALUE");
-    const Size keySize = key.empty() ? Size{} : TextMeasurer::singleLineSize(key, keyFont_);
-    // A key too long for the row would leave a negative width for the value: the value keeps a
-    // narrow column instead (it may then reach past the row's right edge).
-    const double vw = std::max(kMinimumValueWidth, frame.width() - (keySize.width + 20) - 20);
+    Size keySize = key.empty() ? Size{} : TextMeasurer::singleLineSize(key, keyFont_);
+    // A key longer than its share of the row wraps in a capped column, so the value always keeps
+    // the rest of the row and stays on screen.
+    const double keyCap = std::max(0.0, (frame.width() - 40) * kMaximumKeyShare);
+    const bool keyWraps = keySize.width > keyCap;
+    if (keyWraps) {
+        keySize.width = keyCap;
+        keySize.height = form_item_text::wrappedHeight(key, keyFont_, keyCap);
+    }
+    const double vw = std::max(0.0, frame.width() - (keySize.width + 20) - 20);
     const double vh = form_item_text::wrappedHeight(value, valueFont_, vw);
-    itemFrame_ = Rect(frame.x(), frame.y(), frame.width(), vh + 20);
+    itemFrame_ = Rect(frame.x(), frame.y(), frame.width(),
+                      (keyWraps ? std::max(vh, keySize.height) : vh) + 20);
 
     auto keyLabel = std::make_shared<Label>(Rect(10, 10, keySize.width, keySize.height));
     keyLabel->setFont(keyFont_);
     keyLabel->setText(key);
     keyLabel->setTextColor(keyColor_);
-    keyLabel->setNumberOfLines(1);
+    keyLabel->setNumberOfLines(keyWraps ? 0 : 1);
+    if (keyWraps) keyLabel->setLineBreakMode(LineBreakMode::WordWrap);
     addSubview(keyLabel);
 
     auto valueLabel = std::make_shared<Label>(Rect(keySize.width + 30, 10, vw, vh));

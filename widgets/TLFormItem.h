@@ -1,7 +1,10 @@
 #pragma once
 // A key/value row: the key on one line at the left, the value wrapped over as many lines as it
 // needs at the right. It works out the frame it needs (itemFrame) once, at creation; the caller
-// applies it. Item data: {"LABEL_NAME": key, "LABEL_VALUE": value}.
+// applies it. Item data: {"LABEL_NAME": key, "LABEL_VALUE": value}. A key wider than its share
+// of the row (kMaximumKeyShare of the room key and value split) wraps in a column of that width,
+// so the value keeps the rest of the row inside its right margin; the row is then as tall as the
+// taller of the two.
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Color.h"
@@ -10,8 +13,9 @@
 
 class TLFormItem : public plat::View {
   public:
-    // The value column never gets narrower than this, however long the key is.
-    static constexpr double kMinimumValueWidth = 40;
+    // The most of the row's text room (its width less the 40 points of margins and gap) that
+    // the key column takes.
+    static constexpr double kMaximumKeyShare = 0.5;
 
     TLFormItem(const plat::Rect& frame, nlohmann::json itemData);
     TLFormItem(const plat::Rect& frame, nlohmann::json itemData, const plat::Font& keyFont,

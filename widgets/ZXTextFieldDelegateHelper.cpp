@@ -1,6 +1,7 @@
 #include "widgets/ZXTextFieldDelegateHelper.h"
 
 #include "platform/ui/TextInput.h"
+#include "widgets/OverLimitMessage.h"
 #include "widgets/ZXTextField.h"
 
 bool ZXTextFieldDelegateHelper::textFieldShouldChangeCharactersInRange(
@@ -10,7 +11,9 @@ bool ZXTextFieldDelegateHelper::textFieldShouldChangeCharactersInRange(
     const auto current = static_cast<std::int64_t>(plat::utf16::length(textField.text()));
     const auto added = static_cast<std::int64_t>(plat::utf16::length(replacement));
     const std::int64_t newLength = current - static_cast<std::int64_t>(range.length) + added;
-    if (added >= 2 && newLength > largeTextLength_ && textField_)
-        textField_->resignFirstResponder();
+    if (added >= 2 && newLength > largeTextLength_) {
+        if (textField_) textField_->resignFirstResponder();
+        over_limit::showToast(largeTextLength_);
+    }
     return newLength <= largeTextLength_;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The limit keeper of ZXTextField: as the field's delegate it refuses any edit that would make
 // the text longer than largeTextLength UTF-16 units (0 or less: no limit). Deletions always
-// pass. A refused paste (two or more units) also closes the keyboard.
+// pass. A refused paste (two or more units) also closes the keyboard and says why in a toast.
 #include <cstdint>
 
 #include "platform/ui/TextField.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The limit keeper of ZXTextView: as the view's delegate it refuses any edit that would make the
 // text longer than largeTextLength UTF-16 units (0 or less: no limit). Deletions always pass; a
-// refused paste leaves the keyboard open.
+// refused paste (two or more units) leaves the keyboard open and says why in a toast.
 #include <cstdint>
 
 #include "platform/ui/TextView.h"

@@ -50,6 +50,26 @@ void BM_ParseAndMapDrugAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndMapDrugAnswer);
 
+// The answer reader's parse alone (integers beyond 64 bits kept as their digits), beside the
+// JSON library's own parse of the same text.
+void BM_ParseDrugAnswer(benchmark::State& state) {
+    const std::string text = drugAnswerText();
+    for (auto _ : state) {
+        auto answer = plat::parseJson(text);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_ParseDrugAnswer);
+
+void BM_ParseDrugAnswerBareLibrary(benchmark::State& state) {
+    const std::string text = drugAnswerText();
+    for (auto _ : state) {
+        auto answer = nlohmann::json::parse(text, nullptr, false);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_ParseDrugAnswerBareLibrary);
+
 void BM_EncipherCodeQuery(benchmark::State& state) {
     CodeQueryRequestDTO request;
     request.format = "1";

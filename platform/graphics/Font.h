@@ -1,6 +1,7 @@
 #pragma once
-// Fonts of the app: the system font and its bold form, by point size. There is one typeface (the
-// pinned CJK font, see TextMeasurer.h); bold is synthesized from it.
+// Fonts of the app: the system font and its bold form, by point size. The typeface is the pinned
+// CJK font with its fallbacks (see TextMeasurer.h); bold is emboldened from it, with the same
+// advance widths.
 
 namespace plat {
 

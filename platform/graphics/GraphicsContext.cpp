@@ -233,6 +233,15 @@ void GraphicsContext::drawText(const std::string& text, const Rect& r,
     g_object_unref(layout);
 }
 
+void GraphicsContext::snapToPixels() {
+    cairo_t* cr = C(cr_);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    m.x0 = std::round(m.x0);
+    m.y0 = std::round(m.y0);
+    cairo_set_matrix(cr, &m);
+}
+
 void GraphicsContext::drawImage(const Image& img, const Rect& dest, double alpha) {
     if (dest.isEmpty() || alpha <= 0) return;
     cairo_t* cr = C(cr_);
@@ -277,6 +286,17 @@ void GraphicsContext::drawImage(const Image& img, const Rect& dest, double alpha
                       dest.maxX()};
     double dstY[4] = {dest.y(), dest.y() + caps.top * fy, dest.maxY() - caps.bottom * fy,
                       dest.maxY()};
+    // Neighbouring slices share each boundary exactly, on a whole device pixel: a boundary inside
+    // a pixel would leave that pixel partly covered by each and let the background through.
+    for (int i = 0; i < 4; ++i) {
+        double x = dstX[i], y = dstY[i];
+        cairo_user_to_device(cr, &x, &y);
+        x = std::round(x);
+        y = std::round(y);
+        cairo_device_to_user(cr, &x, &y);
+        dstX[i] = x;
+        dstY[i] = y;
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             drawPart(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row],

@@ -19,6 +19,10 @@ class GraphicsContext {
     void save();
     void restore();
     void translate(double dx, double dy);
+    // Moves the origin to the nearest whole device pixel. Drawing at a fractional pixel (a scroll
+    // view resting at offset 0.3) smears every edge over two pixels and lets what lies beneath
+    // show through where two shapes meet; views are drawn from snapped origins.
+    void snapToPixels();
     void clipRect(const Rect& r);
     void clipRoundedRect(const Rect& r, double radius);
     // Everything drawn between begin and end is composited at once with the given alpha.
@@ -41,7 +45,8 @@ class GraphicsContext {
     // options.alignment, vertically centred when r is taller than the text (as a label does).
     void drawText(const std::string& text, const Rect& r, const TextLayoutOptions& options,
                   const Color& c);
-    // Draws the image scaled into dest; nine-slice when the image is resizable.
+    // Draws the image scaled into dest; nine-slice when the image is resizable, with the slices
+    // meeting on whole device pixels so no seam shows between them.
     void drawImage(const Image& img, const Rect& dest, double alpha = 1);
 
     void* native() const { return cr_; }  // cairo_t*

@@ -13,23 +13,101 @@
 namespace plat::text_engine {
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr const char* kFontFamily = "WenQuanYi Micro Hei";
+// The faces text is drawn with, in the order they are tried for each character. The CJK face
+// draws Chinese and Latin; the symbol face draws what it lacks (technical symbols, dingbats,
+// Greek, Cyrillic and more); the emoji face draws emoji in colour, as a phone does. Each is a
+// file of a Debian package, named by path, so layout never depends on what else a machine has
+// installed.
+struct FaceFile {
+    const char* path;
+    const char* family;
+};
+constexpr FaceFile kPrimaryFace = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                   "WenQuanYi Micro Hei"};
+constexpr FaceFile kFallbackFaces[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans"},
+    {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "Noto Color Emoji"},
+};
+
+// Rules of our private font configuration (which otherwise starts empty):
+// - Pango asks for the family "emoji" for characters shown as emoji (😀, ❤️): that is the
+//   colour emoji face.
+// - None of the faces has a bold weight of its own: a request for bold gets the regular face
+//   emboldened, so bold text is visibly bold rather than silently regular.
+// - The emoji face holds bitmaps of one size only: they are scaled to the size asked for, so an
+//   emoji sits in a line of text like any other character.
+constexpr const char* kFontRules = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>emoji</family>
+    <prefer><family>Noto Color Emoji</family></prefer>
+  </alias>
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide>
+        <name target="pattern">pixelsize</name>
+        <name target="font">pixelsize</name>
+      </divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times>
+        <name>matrix</name>
+        <matrix>
+          <name>pixelsizefixupfactor</name> <double>0</double>
+          <double>0</double> <name>pixelsizefixupfactor</name>
+        </matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign">
+      <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
+    </edit>
+  </match>
+</fontconfig>
+)";
+
+bool addFace(FcConfig* config, const FaceFile& face) {
+    if (config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(face.path)))
+        return true;
+    log::error(std::string("text: could not load the font ") + face.path + " (" + face.family +
+               "); text it would draw falls back to the other fonts");
+    return false;
+}
 
 struct Engine {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     std::string family;
+    // The comma-separated family list every layout asks for: the faces that loaded, in order.
+    std::string families;
 
     Engine() {
         fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        // A private fontconfig configuration that knows only the pinned font file, so layout
+        // A private fontconfig configuration that knows only the pinned font files, so layout
         // never depends on what else is installed on the machine.
         FcConfig* config = FcConfigCreate();
-        if (config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(kFontFile))) {
-            family = kFontFamily;
-        } else {
-            log::error(strformatFontWarning());
+        if (addFace(config, kPrimaryFace)) {
+            family = kPrimaryFace.family;
+            families = family;
+        }
+        for (const FaceFile& face : kFallbackFaces) {
+            if (!addFace(config, face)) continue;
+            families += (families.empty() ? "" : ",") + std::string(face.family);
+        }
+        if (config && !FcConfigParseAndLoadFromMemory(
+                          config, reinterpret_cast<const FcChar8*>(kFontRules), FcTrue)) {
+            log::error("text: the font rules were not accepted; bold and emoji may draw wrong");
         }
         if (fontMap && PANGO_IS_FC_FONT_MAP(fontMap) && config) {
             pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
@@ -46,11 +124,6 @@ struct Engine {
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(context, FALSE);
         pango_context_set_language(context, pango_language_from_string("zh-cn"));
-    }
-
-    static std::string strformatFontWarning() {
-        return std::string("text: could not load the pinned font ") + kFontFile +
-               "; text falls back to the default fonts";
     }
 };
 
@@ -76,7 +149,8 @@ const std::string& family() {
 PangoLayout* makeLayout(const std::string& text, const TextLayoutOptions& o, double width) {
     PangoLayout* layout = pango_layout_new(context());
     PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, family().empty() ? "Sans" : family().c_str());
+    const std::string& families = engine().families;
+    pango_font_description_set_family(desc, families.empty() ? "Sans" : families.c_str());
     pango_font_description_set_absolute_size(desc, std::max(0.5, o.font.pointSize) * PANGO_SCALE);
     pango_font_description_set_weight(desc, o.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, desc);
@@ -89,6 +163,12 @@ PangoLayout* makeLayout(const std::string& text, const TextLayoutOptions& o, dou
         pango_layout_set_text(layout, valid, -1);
         g_free(valid);
     }
+    // A word broken because it is longer than the line (a long code, an address in letters)
+    // is broken as written: a hyphen would put a character into the text that is not in it.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
     if (o.lineSpacing != 0)
         pango_layout_set_spacing(layout, int(std::lround(o.lineSpacing * PANGO_SCALE)));
 

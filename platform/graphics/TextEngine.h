@@ -1,5 +1,5 @@
 #pragma once
-// Internal to platform/graphics: the Pango context with the pinned font, shared by the text
+// Internal to platform/graphics: the Pango context with the pinned fonts, shared by the text
 // measurer and GraphicsContext::drawText so both lay text out identically.
 #include <pango/pango.h>
 

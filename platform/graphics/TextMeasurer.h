@@ -1,9 +1,11 @@
 #pragma once
 // The one text measurer that layout and drawing share, so a label's frame computed headless is
-// exactly what gets drawn. Text is laid out by Pango with one pinned CJK font ("WenQuanYi Micro
-// Hei", /usr/share/fonts/truetype/wqy/wqy-microhei.ttc) loaded through a private fontconfig
-// configuration: results never depend on other installed fonts. 72 dpi, so 1 point = 1 Pango
-// pixel at scale 1; hinting is off so sizes do not depend on the drawing scale.
+// exactly what gets drawn. Text is laid out by Pango with pinned fonts - the CJK font ("WenQuanYi
+// Micro Hei"), then a symbol font and a colour emoji font for what it lacks - loaded by path
+// through a private fontconfig configuration: results never depend on other installed fonts.
+// Bold is drawn bold (emboldened), and no hyphen is ever inserted where a word is broken.
+// 72 dpi, so 1 point = 1 Pango pixel at scale 1; hinting is off so sizes do not depend on the
+// drawing scale.
 #include <string>
 
 #include "platform/core/Geometry.h"

@@ -24,11 +24,36 @@ std::shared_ptr<HTTPTask> HTTPClient::GET(const std::string& address,
     return send("GET", address, parameters, std::move(success), std::move(failure));
 }
 
+std::shared_ptr<HTTPTask> HTTPClient::POST(const std::string& address,
+                                           const nlohmann::json& parameters,
+                                           const ConstructingBody& block, Success success,
+                                           Failure failure) {
+    HTTPRequest request =
+        requestSerializer()->requestWithMethod("POST", absoluteURL(address), nlohmann::json());
+    MultipartFormBuilder form;
+    if (parameters.is_object()) {
+        for (const auto& [key, value] : parameters.items()) {
+            if (value.is_null()) continue;
+            form.appendPartWithFormData(value.is_string() ? value.get<std::string>() : value.dump(),
+                                        key);
+        }
+    }
+    if (block) block(form);
+    if (form.partCount() > 0) {
+        request.headers["Content-Type"] = form.contentType();
+        request.body = form.body();
+    }
+    return start(std::move(request), std::move(success), std::move(failure));
+}
+
 std::shared_ptr<HTTPTask> HTTPClient::send(const std::string& method, const std::string& address,
                                            const nlohmann::json& parameters, Success success,
                                            Failure failure) {
-    HTTPRequest request =
-        requestSerializer()->requestWithMethod(method, absoluteURL(address), parameters);
+    return start(requestSerializer()->requestWithMethod(method, absoluteURL(address), parameters),
+                 std::move(success), std::move(failure));
+}
+
+std::shared_ptr<HTTPTask> HTTPClient::start(HTTPRequest request, Success success, Failure failure) {
     // Filled in once the task exists, so the callbacks can hand it over; emptied when they run.
     auto self = std::make_shared<std::shared_ptr<HTTPTask>>();
     auto task = dataTaskWithRequest(

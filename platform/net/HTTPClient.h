@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/net/MultipartFormBuilder.h"
 #include "platform/net/URLSessionManager.h"
 
 namespace plat {
@@ -26,9 +27,17 @@ class HTTPClient : public URLSessionManager {
 
     const std::string& baseURL() const { return baseURL_; }
 
+    // Appends the parts of a multipart form.
+    using ConstructingBody = std::function<void(MultipartFormBuilder& formData)>;
+
     // Each starts at once and returns the running task.
     std::shared_ptr<HTTPTask> POST(const std::string& address, const nlohmann::json& parameters,
                                    Success success, Failure failure);
+    // A multipart form POST ("multipart/form-data"): the parameters become the first parts,
+    // then the block appends its own. A form without any part is sent without a body (and
+    // keeps the request writer's content type), as there is nothing to send.
+    std::shared_ptr<HTTPTask> POST(const std::string& address, const nlohmann::json& parameters,
+                                   const ConstructingBody& block, Success success, Failure failure);
     std::shared_ptr<HTTPTask> GET(const std::string& address, const nlohmann::json& parameters,
                                   Success success, Failure failure);
 
@@ -39,6 +48,7 @@ class HTTPClient : public URLSessionManager {
     std::shared_ptr<HTTPTask> send(const std::string& method, const std::string& address,
                                    const nlohmann::json& parameters, Success success,
                                    Failure failure);
+    std::shared_ptr<HTTPTask> start(HTTPRequest request, Success success, Failure failure);
     std::string baseURL_;
 };
 

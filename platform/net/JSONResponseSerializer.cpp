@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/StringFormat.h"
+#include "platform/net/JsonMapper.h"
 
 namespace plat {
 namespace {
@@ -26,27 +27,33 @@ void JSONResponseSerializer::addAcceptableContentTypes(const std::set<std::strin
     for (const auto& t : types) acceptable_.insert(lower(t));
 }
 
+std::optional<HTTPError> JSONResponseSerializer::validateResponse(
+    const HTTPResponse& response) const {
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        return HTTPError{http_error::kSerializationDomain, http_error::kBadServerResponse,
+                         strformat("request failed with status %ld", response.statusCode),
+                         response};
+    }
+    if (!acceptable_.count(response.mimeType())) {
+        return HTTPError{http_error::kSerializationDomain, http_error::kCannotDecodeContentData,
+                         "unacceptable content type \"" + response.contentType() + "\"", response};
+    }
+    return std::nullopt;
+}
+
 std::optional<nlohmann::json> JSONResponseSerializer::responseObjectForResponse(
     const HTTPResponse& response, HTTPError* error) const {
-    auto fail = [&](long code, std::string message) -> std::optional<nlohmann::json> {
+    if (auto failure = validateResponse(response)) {
+        if (error) *error = std::move(*failure);
+        return std::nullopt;
+    }
+    auto parsed = parseJson(response.body);
+    if (!parsed) {
         if (error) {
-            *error =
-                HTTPError{http_error::kSerializationDomain, code, std::move(message), response};
+            *error = HTTPError{http_error::kSerializationDomain, http_error::kCannotParseResponse,
+                               "the answer is not JSON", response};
         }
         return std::nullopt;
-    };
-    if (response.statusCode < 200 || response.statusCode > 299) {
-        return fail(http_error::kBadServerResponse,
-                    strformat("request failed with status %ld", response.statusCode));
-    }
-    const std::string type = response.mimeType();
-    if (!acceptable_.count(type)) {
-        return fail(http_error::kCannotDecodeContentData,
-                    "unacceptable content type \"" + response.contentType() + "\"");
-    }
-    auto parsed = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        return fail(http_error::kCannotParseResponse, "the answer is not JSON");
     }
     return parsed;
 }

@@ -155,7 +155,8 @@ class RecordRegistry {
     std::map<std::string, Factory> factories_;
 };
 
-// Parses JSON text with nulls kept. Malformed text or invalid UTF-8 gives nothing, with the
+// Parses JSON text with nulls kept. An integer too large for 64 bits is kept as the text of its
+// digits (a double would lose them). Malformed text or invalid UTF-8 gives nothing, with the
 // reason in *error; never throws.
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error = nullptr);
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/render/ScriptDriver.h"
-#include "platform/ui/BarcodeScanViewController.h"
+#include "platform/ui/PhotoScan.h"
 
 namespace plat {
 
@@ -23,12 +23,7 @@ void registerScanStep(ScriptDriver& driver) {
                 return false;
             }
             d.settle();
-            BarcodeScanViewController* scanner = BarcodeScanViewController::visibleScanner();
-            if (!scanner) {
-                error = "no scanning screen is showing";
-                return false;
-            }
-            scanner->scanImageFile(path);
+            if (!scanPhotoOnScreen(path, &error)) return false;
             // The code (or the alert) is posted to the main loop; let it land.
             d.settle();
             d.settle();

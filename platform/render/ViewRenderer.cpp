@@ -89,6 +89,7 @@ void drawViewBody(GraphicsContext& gc, View& view, const Rect& box, const Color&
     if (view.clipsToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
     // Content, subviews and sublayers live in bounds coordinates (a scroll view's offset).
     gc.translate(-bounds.x(), -bounds.y());
+    gc.snapToPixels();
     view.drawContent(gc, bounds);
     // Copy: drawing must not be disturbed by a view that rearranges the tree while drawing.
     auto subviews = view.subviews();
@@ -134,6 +135,7 @@ void drawView(GraphicsContext& gc, View& view) {
     Rect box(0, 0, frame.width(), frame.height());
     gc.save();
     gc.translate(frame.x(), frame.y());
+    gc.snapToPixels();
     // A view with alpha is composited as one piece, so overlapping subviews do not show through
     // each other.
     bool group = alpha < 1;

@@ -12,7 +12,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/BarcodeScanViewController.h"
+#include "platform/ui/PhotoScan.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -133,10 +133,9 @@ void WindowHost::handleEvent(const void* raw) {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) drawnChange_ = 0;
             break;
         case SDL_DROPFILE:
-            // A photo dropped on the window goes to the scanning screen on screen, if any.
+            // A photo dropped on the window goes to the scanning view on screen, if any.
             if (e.drop.file) {
-                if (auto* scanner = BarcodeScanViewController::visibleScanner())
-                    scanner->scanImageFile(e.drop.file);
+                scanPhotoOnScreen(e.drop.file);
                 SDL_free(e.drop.file);
             }
             break;

@@ -95,6 +95,11 @@ std::string FrameSource::defaultCameraDevice() {
     return "/dev/video0";
 }
 
+bool FrameSource::cameraSwitchedOff() {
+    const char* device = std::getenv("TARVIO_CAMERA_DEVICE");
+    return device && std::string(device) == "none";
+}
+
 CameraStatus FrameSource::openCamera(const std::string& requested) {
     closeCamera();
     cameraError_.clear();

@@ -22,7 +22,7 @@ enum class CameraStatus {
 enum class FrameOrigin { Camera, ImageFile };
 
 class FrameSource {
-public:
+  public:
     using FrameHandler = std::function<void(const ScanFrame& frame, FrameOrigin origin)>;
     // The camera stopped delivering (the device went away or failed); on the main thread.
     using CameraFailureHandler = std::function<void(const std::string& reason)>;
@@ -42,6 +42,9 @@ public:
     // The camera device: $TARVIO_CAMERA_DEVICE, else the first /dev/videoN present, else
     // /dev/video0.
     static std::string defaultCameraDevice();
+    // Whether TARVIO_CAMERA_DEVICE is "none": photos only, no camera is to be opened (headless
+    // runs, demos).
+    static bool cameraSwitchedOff();
 
     // Opens the device (the default one for an empty path). Anything but Opened means the
     // camera cannot be used; cameraError() then says why.
@@ -63,7 +66,7 @@ public:
     // the frame was taken.
     bool offerCameraFrame(ScanFrame frame);
 
-private:
+  private:
     struct Shared;
     void captureLoop();
 

@@ -1,7 +1,6 @@
 #include "platform/ui/BarcodeScanViewController.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
@@ -21,12 +20,6 @@ std::vector<BarcodeScanViewController*>& visibleScanners() {
 void forget(BarcodeScanViewController* scanner) {
     auto& list = visibleScanners();
     list.erase(std::remove(list.begin(), list.end(), scanner), list.end());
-}
-
-// "none" means: photos only, no camera (and so no camera alert).
-bool cameraSwitchedOff() {
-    const char* device = std::getenv("TARVIO_CAMERA_DEVICE");
-    return device && std::string(device) == "none";
 }
 
 const Color kScanLineRed{255, 0, 0, 0.8};
@@ -184,7 +177,7 @@ void BarcodeScanViewController::viewDidAppear(bool animated) {
     catchView_->setHidden(true);
     // Coming back to the screen (from the screen a code opened, say) scans again.
     session_.resumeScanning();
-    if (!cameraStarted_ && !cameraSwitchedOff()) {
+    if (!cameraStarted_ && !FrameSource::cameraSwitchedOff()) {
         cameraStarted_ = session_.startCamera();
     }
 }

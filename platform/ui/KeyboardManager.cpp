@@ -105,8 +105,10 @@ std::vector<KeyboardView::Key> KeyboardView::keys() const {
             out.push_back({Rect(x0 + c * (kw + gap), top + 8 + r * (kh + 8), kw, kh), s, s, 0});
         }
     }
+    // Delete sits right of "m", as on a phone, taking the room to the edge.
     const double y3 = top + 8 + 2 * (kh + 8);
-    out.push_back({Rect(gap, y3, kw * 1.3, kh), "删除", "", 1});
+    const Rect m = out.back().frame;
+    out.push_back({Rect(m.maxX() + gap, y3, w - gap - (m.maxX() + gap), kh), "删除", "", 1});
     const double y4 = top + 8 + 3 * (kh + 8);
     out.push_back({Rect(gap, y4, kw * 2, kh), "123", "", 3});
     out.push_back({Rect(gap * 2 + kw * 2, y4, w - 4 * gap - kw * 4.5, kh), "空格", " ", 0});
@@ -119,13 +121,20 @@ void KeyboardView::drawContent(GraphicsContext& gc, const Rect& bounds) {
     gc.fillRect(Rect(0, 0, bounds.width(), bar), kBarColor);
     gc.drawLine({0, 0.25}, {bounds.width(), 0.25}, 0.5, Color::rgb(178, 178, 178));
     TextLayoutOptions o;
-    o.font = Font::systemFont(18);
     o.alignment = TextAlignment::Center;
     for (const Key& k : keys()) {
         const bool special = k.special != 0;
         gc.fillRoundedRect(k.frame, 5, special ? kSpecialKeyColor : kKeyColor);
+        o.font = labelFont(k);
         gc.drawText(k.label, k.frame, o, Color::black());
     }
+}
+
+Font KeyboardView::labelFont(const Key& key) {
+    // A label never gets cut short: one too long for its key is drawn smaller.
+    const Font font = Font::systemFont(kLabelSize);
+    const double room = std::max(0.0, key.frame.width() - 2 * kLabelPadding);
+    return font.withSize(TextMeasurer::fittingFontSize(key.label, font, room, 0.5));
 }
 
 void KeyboardView::touchesEnded(const Touch& touch) {
@@ -248,17 +257,33 @@ std::shared_ptr<View> KeyboardManager::contentViewFor(Window& window, View& inpu
     return v->shared_from_this();
 }
 
+ScrollView* KeyboardManager::scrollViewFor(Window& window, View& input) const {
+    for (View* v = input.superview(); v && v != &window; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (scroll && scroll->isScrollEnabled() && !scroll->isPagingEnabled()) return scroll;
+    }
+    return nullptr;
+}
+
 void KeyboardManager::moveContent(TextInput& input) {
     if (!isKeyboardVisible()) return;
     View& view = input.inputView();
     Window* w = view.window();
     if (!w) return;
-    auto content = contentViewFor(*w, view);
-    if (!content || !enabled_) {
+    if (!enabled_) {
         restoreContent();
         return;
     }
-    if (moved_.lock() != content) restoreContent();
+    if (ScrollView* scroll = scrollViewFor(*w, view)) {
+        scrollContent(*scroll, view);
+        return;
+    }
+    auto content = contentViewFor(*w, view);
+    if (!content) {
+        restoreContent();
+        return;
+    }
+    if (moved_.lock() != content || scrolling_) restoreContent();
     w->layoutIfNeeded();
     const Rect r = view.frameInWindow();
     const double top0 = r.y() - movedBy_, bottom0 = r.maxY() - movedBy_;
@@ -273,13 +298,48 @@ void KeyboardManager::moveContent(TextInput& input) {
     if (by == 0) moved_.reset();
 }
 
+void KeyboardManager::scrollContent(ScrollView& scroll, View& input) {
+    if (moved_.lock().get() != &scroll || !scrolling_) {
+        restoreContent();
+        moved_ = scroll.weak_from_this();
+        scrolling_ = true;
+        savedInset_ = scroll.contentInset();
+    }
+    scroll.window()->layoutIfNeeded();
+    const double keyboardTop = keyboardFrame().y();
+    const Rect visible = scroll.frameInWindow();
+    // Where the input sits without our scrolling.
+    const Rect r = input.frameInWindow().offsetBy(0, -movedBy_);
+    double by = std::min(0.0, keyboardTop - distance_ - r.maxY());
+    const double top = std::max(visible.y(), kTopMargin);
+    if (r.y() + by < top) by = std::min(0.0, top - r.y());
+    // While the keyboard is up, the content can scroll out from under it.
+    EdgeInsets inset = savedInset_;
+    inset.bottom += std::max(0.0, visible.maxY() - keyboardTop);
+    scroll.setContentInset(inset);
+    Point offset = scroll.contentOffset();
+    offset.y += movedBy_ - by;
+    movedBy_ = by;
+    scroll.setContentOffset(offset);
+}
+
 void KeyboardManager::restoreContent() {
-    if (auto content = moved_.lock()) {
+    auto content = moved_.lock();
+    if (content && scrolling_) {
+        auto& scroll = static_cast<ScrollView&>(*content);
+        scroll.setContentInset(savedInset_);
+        Point offset = scroll.contentOffset();
+        offset.y =
+            std::clamp(offset.y + movedBy_, scroll.minimumContentOffset().y,
+                       std::max(scroll.minimumContentOffset().y, scroll.maximumContentOffset().y));
+        scroll.setContentOffset(offset);
+    } else if (content) {
         const double y = content->y() - movedBy_;
         View::animate(kAnimationDuration, [&] { content->setY(y); });
     }
     moved_.reset();
     movedBy_ = 0;
+    scrolling_ = false;
 }
 
 void KeyboardManager::reposition() {

@@ -3,16 +3,21 @@
 // text input becomes the first responder the keyboard (216 points of keys under a 44-point bar
 // with previous / next / done) comes up at the bottom of the window, drawn in the window's
 // overlay, and kKeyboardWillShowNotification / kKeyboardDidShowNotification are posted with its
-// frame (keyboardUserInfo). If the keyboard would cover the input, the screen's content (the
-// window's root controller's view, else the window's own content view holding the input) moves
-// up so the input's bottom is keyboardDistanceFromTextField (10) points above the keyboard; it
-// moves back when the keyboard goes (will/did-hide notifications). Moving from one input to
-// another keeps the keyboard up. Previous / next go to the screen's other inputs in position
-// order (top to bottom, then left to right); done ends editing.
+// frame (keyboardUserInfo). If the keyboard would cover the input, the content moves up so the
+// input's bottom is keyboardDistanceFromTextField (10) points above the keyboard, and moves back
+// when the keyboard goes (will/did-hide notifications). Only content moves: an input inside a
+// scroll view (a form's table) scrolls it, with the part under the keyboard added to its bottom
+// inset while the keyboard is up, so the screen's bars stay where they are and the input never
+// goes above the scroll view's top; an input outside any scroll view moves the screen's view
+// (the window's root controller's view, else the window's own content view holding the input).
+// Moving from one input to another keeps the keyboard up. Previous / next go to the screen's other
+// inputs in position order (top to bottom, then left to right); done ends editing.
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
@@ -38,6 +43,11 @@ class KeyboardView : public View {
         int special = 0;    // 1 backspace, 2 return
     };
     std::vector<Key> keys() const;
+    // The font a key's label is drawn in: 18 points, smaller where the label would not fit
+    // between the key's edges less kLabelPadding each side.
+    static Font labelFont(const Key& key);
+    static constexpr double kLabelSize = 18;
+    static constexpr double kLabelPadding = 2;
 
     void layoutSubviews() override;
     void drawContent(GraphicsContext& gc, const Rect& bounds) override;
@@ -72,8 +82,9 @@ class KeyboardManager {
     std::shared_ptr<KeyboardView> keyboardView() const;
     // The input being edited, or null.
     TextInput* currentInput() const;
-    // The view moved out of the keyboard's way and by how much (negative: up).
-    View* movedView() const { return moved_.lock().get(); }
+    // The view moved (or the scroll view scrolled) out of the keyboard's way and by how much
+    // (negative: up); null when nothing had to move.
+    View* movedView() const { return movedBy_ != 0 ? moved_.lock().get() : nullptr; }
     double movedBy() const { return movedBy_; }
 
     // The screen's text inputs that can take the keyboard, in position order.
@@ -108,8 +119,11 @@ class KeyboardManager {
     void show(Window& window, TextInput& input);
     void hide();
     void moveContent(TextInput& input);
+    void scrollContent(ScrollView& scroll, View& input);
     void restoreContent();
     std::shared_ptr<View> contentViewFor(Window& window, View& input) const;
+    // The nearest scroll view around the input that scrolls vertically (not the input itself).
+    ScrollView* scrollViewFor(Window& window, View& input) const;
     bool step(int direction);
     void refreshBar();
 
@@ -121,6 +135,8 @@ class KeyboardManager {
     std::shared_ptr<KeyboardView> keyboard_;
     std::weak_ptr<View> moved_;
     double movedBy_ = 0;
+    bool scrolling_ = false;  // moved_ is a scroll view that was scrolled, not moved
+    EdgeInsets savedInset_;   // its own inset, put back when the keyboard goes
 };
 
 }  // namespace plat

@@ -518,7 +518,12 @@ bool TableView::rowCanDelete(const IndexPath& path) {
 }
 
 std::string TableView::deleteTitle(const IndexPath& path) {
-    return delegate_ ? delegate_->titleForDeleteConfirmationButton(*this, path) : "Delete";
+    return delegate_ ? delegate_->titleForDeleteConfirmationButton(*this, path)
+                     : kDefaultDeleteTitle;
+}
+
+std::string TableViewDelegate::titleForDeleteConfirmationButton(TableView&, const IndexPath&) {
+    return TableView::kDefaultDeleteTitle;
 }
 
 bool TableView::showDeleteConfirmation(const IndexPath& path) {

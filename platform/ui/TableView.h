@@ -13,7 +13,8 @@
 // then tells the delegate (didSelectRow); the row stays selected until deselectRow or another
 // row's selection. Swipe-to-delete: a swipe to the left on a row whose data source allows
 // editing and whose editing style is delete uncovers a red button titled by the delegate
-// ("Delete" by default); tapping it calls commitEditingStyle. A touch anywhere else on the table
+// ("删除" by default: the platform speaks the app's language); tapping it calls
+// commitEditingStyle. A touch anywhere else on the table
 // while the button shows only hides it. In edit mode rows with the delete style show a red
 // editing control at the left that uncovers the same button.
 #include <cstdint>
@@ -69,15 +70,15 @@ class TableViewDelegate : public ScrollViewDelegate {
     virtual TableViewCellEditingStyle editingStyle(TableView&, const IndexPath&) {
         return TableViewCellEditingStyle::Delete;
     }
-    virtual std::string titleForDeleteConfirmationButton(TableView&, const IndexPath&) {
-        return "Delete";
-    }
+    virtual std::string titleForDeleteConfirmationButton(TableView&, const IndexPath&);
 };
 
 class TableView : public ScrollView {
   public:
     static constexpr double kGroupedSectionSpacing = 22;
     static constexpr double kDeleteButtonMinWidth = 66;
+    // The swipe button's title when the delegate gives none.
+    static constexpr const char* kDefaultDeleteTitle = "删除";
 
     explicit TableView(const Rect& frame = Rect(), TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;

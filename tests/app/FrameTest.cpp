@@ -286,6 +286,14 @@ TEST_F(TabFrameTest, EightyPointButtonsOnA320PointBar) {
     EXPECT_GE(img.y(), 5);
     EXPECT_LE(img.maxY(), 49 - 16);
     EXPECT_GE(item.titleLabel().frame().y(), 35);
+    // Image and title sit on the button's centre line, whatever their widths.
+    for (const auto& button : t.items) {
+        auto& tab = dynamic_cast<JK_TabBarItem&>(*button);
+        SCOPED_TRACE(tab.currentTitle());
+        EXPECT_NEAR(tab.imageView().frame().center().x, 40, 0.01);
+        EXPECT_NEAR(tab.titleLabel().frame().center().x, 40, 0.01);
+        EXPECT_GT(tab.titleLabel().frame().width(), 0);
+    }
 }
 
 TEST_F(TabFrameTest, TouchDownSwitchesEvenWhenTheFingerSlidesOff) {

@@ -2,8 +2,10 @@
 // an existing destination is not fetched again, and a failing source is tried six times.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "net/NetDownloader.h"
 #include "platform/core/RunLoop.h"
@@ -105,6 +107,57 @@ TEST_F(QueryServerTest, DownloaderRunsAtMostTenAtOnce) {
     }));
     EXPECT_LE(most, 10u);
     EXPECT_TRUE(d->retryCountDict().empty());
+    plat::RunLoop::main().drain();
+}
+
+// A downloader that its user drops from inside a completion ends once its work is over: no
+// ownership cycle keeps it, and the queue's bookkeeping after the drop touches nothing freed
+// (run under valgrind or ASan to see the second half).
+TEST_F(QueryServerTest, ADownloaderDroppedInItsCompletionEndsWhenItsWorkIsDone) {
+    auto d = std::make_shared<NetDownloader>();
+    std::weak_ptr<NetDownloader> weak = d;
+    d->downloadQueue().setMaxConcurrentOperationCount(1);
+    const std::string dir = NetDownloader::downloadsDirectory();
+    int finished = 0;
+    auto dropOnFirst = [&](const std::optional<std::string>& location,
+                           const std::optional<HTTPError>& error) {
+        EXPECT_TRUE(location);
+        EXPECT_FALSE(error);
+        ++finished;
+        d.reset();  // the caller lets go while the second download still waits
+    };
+    d->download(server.baseURL() + "/images/D01.png", dir + "/drop1.png", nullptr, dropOnFirst);
+    d->download(server.baseURL() + "/images/D02.png", dir + "/drop2.png", nullptr,
+                [&](const std::optional<std::string>& location, const std::optional<HTTPError>&) {
+                    EXPECT_TRUE(location);
+                    ++finished;
+                });
+    ASSERT_TRUE(testing_support::runUntil([&] { return finished == 2; }));
+    // The network thread lets go of the last task's session just after it hands the end over.
+    EXPECT_TRUE(testing_support::runUntil([&] { return weak.expired(); }, 5));
+    EXPECT_TRUE(fs::exists(dir + "/drop2.png"));
+}
+
+// Once its download has ended, a downloader is held by its user alone: its queue may still keep
+// the finished operation for a moment, but that operation no longer holds the downloader. The
+// job that frees the operation's place then runs after the downloader (and its queue) are gone.
+TEST_F(QueryServerTest, AFinishedDownloadKeepsNoHoldOnItsDownloader) {
+    auto d = std::make_shared<NetDownloader>();
+    std::weak_ptr<NetDownloader> weak = d;
+    Outcome out;
+    d->download(server.baseURL() + "/images/D03.png",
+                NetDownloader::downloadsDirectory() + "/only.png", nullptr, recorder(out));
+    ASSERT_TRUE(testing_support::runUntil([&] { return out.called; }));
+    EXPECT_TRUE(out.location);
+    ASSERT_EQ(d->downloadQueue().runningCount(), 1u);  // its place is freed by a job to come
+    // The network thread lets go of the finished task's session just after handing the end
+    // over; wait for that without running the main loop, so the job stays queued.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (weak.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(weak.use_count(), 1);
+    d.reset();
+    EXPECT_TRUE(weak.expired());
     plat::RunLoop::main().drain();
 }
 

@@ -55,7 +55,7 @@ TEST(NetHttpClient, SharedClientReadsTheBundledListInOrder) {
     EXPECT_EQ(&client, &NetHttpClient::sharedHTTPClient());
     EXPECT_EQ(client.rootUrl(), plat::Settings::shared().value(plat::setting::kServerBaseURL));
     const auto& list = client.adapterMappingList();
-    ASSERT_EQ(list.size(), 6u);
+    ASSERT_EQ(list.size(), 9u);
     struct Want {
         NetAdapterIndex index;
         const char* response;
@@ -71,8 +71,12 @@ TEST(NetHttpClient, SharedClientReadsTheBundledListInOrder) {
         EXPECT_EQ(list[w.index].pathPattern, w.path);
         EXPECT_FALSE(list[w.index].requestDTO.empty());
     }
-    EXPECT_EQ(client.mappingModelAtIndex(6).pathPattern, "");
-    EXPECT_EQ(client.mappingModelAtIndex(6).responseDTO, "");
+    // The entries of the pipeline's other ways follow the six of the live requests.
+    EXPECT_EQ(list[6].pathPattern, "upload/form");
+    EXPECT_EQ(list[7].pathPattern, "upload/file");
+    EXPECT_EQ(list[8].requestDTO, "ACodeQueryRequestDTO");
+    EXPECT_EQ(client.mappingModelAtIndex(9).pathPattern, "");
+    EXPECT_EQ(client.mappingModelAtIndex(9).responseDTO, "");
 }
 
 TEST(NetHttpClient, RequestWriterAnswerReaderAndUploadQueue) {

@@ -6,30 +6,17 @@
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/net/RequestOutcome.h"
 
 using nlohmann::json;
 
 namespace {
 
-struct Outcome {
-    int succeeded = 0;
-    int failed = 0;
-    std::shared_ptr<plat::MappedRecord> record;
-    std::shared_ptr<ResponseDTO> failure;
-};
+using Outcome = nettest::RequestOutcome;
 
 NetRequestHelper helperFor(Outcome& o, const std::string& responseClass) {
     registerNetRecords();
-    NetRequestHelper h(
-        1.5,
-        [&o](std::shared_ptr<plat::MappedRecord> r) {
-            ++o.succeeded;
-            o.record = std::move(r);
-        },
-        [&o](std::shared_ptr<ResponseDTO> f) {
-            ++o.failed;
-            o.failure = std::move(f);
-        });
+    NetRequestHelper h(1.5, o.onSuccess(), o.onFailure());
     h.setResponseDTO(responseClass);
     return h;
 }
@@ -50,7 +37,7 @@ plat::HTTPError errorWithStatus(long code, std::optional<long> status) {
 TEST(NetRequestHelper, ResultCodeZeroMapsTheNamedRecord) {
     Outcome o;
     auto h = helperFor(o, "UpdateInfoResponseDTO");
-    json answer = {{"retCode", 0},    {"updateFlag", 1},          {"versionId", 32},
+    json answer = {{"retCode", 0},       {"updateFlag", 1},       {"versionId", 32},
                    {"versionNo", "1.1"}, {"updateInfo", "fixes"}, {"downUrl", "http://x/a"}};
     EXPECT_TRUE(h.requestSucceed(answer));
     ASSERT_EQ(o.succeeded, 1);

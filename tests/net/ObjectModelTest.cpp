@@ -7,14 +7,14 @@ using nlohmann::json;
 namespace {
 
 class AddressModel : public MMObjectModel {
-protected:
+  protected:
     std::vector<PropertyDeclaration> declaredProperties() const override {
         return {{"city", "T@\"NSString\",C,N"}};
     }
 };
 
 class PersonModel : public MMObjectModel {
-protected:
+  protected:
     std::vector<PropertyDeclaration> declaredProperties() const override {
         return {{"name", "T@\"NSString\",C,N"},
                 {"address", "T@\"AddressModel\",&,N"},
@@ -25,7 +25,7 @@ protected:
 };
 
 class EmployeeModel : public PersonModel {
-protected:
+  protected:
     std::vector<PropertyDeclaration> declaredProperties() const override {
         return {{"company", "T@\"NSString\",C,N"}};
     }
@@ -47,7 +47,8 @@ std::shared_ptr<MMObjectModel> person(const json& dict) {
 
 TEST(RecordObjectModel, FillsByKeyWithNestedRecordsAndIgnoresUnknownKeys) {
     auto p = person({{"name", "Li"}, {"address", {{"city", "Hangzhou"}}}, {"extra", 1}});
-    EXPECT_EQ(p->objectModelKeys(), (std::map<std::string, std::string>{{"address", "AddressModel"}}));
+    EXPECT_EQ(p->objectModelKeys(),
+              (std::map<std::string, std::string>{{"address", "AddressModel"}}));
     EXPECT_EQ(p->storedValue("name").json, "Li");
     auto address = p->storedValue("address");
     ASSERT_EQ(address.kind, MMObjectValue::Kind::Model);
@@ -120,7 +121,8 @@ TEST(RecordObjectModel, ArrayHelpers) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0]->storedValue("city").json, "A");
     EXPECT_EQ(records[1]->storedValue("city").json, "B");
-    EXPECT_TRUE(MMObjectModel::convertObjectsOfArray({json({{"city", "A"}})}, "NoSuchModel").empty());
+    EXPECT_TRUE(
+        MMObjectModel::convertObjectsOfArray({json({{"city", "A"}})}, "NoSuchModel").empty());
 }
 
 TEST(RecordObjectModel, JsonAndXmlInitialisers) {
@@ -133,8 +135,7 @@ TEST(RecordObjectModel, JsonAndXmlInitialisers) {
     PersonModel notObject;
     EXPECT_FALSE(notObject.initWithJSONData("[1,2]"));
 
-    const std::string xml =
-        "<person><name>Li</name><address><city>H</city></address></person>";
+    const std::string xml = "<person><name>Li</name><address><city>H</city></address></person>";
     PersonModel rooted;
     ASSERT_TRUE(rooted.initWithXMLData(xml, std::string("person")));
     EXPECT_EQ(rooted.storedValue("name").json, "Li");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "net/CodeQueryRequestDTO.h"
 #include "net/DataManager.h"
 #include "net/NetAdapterIndex.h"
 #include "net/NetHttpClient.h"
@@ -8,30 +9,17 @@
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
+#include "tests/net/RequestOutcome.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Outcome {
-    int succeeded = 0;
-    int failed = 0;
-    std::shared_ptr<plat::MappedRecord> record;
-    std::shared_ptr<ResponseDTO> failure;
-    bool done() const { return succeeded + failed > 0; }
-};
+using Outcome = nettest::RequestOutcome;
 
-double send(DataManager& manager, std::int32_t type, Outcome& o) {
-    return manager.asyncRequestByType(
-        type, std::make_shared<UpdateInfoRequestDTO>(),
-        [&o](std::shared_ptr<plat::MappedRecord> r) {
-            ++o.succeeded;
-            o.record = std::move(r);
-        },
-        [&o](std::shared_ptr<ResponseDTO> f) {
-            ++o.failed;
-            o.failure = std::move(f);
-        });
+double send(DataManager& manager, std::int32_t type, Outcome& o,
+            std::shared_ptr<RequestDTO> record = std::make_shared<UpdateInfoRequestDTO>()) {
+    return manager.asyncRequestByType(type, std::move(record), o.onSuccess(), o.onFailure());
 }
 
 }  // namespace
@@ -59,9 +47,14 @@ TEST(RequestQueue, QueuedRequestsEndInOneCallbackAndLeaveTheQueue) {
     EXPECT_EQ(manager.requestQueue().count(negativeTag), 0u);
     EXPECT_FALSE(negative.done());
 
-    // A cancelled request fails with the cancellation code and leaves the queue.
+    // A cancelled request fails with the cancellation code and leaves the queue. It asks for
+    // an answer the server holds back, so the cancel always comes first.
+    auto stall = std::make_shared<CodeQueryRequestDTO>();
+    stall->code = "99999999999999999902";
+    stall->format = "1";
+    stall->type = "2";
     Outcome cancelled;
-    double cancelTag = send(manager, NetAdapterUpdateInfo, cancelled);
+    double cancelTag = send(manager, NetAdapterDrugInfo, cancelled, stall);
     EXPECT_TRUE(manager.cancelAsyncRequestByTag(cancelTag));
     ASSERT_TRUE(testing_support::runUntil([&] { return cancelled.done(); }));
     ASSERT_EQ(cancelled.failed, 1);

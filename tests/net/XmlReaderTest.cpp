@@ -33,7 +33,8 @@ TEST(XmlReader, DocumentShapesBecomeNestedDictionaries) {
         {"<r><a><x>1</x></a><a><x>2</x></a><a><x>3</x></a></r>",
          {{"r", {{"a", json::array({{{"x", "1"}}, {{"x", "2"}}, {{"x", "3"}}})}}}}},
         // The attributes of an element with text land beside it in the parent.
-        {"<info><code type=\"13\">690</code></info>", {{"info", {{"type", "13"}, {"code", "690"}}}}},
+        {"<info><code type=\"13\">690</code></info>",
+         {{"info", {{"type", "13"}, {"code", "690"}}}}},
         // An element with children keeps its attributes.
         {"<e v=\"2\"><a>1</a></e>", {{"e", {{"v", "2"}, {"a", "1"}}}}},
         // Empty and whitespace-only elements give the empty text.
@@ -42,6 +43,14 @@ TEST(XmlReader, DocumentShapesBecomeNestedDictionaries) {
         // Text keeps its inner spacing and chunks are joined; entities are decoded.
         {"<r><t> a &amp; b </t></r>", {{"r", {{"t", " a & b "}}}}},
         {"<r><t>中文</t></r>", {{"r", {{"t", "中文"}}}}},
+        // Texts are kept exactly: line breaks, and white space between entities, stay.
+        {"<r><t>line1\nline2</t></r>", {{"r", {{"t", "line1\nline2"}}}}},
+        {"<r><t>&lt; &gt;</t></r>", {{"r", {{"t", "< >"}}}}},
+        {"<r><t>\n  indented\n</t></r>", {{"r", {{"t", "\n  indented\n"}}}}},
+        {"<r><t>a\r\n\r\nb</t></r>", {{"r", {{"t", "a\n\nb"}}}}},  // XML reads CR LF as LF
+        // Layout between elements is no text of theirs.
+        {"<info>\n  <retcode>0</retcode>\n  <msg>ok</msg>\n</info>\n",
+         {{"info", {{"retcode", "0"}, {"msg", "ok"}}}}},
     };
     for (const auto& c : cases) {
         auto result = read(c.xml);

@@ -108,6 +108,38 @@ TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
     EXPECT_EQ(rows[0]->code, kSupervision);
 }
 
+TEST_F(QueryTest, FlowTabThatCannotLoadSaysSoInItsArea) {
+    struct Case {
+        const char* name;
+        std::string base;  // where the flow page is asked for, once the answer is shown
+        std::string message;
+    } cases[] = {
+        {"HTTP 500", server.baseURL() + "/sample/status/500", "页面加载失败，请稍后重试"},
+        {"down", "http://127.0.0.1:1", kNetworkText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useServerAt(server.baseURL());
+        auto detail = openDetail(kSupervision);
+        ASSERT_TRUE(detail);
+        useServerAt(c.base);
+        ASSERT_TRUE(tapText("药品流向"));
+        ASSERT_TRUE(detail->drugFlowView());
+        auto web = std::dynamic_pointer_cast<CWebView>(detail->drugFlowView()->subviews().front());
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
+        auto message = find(c.message);
+        EXPECT_TRUE(message->isDescendantOfView(detail->drugFlowView().get()));
+        EXPECT_TRUE(web->chartWebView()->loadingBar().isHidden());
+        // Visible on the screen without scrolling.
+        const plat::Rect r = plat::visibleRectInWindow(*message);
+        EXPECT_GT(r.height(), 0);
+        EXPECT_LE(r.y() + r.height(), window->height());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(QueryTest, ProductBarcodeShowsTheTipStripAndAPlainTitle) {
     auto detail = openDetail(kBarcode);
     ASSERT_TRUE(detail);
@@ -206,6 +238,25 @@ TEST_F(QueryTest, UnknownCodeShowsTheEmptyViewWithTheServersMessage) {
     EXPECT_EQ(image->image(), plat::Image::named("icon_wjg"));
     EXPECT_TRUE(find("未查询到该药品信息，请核对后重新查询"));
     EXPECT_TRUE(detail->eventButton()->isHidden());
+    EXPECT_TRUE(history().empty());
+}
+
+TEST_F(QueryTest, AnswerThatMapsOntoNoRecordSaysNothingWasFound) {
+    // Result code 0 and a message only; a full answer whose name is null: neither maps onto
+    // a drug record, and the empty view still says what happened.
+    for (const std::string code : {"99999999999999999905", "99999999999999999908"}) {
+        SCOPED_TRACE(code);
+        auto detail = openDetail(code);
+        ASSERT_TRUE(detail);
+        EXPECT_FALSE(detail->drugDto);
+        auto message = find("未查询到该药品信息，请核对后重新查询");
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->isDescendantOfView(detail->contentScrollView().get()));
+        EXPECT_DOUBLE_EQ(inScroll(*detail, *message).y(), 162);
+        EXPECT_TRUE(detail->eventButton()->isHidden());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
     EXPECT_TRUE(history().empty());
 }
 

@@ -20,8 +20,8 @@ std::shared_ptr<DrugInfoItemDTO> item(const std::string& value, const char* show
 }
 
 std::shared_ptr<ALDrugInfoCell> cellFor(std::shared_ptr<DrugInfoItemDTO> dto) {
-    auto cell = std::make_shared<ALDrugInfoCell>(plat::TableViewCellStyle::Default,
-                                                 "ALDrugInfoCell");
+    auto cell =
+        std::make_shared<ALDrugInfoCell>(plat::TableViewCellStyle::Default, "ALDrugInfoCell");
     cell->setFrame(plat::Rect(0, 0, 296, 40));
     cell->setCellDto(std::move(dto));
     cell->layoutIfNeeded();
@@ -35,11 +35,19 @@ TEST(ALDrugInfoCell, RowTextsByNesting) {
     heading->name = "说明";
     EXPECT_EQ(cellFor(heading)->userNameLabel->text(), " + 说明");
 
-    auto leaf = item("规格：10g*9袋", "1");
+    auto leaf = item("10g*9袋", "1");
     leaf->name = "规格";
-    EXPECT_EQ(cellFor(leaf)->userNameLabel->text(), "   规格：规格：10g*9袋");
-    // The sample items have no name: it shows as empty text.
-    EXPECT_EQ(cellFor(item("批准文号", "1"))->userNameLabel->text(), "   ：批准文号");
+    EXPECT_EQ(cellFor(leaf)->userNameLabel->text(), "   规格：10g*9袋");
+    // The sample items have no name: the value stands alone, and a heading shows its value.
+    EXPECT_EQ(cellFor(item("批准文号", "1"))->userNameLabel->text(), "   批准文号");
+    EXPECT_EQ(cellFor(item("药品详细介绍：", "1", nlohmann::json::array({{{"value", "x"}}})))
+                  ->userNameLabel->text(),
+              " + 药品详细介绍：");
+    // A name without a value.
+    auto bare = item("", "1");
+    bare->value.reset();
+    bare->name = "剂型";
+    EXPECT_EQ(cellFor(bare)->userNameLabel->text(), "   剂型：");
 }
 
 TEST(ALDrugInfoCell, HeadingAndParagraphLookAndPlacement) {
@@ -49,8 +57,9 @@ TEST(ALDrugInfoCell, HeadingAndParagraphLookAndPlacement) {
     const double h = heading->userNameLabel->height();
     EXPECT_EQ(heading->userNameLabel->frame(), plat::Rect(12, (40 - h) / 2, 296, h));
 
-    const std::string text = "本品用于感冒引起的头痛，发热，鼻塞，流涕，咽痛等症状的缓解，"
-                             "孕妇及哺乳期妇女慎用，服药期间忌烟酒及辛辣食物。";
+    const std::string text =
+        "本品用于感冒引起的头痛，发热，鼻塞，流涕，咽痛等症状的缓解，"
+        "孕妇及哺乳期妇女慎用，服药期间忌烟酒及辛辣食物。";
     auto paragraph = cellFor(item(text, "2"));
     EXPECT_EQ(paragraph->backgroundColor(), plat::Color::white());
     EXPECT_EQ(paragraph->userNameLabel->textColor(), plat::Color::rgb(95, 100, 110));

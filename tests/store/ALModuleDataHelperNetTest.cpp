@@ -274,17 +274,25 @@ TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndAnswersOnlyOnSucces
     EXPECT_EQ((*sent)["requestdata"]["detail"], *feedback->detail);
     EXPECT_EQ((*sent)["requestdata"]["address"], "北京");
 
-    // A refusal (result code 1) calls nothing.
+    // A refusal (result code 1) comes back once, with the server's message and NO.
     feedback->detail = "__fail__";
     calls = 0;
-    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO>, bool) { ++calls; });
-    ASSERT_TRUE(server.waitForRequests("/feedback", 2));
-    plat::RunLoop::main().runFor(0.3);
-    EXPECT_EQ(calls, 0);
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+        ++calls;
+        got = record;
+        success = ok;
+    });
+    ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+    plat::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->retCode, 1);
+    EXPECT_EQ(got->retMessage, "反馈提交失败，请稍后再试");
 }
 
 TEST_F(ALModuleDataHelperNetTest,
-       AnswersThatMapOntoNoRecordStillSucceedTransportFailuresAreSilent) {
+       AnswersThatMapOntoNoRecordStillSucceedFeedbackTellsATransportFailure) {
     NetHttpClient& client = DataManager::sharedManager().httpClient();
     auto list = client.adapterMappingList();
     ASSERT_GT(list.size(), 5u);
@@ -320,14 +328,22 @@ TEST_F(ALModuleDataHelperNetTest,
     EXPECT_TRUE(feedbackOk);
     EXPECT_TRUE(updateOk);
 
-    // Nothing listens any more: neither request calls back.
+    // Nothing listens any more: feedback hears the network text with NO; the update check,
+    // which nobody waits for, stays silent.
     server.stop();
-    helper.feedback(feedback, nullptr,
-                    [&](std::shared_ptr<ResponseDTO>, bool) { ++feedbackCalls; });
+    helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+        ++feedbackCalls;
+        feedbackRecord = record;
+        feedbackOk = ok;
+    });
     helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
                          [&](std::shared_ptr<UpdateInfoResponseDTO>, bool) { ++updateCalls; });
-    plat::RunLoop::main().runFor(1.0);
-    EXPECT_EQ(feedbackCalls, 1);
+    ASSERT_TRUE(testing_support::runUntil([&] { return feedbackCalls > 1; }, 10));
+    plat::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(feedbackCalls, 2);
+    EXPECT_FALSE(feedbackOk);
+    ASSERT_TRUE(feedbackRecord);
+    EXPECT_EQ(feedbackRecord->retMessage, kNetworkText);
     EXPECT_EQ(updateCalls, 1);
 }
 
@@ -439,3 +455,28 @@ TEST_F(ALModuleDataHelperNetTest, ShortAdapterListServesTheQueryButNotTheUpdateC
 }
 
 }  // namespace
+
+// A code that the server writes as a bare number of 20 digits (too large for 64 bits) keeps its
+// digits: the record, and the history row keyed by it, hold the code itself.
+TEST_F(ALModuleDataHelperNetTest, ACodeSentAsABigNumberKeepsItsDigits) {
+    const std::string code = "99999999999999999910";
+    auto a = ask(code, "1");
+    EXPECT_TRUE(a.success);
+    auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record);
+    ASSERT_TRUE(drug);
+    EXPECT_EQ(drug->code, code);
+    EXPECT_EQ(historyCodes(), std::vector<std::string>{code});
+}
+
+// A base address written with a "/" at its end still reaches the server's paths (not
+// "//drug/query"), for the requests and for the flow page's address alike.
+TEST_F(ALModuleDataHelperNetTest, ABaseAddressEndingInASlashStillReachesThePaths) {
+    useServerAt(server.baseURL() + "/");
+    EXPECT_EQ(DataManager::sharedManager().httpClient().rootUrl(), server.baseURL());
+    auto a = ask(kBarcode, "0");
+    EXPECT_TRUE(a.success);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+    EXPECT_EQ(server.requests("/drug/query").size(), 1u);
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.value("path", "").rfind("//", 0), std::string::npos);
+}

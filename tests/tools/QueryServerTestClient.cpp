@@ -57,9 +57,14 @@ void setTimeout(httplib::Client& cli, double seconds) {
 }  // namespace
 
 Reply post(int port, const std::string& path, const std::string& body, double timeoutSeconds) {
+    return postWithType(port, path, body, "application/x-www-form-urlencoded", timeoutSeconds);
+}
+
+Reply postWithType(int port, const std::string& path, const std::string& body,
+                   const std::string& contentType, double timeoutSeconds) {
     httplib::Client cli("127.0.0.1", port);
     setTimeout(cli, timeoutSeconds);
-    return toReply(cli.Post(path.c_str(), body, "application/x-www-form-urlencoded"));
+    return toReply(cli.Post(path.c_str(), body, contentType.c_str()));
 }
 
 Reply get(int port, const std::string& pathAndQuery, double timeoutSeconds) {

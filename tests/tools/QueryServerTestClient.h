@@ -21,6 +21,9 @@ struct Reply {
 
 Reply post(int port, const std::string& path, const std::string& formBody,
            double timeoutSeconds = 10);
+// A POST with a body of the given content type.
+Reply postWithType(int port, const std::string& path, const std::string& body,
+                   const std::string& contentType, double timeoutSeconds = 10);
 Reply get(int port, const std::string& pathAndQuery, double timeoutSeconds = 10);
 // GET of an absolute "http://127.0.0.1:PORT/..." address.
 Reply getURL(const std::string& url);

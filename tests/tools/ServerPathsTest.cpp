@@ -64,10 +64,10 @@ TEST_F(QueryServerTest, FixturePointsTheAppAtTheServer) {
 
 TEST_F(QueryServerTest, EveryAdapterPathAnswers) {
     const auto paths = adapterPaths();
-    ASSERT_EQ(paths.size(), 6u);
+    ASSERT_EQ(paths.size(), 9u);
     struct Expect {
         std::string contentType;
-        std::string key;  // a key the JSON answer has; empty for a page
+        std::string key;  // a key the JSON answer has; empty for a page or a document
     } expect[] = {
         {"text/html; charset=utf-8", "xiaotieshi"},        // tips/home
         {"application/json; charset=utf-8", "retCode"},    // drug/query (no data: retCode 2)
@@ -75,6 +75,9 @@ TEST_F(QueryServerTest, EveryAdapterPathAnswers) {
         {"text/html; charset=utf-8", ""},                  // drug/flow
         {"application/json; charset=utf-8", "retCode"},    // feedback
         {"application/json; charset=utf-8", "versionId"},  // update/check
+        {"application/json; charset=utf-8", "retCode"},    // upload/form
+        {"application/json; charset=utf-8", "bytes"},      // upload/file
+        {"text/xml; charset=utf-8", ""},                   // services/code
     };
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
@@ -83,7 +86,7 @@ TEST_F(QueryServerTest, EveryAdapterPathAnswers) {
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.contentType, expect[i].contentType);
-        if (!expect[i].key.empty()) {
+        if (!expect[i].key.empty() && i < 8) {
             EXPECT_TRUE(r.json().contains(expect[i].key)) << r.body;
         }
     }
@@ -251,10 +254,42 @@ TEST_F(QueryServerTest, XmlBarcodeService) {
     Reply r = get(server.port(), "/services/code/query?code=6901234000016&phone=1&imei=&tdId=");
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.contentType, "text/xml; charset=utf-8");
-    EXPECT_NE(r.body.find("<info><retcode>0</retcode>"), std::string::npos);
+    // The document element is the info element itself.
+    EXPECT_NE(r.body.find("?>\n<info>\n  <retcode>0</retcode>"), std::string::npos) << r.body;
     EXPECT_NE(r.body.find("<prodName>舒和感冒颗粒</prodName>"), std::string::npos);
     r = get(server.port(), "/services/code/query?code=1&phone=&imei=&tdId=");
     EXPECT_NE(r.body.find("<retcode>5</retcode>"), std::string::npos);
+    r = get(server.port(), "/services/code/query?code=99999999999999999911&phone=");
+    EXPECT_EQ(r.body.find("<info>"), std::string::npos);
+    ASSERT_TRUE(server.waitForRequests(3));
+    const auto logged = server.requests();
+    EXPECT_EQ(logged[0]["word"], "query");
+    EXPECT_EQ(logged[0]["target"], "/services/code/query?code=6901234000016&phone=1&imei=&tdId=");
+}
+
+TEST_F(QueryServerTest, UploadPathsLogWhatTheyReceived) {
+    const std::string boundary = "b0undary";
+    const std::string multipart =
+        "--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhi\r\n"
+        "--" +
+        boundary +
+        "\r\nContent-Disposition: form-data; name=\"retCode\"\r\n\r\n3\r\n"
+        "--" +
+        boundary + "--\r\n";
+    Reply r = postWithType(server.port(), "/upload/form", multipart,
+                           "multipart/form-data; boundary=" + boundary);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json()["retCode"], 3);
+    EXPECT_EQ(r.json()["parts"], 2);
+    r = post(server.port(), "/upload/file", "some bytes");
+    EXPECT_EQ(r.json()["retCode"], 0);
+    EXPECT_EQ(r.json()["bytes"], 10);
+    ASSERT_TRUE(server.waitForRequests(2));
+    const auto logged = server.requests();
+    EXPECT_EQ(logged[0]["parts"][0]["name"], "note");
+    EXPECT_EQ(logged[0]["parts"][0]["content"], "hi");
+    EXPECT_EQ(logged[1]["body"], "some bytes");
 }
 
 TEST(QueryServerStart, BadFlagsAndABusyPortFailClearly) {
@@ -284,4 +319,30 @@ TEST(QueryServerSecrets, KeysOverriddenByATestAreMaskedToo) {
     EXPECT_EQ(server.requests().front()["query"]["key"], "****");
     server.stop();
     plat::Settings::shared().clearOverrides();
+}
+
+TEST_F(QueryServerTest, FailureHooksAnswerEveryPathBelowThemAlike) {
+    struct Case {
+        std::string path;
+        int status;
+        int retCode;
+    } cases[] = {{"/sample/status/500/feedback", 500, 500},
+                 {"/sample/status/503/geo/around?lat=1&lon=2", 503, 503},
+                 {"/sample/status/404", 404, 404},
+                 {"/sample/refuse/geo/around?keyword=药店", 200, 1},
+                 {"/sample/refuse/drug/flow", 200, 1},
+                 {"/sample/empty/geo/around?lat=39.9&lon=116.4&keyword=药店", 200, 0}};
+    for (const auto& c : cases) {
+        Reply r = get(server.port(), c.path);
+        ASSERT_TRUE(r.ok) << c.path;
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.json().value("retCode", -1), c.retCode) << c.path;
+        // Posted forms answer the same.
+        EXPECT_EQ(post(server.port(), c.path.substr(0, c.path.find('?')), "a=1").status, c.status)
+            << c.path;
+    }
+    EXPECT_EQ(get(server.port(), "/sample/empty/geo/around").json()["pois"], json::array());
+    // A status that is not a failure is no hook.
+    EXPECT_EQ(get(server.port(), "/sample/status/200/feedback").status, 404);
+    EXPECT_EQ(server.requests("/sample/refuse/drug/flow").size(), 2u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/ui/ViewTree.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CWebView.h"
@@ -61,9 +62,53 @@ TEST_F(CWebViewTest, NoAddressLoadsNothing) {
     EXPECT_EQ(v->chartWebView()->request(), "");
     EXPECT_FALSE(v->chartWebView()->isLoading());
     EXPECT_EQ(v->chartWebView()->backgroundColor(), Color::clear());
+    EXPECT_FALSE(v->failureLabel());  // nothing failed: no message
     int actions = 0;
     v->actionBtnHandler(nullptr);  // no callback: nothing
     v->setActionBtnBlock([&](const nlohmann::json& d) { actions += d.is_object(); });
     v->actionBtnHandler(nullptr);
     EXPECT_EQ(actions, 1);
+}
+
+TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
+    testing_support::QueryServerFixture server;
+    ASSERT_TRUE(server.start()) << server.error();
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string message;
+    } cases[] = {
+        {"HTTP 500", server.baseURL() + "/sample/status/500/drug/flow?code=1",
+         "页面加载失败，请稍后重试"},
+        {"unknown code", server.baseURL() + "/drug/flow?code=1", "页面加载失败，请稍后重试"},
+        {"down", "http://127.0.0.1:1/drug/flow?code=1", "网络异常，请查看当前设备的网络状态"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto v = make({{"URL", c.url}});
+        ASSERT_TRUE(testing_support::runUntil(
+            [&] { return v->chartWebView()->lastError().has_value(); }, 15));
+        window->layoutIfNeeded();
+        auto shown = findViewWithText(*window, c.message);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown, v->failureLabel());
+        EXPECT_TRUE(isEffectivelyVisible(*shown));
+        // Inside the page area, near its top.
+        const Rect area = visibleRectInWindow(*v);
+        const Rect text = visibleRectInWindow(*shown);
+        EXPECT_GE(text.y(), area.y());
+        EXPECT_LE(text.y() + text.height(), area.y() + 100);
+        EXPECT_GT(text.height(), 0);
+        v->removeFromSuperview();
+    }
+
+    // A load that then succeeds takes the message away.
+    auto v = make({{"URL", "http://127.0.0.1:1/x"}});
+    ASSERT_TRUE(
+        testing_support::runUntil([&] { return v->chartWebView()->lastError().has_value(); }, 15));
+    ASSERT_TRUE(v->failureLabel());
+    v->chartWebView()->loadRequest(server.baseURL() + "/drug/flow?code=81000101250312000011");
+    ASSERT_TRUE(settle(*v));
+    EXPECT_TRUE(v->failureLabel()->isHidden());
+    EXPECT_EQ(v->chartWebView()->title(), "药品流向");
 }

@@ -1,5 +1,5 @@
 // Key/value rows: the frame they need, wrapping, the empty value, fonts set late, and a key too
-// long for the row (the value keeps a minimum width instead of a negative one).
+// long for its share of the row (it wraps; the value stays inside the row).
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
@@ -74,16 +74,39 @@ TEST(FormItemTest, FontsAndColoursSetLaterChangeNothingOnScreen) {
     EXPECT_EQ(labelAt(*row, 1).font(), Font::systemFont(14));
 }
 
-TEST(FormItemTest, KeyWiderThanTheRowKeepsAMinimumValueColumn) {
-    const std::string key = "这是一个非常非常非常非常非常非常长的键名称:";
-    auto row = std::make_shared<TLFormItem>(
-        Rect(0, 0, 200, 30), nlohmann::json{{"LABEL_NAME", key}, {"LABEL_VALUE", "值 value"}});
-    const double kw = TextMeasurer::singleLineSize(key, Font::systemFont(14)).width;
-    ASSERT_LT(200 - (kw + 20) - 20, 0);
-    const Label& value = labelAt(*row, 1);
-    EXPECT_DOUBLE_EQ(value.width(), TLFormItem::kMinimumValueWidth);
-    EXPECT_GT(value.height(), 0);
-    EXPECT_DOUBLE_EQ(row->itemFrame().height(), value.height() + 20);
+TEST(FormItemTest, AKeyTooLongForItsShareWrapsAndTheValueStaysInTheRow) {
+    struct Case {
+        double width;
+        std::string key, value;
+    };
+    const Case cases[] = {
+        {296, "这是一个非常非常非常非常非常非常长的键名称:", "片剂"},
+        {200,
+         "这是一个非常非常非常非常非常非常长的键名称:", "值 value，会折成好几行的一段较长的值"},
+        {296, "Storage conditions and instructions for pharmacists:", "2-8℃"},
+    };
+    const Font f14 = Font::systemFont(14);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto row = std::make_shared<TLFormItem>(
+            Rect(0, 0, c.width, 30),
+            nlohmann::json{{"LABEL_NAME", c.key}, {"LABEL_VALUE", c.value}}, f14, f14,
+            palette::secondaryText, palette::bodyText);
+        const Label& key = labelAt(*row, 0);
+        const Label& value = labelAt(*row, 1);
+        const double share = (c.width - 40) * TLFormItem::kMaximumKeyShare;
+        ASSERT_GT(TextMeasurer::singleLineSize(c.key, f14).width, share);
+        // The key wraps in its capped column, whole.
+        EXPECT_DOUBLE_EQ(key.width(), share);
+        EXPECT_EQ(key.numberOfLines(), 0);
+        EXPECT_DOUBLE_EQ(key.height(), wrapped(c.key, share));
+        // The value starts 20 points after it and keeps the 10-point right margin.
+        EXPECT_DOUBLE_EQ(value.x(), key.frame().maxX() + 20);
+        EXPECT_DOUBLE_EQ(value.frame().maxX(), c.width - 10);
+        EXPECT_DOUBLE_EQ(value.height(), wrapped(c.value, value.width()));
+        // The row holds the taller of the two.
+        EXPECT_DOUBLE_EQ(row->itemFrame().height(), std::max(key.height(), value.height()) + 20);
+    }
 }
 
 TEST(FormItemTest, UpdateRowPutsTheValueInATextField) {

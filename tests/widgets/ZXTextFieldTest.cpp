@@ -1,10 +1,11 @@
 // The length-limited text field: limits 0, negative and 20 with typing, pastes over and within
-// the limit (a refused paste closes the keyboard), selections, deletions, a replaced delegate,
-// Return, the text rectangle and the layer styling.
+// the limit (a refused paste closes the keyboard and says why), selections, deletions, a replaced
+// delegate, Return, the text rectangle and the layer styling.
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/Toast.h"
 #include "widgets/ZXTextField.h"
 
 using namespace plat;
@@ -48,15 +49,22 @@ TEST_F(ZXTextFieldTest, TypingStopsAtTwentyAndTheKeyboardStays) {
     EXPECT_EQ(f->text().size(), 20u);
     EXPECT_TRUE(f->isFirstResponder());
     EXPECT_TRUE(KeyboardManager::shared().isKeyboardVisible());
+    EXPECT_TRUE(ToastPresenter::shared().visibleToasts().empty());  // a key stopping is plain
 }
 
 TEST_F(ZXTextFieldTest, PasteOverTheLimitIsRefusedWholeAndClosesTheKeyboard) {
     auto f = field(20);
     window->sendText(digits(15));
+    EXPECT_TRUE(ToastPresenter::shared().visibleToasts().empty());
     window->sendText("123456");  // 21 in all
     EXPECT_EQ(f->text(), digits(15));
     EXPECT_FALSE(f->isFirstResponder());
     EXPECT_FALSE(KeyboardManager::shared().isKeyboardVisible());
+    // The user is told why nothing was pasted.
+    auto toasts = ToastPresenter::shared().visibleToasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->text(), "内容过长，最多可输入20个字符");
+    ToastPresenter::shared().hideAll();
     tapView(*f);
     window->sendText("12345");  // exactly 20
     EXPECT_EQ(f->text(), digits(15) + "12345");

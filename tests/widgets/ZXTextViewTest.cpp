@@ -6,6 +6,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Toast.h"
 #include "widgets/ZXTextView.h"
 
 using namespace plat;
@@ -105,11 +106,16 @@ TEST_F(ZXTextViewTest, LimitRefusesOverflowIncludingLineBreaksAndKeepsTheKeyboar
     EXPECT_EQ(v->text().size(), 190u);
     EXPECT_TRUE(v->isFirstResponder());
     EXPECT_TRUE(KeyboardManager::shared().isKeyboardVisible());
+    auto toasts = ToastPresenter::shared().visibleToasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->text(), "内容过长，最多可输入200个字符");
+    ToastPresenter::shared().hideAll();
     window->sendText(std::string(10, 'c'));
     EXPECT_EQ(v->text().size(), 200u);
     window->sendText("d");
     window->sendKey(Key::Return);
     EXPECT_EQ(v->text().size(), 200u);
+    EXPECT_TRUE(ToastPresenter::shared().visibleToasts().empty());  // single keys stop quietly
     window->sendKey(Key::Backspace);
     EXPECT_EQ(v->text().size(), 199u);
 }

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/TextEncoding.h"
 #include "tools/query-server/CodeCipher.h"
+#include "tools/query-server/FailureRoutes.h"
 #include "tools/query-server/FormText.h"
 #include "tools/query-server/Geo.h"
 #include "tools/query-server/Pages.h"
@@ -167,7 +169,8 @@ void QueryServer::installRoutes() {
     using Res = httplib::Response&;
 
     // The adapter list's paths, by position: 0 tips/home, 1 drug/query, 2 tips/more,
-    // 3 drug/flow, 4 feedback, 5 update/check.
+    // 3 drug/flow, 4 feedback, 5 update/check, and the other request ways of the app's request
+    // pipeline: 6 a multipart form, 7 an upload, 8 the XML barcode query.
     const std::vector<httplib::Server::Handler> handlers = {
         [this](Req q, Res r) { handleTips("home", q, r); },
         [this](Req q, Res r) { handleDrugQuery(q, r); },
@@ -175,6 +178,9 @@ void QueryServer::installRoutes() {
         [this](Req q, Res r) { handleFlow(q, r); },
         [this](Req q, Res r) { handleFeedback(q, r); },
         [this](Req q, Res r) { handleUpdate(q, r); },
+        [this](Req q, Res r) { handleFormUpload(q, r); },
+        [this](Req q, Res r) { handleFileUpload(q, r); },
+        [this](Req q, Res r) { handleBarcodeService(q, r); },
     };
     for (std::size_t i = 0; i < handlers.size() && i < adapterPaths_.size(); ++i) {
         if (adapterPaths_[i].empty()) continue;
@@ -214,8 +220,15 @@ void QueryServer::installRoutes() {
         r.set_content(tipPage(*tip), kHtmlType);
     });
     s.Get(R"(/tovapp/liuxiangNew\.jsp)", [this](Req q, Res r) {
-        logRequest(q, {});
-        r.set_content(sampleFlowPage(queryParams(q)), kHtmlType);
+        // The page's own clients write its texts in GBK; UTF-8 is read as well.
+        FormParams texts;
+        for (const auto& [key, value] : queryParams(q)) {
+            auto text = plat::text_encoding::toUTF8(value, "UTF-8");
+            if (!text) text = plat::text_encoding::toUTF8(value, "GBK");
+            texts[key] = text.value_or(value);
+        }
+        logRequest(q, {{"texts", texts}});
+        r.set_content(sampleFlowPage(texts), kHtmlType);
     });
     s.Get(R"(/services/code/([^/]+))", [this](Req q, Res r) { handleBarcodeService(q, r); });
 
@@ -239,6 +252,8 @@ void QueryServer::installRoutes() {
     };
     s.Get("/sample/tips-without-list", tipsWithoutList);
     s.Post("/sample/tips-without-list", tipsWithoutList);
+
+    installFailureRoutes(s, [this](Req q) { logRequest(q, {}); });
 
     s.Get("/sample/feedback", [this](Req q, Res r) {
         logRequest(q, {});
@@ -376,9 +391,26 @@ void QueryServer::handleUpdate(const httplib::Request& req, httplib::Response& r
 }
 
 void QueryServer::handleBarcodeService(const httplib::Request& req, httplib::Response& res) {
-    logRequest(req, {{"word", req.matches[1].str()}});
-    const FormParams params = queryParams(req);
+    // The raw target shows how the code and phone were written into the address.
+    logRequest(req, {{"word", req.matches.size() > 1 ? req.matches[1].str() : std::string()},
+                     {"target", req.target}});
+    const FormParams params = allParams(req);
     const std::string code = param(params, "code");
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string type = "text/xml; charset=utf-8";
+    const std::string behaviour = data_->testBehaviour(code);
+    if (behaviour == "xml-without-info") {
+        res.set_content(xml + "<result><retcode>0</retcode></result>\n", type);
+        return;
+    }
+    if (behaviour == "xml-info-text") {
+        res.set_content(xml + "<info>服务暂停</info>\n", type);
+        return;
+    }
+    if (behaviour == "xml-malformed") {
+        res.set_content(xml + "<info><retcode>0</info>\n", type);
+        return;
+    }
     const json* drug = code.empty() ? nullptr : data_->drugForCode(code);
     std::string info;
     if (drug) {
@@ -389,9 +421,43 @@ void QueryServer::handleBarcodeService(const httplib::Request& req, httplib::Res
     } else {
         info = "<retcode>5</retcode><retmsg>未查询到该药品信息，请核对后重新查询</retmsg>";
     }
-    res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response><info>" + info +
-                        "</info></response>\n",
-                    "text/xml; charset=utf-8");
+    res.set_content(xml + "<info>\n  " + info + "\n</info>\n", type);
+}
+
+void QueryServer::handleFormUpload(const httplib::Request& req, httplib::Response& res) {
+    // cpp-httplib reads a multipart body into its parts; anything else stays in the body.
+    json parts = json::array();
+    std::string retCode = "0";
+    for (const auto& [name, part] : req.files) {
+        parts.push_back({{"name", part.name},
+                         {"filename", part.filename},
+                         {"contentType", part.content_type},
+                         {"bytes", part.content.size()},
+                         {"content", part.content}});
+        // A test hook: a field "retCode" becomes the answer's result code.
+        if (part.name == "retCode" && part.filename.empty()) retCode = part.content;
+    }
+    logRequest(req, {{"parts", parts},
+                     {"multipart", req.is_multipart_form_data()},
+                     {"bodyBytes", req.body.size()}});
+    json answer = {{"retCode", 0}, {"retMessage", "上传成功"}, {"parts", parts.size()}};
+    try {
+        answer["retCode"] = std::stoi(retCode);
+    } catch (const std::exception&) {
+        answer["retCode"] = 2;
+    }
+    if (answer["retCode"] != 0) answer["retMessage"] = "上传失败";
+    res.set_content(dumpJson(answer), kJsonType);
+}
+
+void QueryServer::handleFileUpload(const httplib::Request& req, httplib::Response& res) {
+    logRequest(req, {{"body", req.body}, {"bodyBytes", req.body.size()}});
+    // A test hook: the body "__fail__" is refused with a result code of its own.
+    const bool refused = req.body == "__fail__";
+    res.set_content(dumpJson(json{{"retCode", refused ? 1 : 0},
+                                  {"retMessage", refused ? "上传失败" : "上传成功"},
+                                  {"bytes", req.body.size()}}),
+                    kJsonType);
 }
 
 }  // namespace query_server

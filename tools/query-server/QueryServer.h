@@ -48,6 +48,8 @@ class QueryServer {
     void handleFeedback(const httplib::Request& req, httplib::Response& res);
     void handleUpdate(const httplib::Request& req, httplib::Response& res);
     void handleBarcodeService(const httplib::Request& req, httplib::Response& res);
+    void handleFormUpload(const httplib::Request& req, httplib::Response& res);
+    void handleFileUpload(const httplib::Request& req, httplib::Response& res);
     // Reads the plain JSON "requestdata" of feedback and the update check into the log entry.
     nlohmann::json plainRequestData(const std::map<std::string, std::string>& form,
                                     nlohmann::json& entry);

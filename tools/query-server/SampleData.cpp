@@ -147,6 +147,11 @@ Answer SampleData::badRequest() const {
     return {200, kJsonType, json{{"retCode", 2}, {"retMessage", message("badRequest")}}.dump(), 0};
 }
 
+std::string SampleData::testBehaviour(const std::string& code) const {
+    auto it = testCodes_.find(code);
+    return it == testCodes_.end() ? std::string() : textOf(*it->second, "behaviour");
+}
+
 Answer SampleData::answerQuery(const json& request, const std::string& base, double stallSeconds) {
     const std::string code = request.is_object() ? textOf(request, "code") : std::string();
     auto dump = [](const json& j) {
@@ -164,7 +169,9 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
         return {200, kJsonType, dump(answer), 0};
     }
 
-    if (auto t = testCodes_.find(code); t != testCodes_.end()) {
+    // The XML service's test codes are unknown codes to the drug-code query.
+    auto t = testCodes_.find(code);
+    if (t != testCodes_.end() && testBehaviour(code).rfind("xml-", 0) != 0) {
         const json& test = *t->second;
         const std::string behaviour = textOf(test, "behaviour");
         const json* drug = drugById(textOf(test, "drug"));
@@ -192,6 +199,15 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
         if (behaviour == "http500")
             return {500, kJsonType, dump(json{{"retCode", 500}, {"retMessage", "服务器内部错误"}}),
                     0};
+        if (behaviour == "numeric-code") {
+            // The code as a bare JSON number of 20 digits, too large for 64 bits: the text is
+            // written by hand, since no JSON value here can hold such a number exactly.
+            std::string body = dump(full);
+            const std::string quoted = "\"code\":\"" + code + "\"";
+            if (auto at = body.find(quoted); at != std::string::npos)
+                body.replace(at, quoted.size(), "\"code\":" + code);
+            return {200, kJsonType, body, 0};
+        }
         if (behaviour == "null-field") {
             full["prodName"] = nullptr;
             return {200, kJsonType, dump(full), 0};
@@ -204,9 +220,12 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
 
     // A code it does not know: the drug fields are there but empty, as the live server sends them,
     // so the app gets a record with a non-zero result code and shows the message.
-    const json unknown{{"retCode", 5},         {"retMessage", message("unknownCode")},
-                       {"code", ""},           {"prodName", ""},
-                       {"produceEntName", ""}, {"prodImgUrl", ""},
+    const json unknown{{"retCode", 5},
+                       {"retMessage", message("unknownCode")},
+                       {"code", ""},
+                       {"prodName", ""},
+                       {"produceEntName", ""},
+                       {"prodImgUrl", ""},
                        {"items", json::array()}};
     return {200, kJsonType, dump(unknown), 0};
 }

@@ -35,6 +35,8 @@ class SampleData {
     const nlohmann::json* drugById(const std::string& id) const;
     const nlohmann::json* recallById(const std::string& id) const;
     const nlohmann::json* tipById(long long id) const;
+    // The behaviour of a test code ("stall", "xml-without-info", ...); empty for other codes.
+    std::string testBehaviour(const std::string& code) const;
     // The tip list "home" or "more" as {"xiaotieshi": [{"url", "title"}...]}.
     nlohmann::json tipList(const std::string& which, const std::string& base) const;
 

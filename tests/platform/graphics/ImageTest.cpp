@@ -113,6 +113,40 @@ TEST(Image, NineSliceKeepsCornersAndStretchesTheMiddle) {
     }
 }
 
+// A stretched image drawn at a fractional position (a scroll view resting between pixels) has
+// no seams: the slices meet on whole device pixels, so no pixel inside it shows the background.
+TEST(Image, NineSliceAtAFractionalPositionHasNoSeams) {
+    const uint32_t teal = 0xff39babf;
+    auto img = solid(20, 20, teal, 2)->resizableImage(EdgeInsets{4, 4, 4, 4});
+    for (double offset : {0.0, 0.1, 0.25, 0.3, 0.5, 0.7}) {
+        SCOPED_TRACE(offset);
+        Canvas canvas({60, 40}, 2);
+        canvas.clear(Color::white());
+        canvas.context().drawImage(*img, Rect(5 + offset, 5 + offset, 40.3, 27.6));
+        auto out = canvas.makeImage();
+        int seams = 0;
+        // Every pixel wholly inside the destination is the image's colour.
+        for (int y = 12; y < 64; ++y)
+            for (int x = 12; x < 90; ++x)
+                if (*out->pixelAt(x, y) != teal) ++seams;
+        EXPECT_EQ(seams, 0);
+    }
+}
+
+TEST(GraphicsContext, SnappingMovesTheOriginToAWholeDevicePixel) {
+    Canvas canvas({20, 10}, 2);
+    canvas.clear(Color::white());
+    canvas.context().translate(2.3, 1.2);  // device (4.6, 2.4)
+    canvas.context().snapToPixels();       // device (5, 2)
+    canvas.context().fillRect(Rect(0, 0, 2, 2), Color::rgb(255, 0, 0));
+    auto out = canvas.makeImage();
+    EXPECT_EQ(out->pixelAt(5, 2), 0xffff0000u);
+    EXPECT_EQ(out->pixelAt(8, 5), 0xffff0000u);
+    EXPECT_EQ(out->pixelAt(4, 2), 0xffffffffu);
+    EXPECT_EQ(out->pixelAt(9, 2), 0xffffffffu);
+    EXPECT_EQ(out->pixelAt(5, 6), 0xffffffffu);
+}
+
 TEST(GraphicsContext, DrawsTextAndShapesAtScale) {
     Canvas canvas({100, 40}, 2);
     EXPECT_EQ(canvas.pixelWidth(), 200);

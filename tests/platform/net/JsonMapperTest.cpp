@@ -261,3 +261,34 @@ TEST(JsonMapper, ParseJsonRejectsBadTextWithoutThrowing) {
     EXPECT_TRUE((*ok)["a"].is_null());  // nulls are kept
     EXPECT_EQ((*ok)["b"], "药");
 }
+
+TEST(JsonMapper, IntegersBeyondSixtyFourBitsKeepTheirDigits) {
+    auto parsed = plat::parseJson(
+        R"({"code":81000101250312000011,"neg":-92233720368547758080,"max":18446744073709551615,)"
+        R"("n":12,"f":1.5,"e":1e20,"list":[99999999999999999910]})");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)["code"], "81000101250312000011");
+    EXPECT_EQ((*parsed)["neg"], "-92233720368547758080");
+    EXPECT_EQ((*parsed)["list"][0], "99999999999999999910");
+    // Numbers that fit keep their kinds.
+    EXPECT_TRUE((*parsed)["max"].is_number_unsigned());
+    EXPECT_TRUE((*parsed)["n"].is_number_integer());
+    EXPECT_TRUE((*parsed)["f"].is_number_float());
+    EXPECT_TRUE((*parsed)["e"].is_number_float());
+
+    struct Record : plat::MappedRecord {
+        std::optional<std::string> code;
+        std::int64_t n = 0;
+        const char* className() const override { return "BigCodeRecord"; }
+        void mapFields(plat::RecordFields& f) override {
+            f.text("code", code);
+            f.integer("n", n);
+        }
+    };
+    auto record = plat::MappedRecord::fromDictionary<Record>(*parsed);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->code, "81000101250312000011");
+    // An integer property still refuses a number it cannot hold.
+    EXPECT_FALSE(
+        plat::MappedRecord::fromDictionary<Record>(json{{"code", "x"}, {"n", (*parsed)["code"]}}));
+}

@@ -7,6 +7,7 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -84,6 +85,50 @@ TEST(ReferenceImage, Text) {
     label(root, Rect(10, 214, 300, 40), "第一行\n第二行", Font::boldSystemFont(14))
         ->setNumberOfLines(0);
     EXPECT_MATCHES_REFERENCE(drawTree(root), "text");
+}
+
+// Text is drawn as written: bold is bold, emoji and symbols draw in the fallback faces instead
+// of boxes, and a letter run longer than the line breaks without a hyphen being put into it.
+TEST(ReferenceImage, TextAsWritten) {
+    View root(Rect(0, 0, 320, 210));
+    root.setBackgroundColor(Color::white());
+    label(root, Rect(10, 6, 145, 24), "药箱 Tarvio", Font::systemFont(18));
+    label(root, Rect(165, 6, 145, 24), "药箱 Tarvio", Font::boldSystemFont(18));
+    label(root, Rect(10, 34, 300, 24), "提醒😀💊❤️👍 ★☎✓→€ Ωж",
+          Font::systemFont(17));
+    auto run = label(root, Rect(10, 62, 300, 80), std::string(120, 'A'), Font::systemFont(14));
+    run->setNumberOfLines(0);
+    run->setBackgroundColor(palette::lightBackground);
+    label(root, Rect(10, 150, 300, 56), "批号 AB12CD34EF56GH78IJ90KL12MN34OP56QR78ST90UV",
+          Font::systemFont(14))
+        ->setNumberOfLines(0);
+    EXPECT_MATCHES_REFERENCE(drawTree(root), "text-as-written");
+}
+
+// A scroll view resting at a fractional offset draws its content on whole device pixels: two
+// touching views of one colour leave no lighter line where they meet.
+TEST(ViewRenderer, ContentAtAFractionalScrollOffsetHasNoSeams) {
+    const Color teal = palette::accent;
+    for (double offset : {0.1, 0.25, 0.3, 0.75}) {
+        SCOPED_TRACE(offset);
+        View root(Rect(0, 0, 120, 40));
+        root.setBackgroundColor(Color::white());
+        auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 120, 40));
+        scroll->setContentSize({240, 80});
+        root.addSubview(scroll);
+        for (double x : {10.0, 60.0}) {
+            auto half = std::make_shared<View>(Rect(x, 10, 50, 20));
+            half->setBackgroundColor(teal);
+            scroll->addSubview(half);
+        }
+        scroll->setContentOffset({offset, offset});
+        auto image = drawTree(root);
+        int seams = 0;
+        for (int y = 22; y < 58; ++y)
+            for (int x = 22; x < 218; ++x)
+                if (*image->pixelAt(x, y) != 0xff39babfu) ++seams;
+        EXPECT_EQ(seams, 0);
+    }
 }
 
 TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {

@@ -3,11 +3,14 @@
 // typing through the same road as a hardware keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -119,6 +122,40 @@ TEST_F(KeyboardManagerTest, RootControllersViewIsWhatMoves) {
     EXPECT_DOUBLE_EQ(controller->view()->y(), 0);
 }
 
+// A form in a scroll view under a bar (a screen's own navigation bar): the scroll view scrolls
+// the input into sight, the bar and the screen stay where they are, and everything goes back
+// when the keyboard goes.
+TEST_F(KeyboardManagerTest, InputInAScrollViewScrollsItAndLeavesTheBarInPlace) {
+    auto bar = std::make_shared<View>(Rect(0, 0, 320, 64));
+    content->addSubview(bar);
+    auto form = std::make_shared<ScrollView>(Rect(0, 64, 320, 504));
+    form->setContentSize({320, 400});  // shorter than the scroll view: it cannot scroll yet
+    content->addSubview(form);
+    auto low = std::make_shared<TextField>(Rect(10, 350, 200, 30));
+    auto tall = std::make_shared<TextView>(Rect(10, 150, 300, 240));
+    form->addSubview(low);
+    form->addSubview(tall);
+    const double keyboardTop = 568 - kKeyboard;
+
+    low->becomeFirstResponder();
+    EXPECT_EQ(km().movedView(), form.get());
+    EXPECT_DOUBLE_EQ(low->frameInWindow().maxY(), keyboardTop - 10);
+    EXPECT_DOUBLE_EQ(form->contentOffset().y, 444 - (keyboardTop - 10));
+    EXPECT_DOUBLE_EQ(form->contentInset().bottom, 568 - keyboardTop);
+    EXPECT_EQ(bar->frameInWindow(), Rect(0, 0, 320, 64));
+    EXPECT_DOUBLE_EQ(content->y(), 0);
+    // A tall input keeps its top at the scroll view's top, not under the bar.
+    tall->becomeFirstResponder();
+    EXPECT_DOUBLE_EQ(tall->frameInWindow().y(), 64);
+    low->becomeFirstResponder();
+    EXPECT_DOUBLE_EQ(low->frameInWindow().maxY(), keyboardTop - 10);
+
+    low->resignFirstResponder();
+    EXPECT_EQ(km().movedView(), nullptr);
+    EXPECT_DOUBLE_EQ(form->contentOffset().y, 0);
+    EXPECT_DOUBLE_EQ(form->contentInset().bottom, 0);
+}
+
 TEST_F(KeyboardManagerTest, DistanceAndDisablingAreSettings) {
     auto f = field(Rect(10, 480, 200, 30));
     km().setKeyboardDistanceFromTextField(30);
@@ -197,6 +234,40 @@ TEST_F(KeyboardManagerTest, KeysTypeThroughTheSameEditPath) {
     press("7");
     EXPECT_EQ(f->text(), "17");
     EXPECT_EQ(edits, 4);
+}
+
+TEST_F(KeyboardManagerTest, EveryKeyLabelFitsAndDeleteSitsRightOfTheLetters) {
+    auto f = field(Rect(10, 100, 200, 30));
+    for (KeyboardType type : {KeyboardType::Default, KeyboardType::NumberPad}) {
+        f->setKeyboardType(type);
+        f->becomeFirstResponder();
+        auto kb = km().keyboardView();
+        ASSERT_TRUE(kb);
+        kb->layoutIfNeeded();
+        for (const auto& k : kb->keys()) {
+            SCOPED_TRACE(k.label);
+            const Font font = KeyboardView::labelFont(k);
+            EXPECT_LE(TextMeasurer::singleLineSize(k.label, font).width, k.frame.width());
+            EXPECT_GE(font.pointSize, 9);
+            EXPECT_GE(k.frame.x(), 0);
+            EXPECT_LE(k.frame.maxX(), kb->width() + 1e-9);
+            EXPECT_LE(k.frame.maxY(), kb->height() + 1e-9);
+        }
+        f->resignFirstResponder();
+    }
+    f->setKeyboardType(KeyboardType::Default);
+    f->becomeFirstResponder();
+    const auto keys = km().keyboardView()->keys();
+    auto key = [&](const std::string& label) {
+        auto it = std::find_if(keys.begin(), keys.end(),
+                               [&](const KeyboardView::Key& k) { return k.label == label; });
+        return it == keys.end() ? Rect() : it->frame;
+    };
+    const Rect del = key("删除");
+    EXPECT_GT(del.x(), key("m").maxX());
+    EXPECT_DOUBLE_EQ(del.y(), key("z").y());
+    // Its label is drawn whole, at the size of the other keys'.
+    EXPECT_EQ(KeyboardView::labelFont({del, "删除", "", 1}).pointSize, KeyboardView::kLabelSize);
 }
 
 TEST_F(KeyboardManagerTest, InputTakenOutOfTheWindowTakesTheKeyboardWithIt) {

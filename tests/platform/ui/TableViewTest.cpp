@@ -57,9 +57,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     void didSelectRow(TableView&, const IndexPath& p) override { selected.push_back(p); }
     void didDeselectRow(TableView&, const IndexPath& p) override { deselected.push_back(p); }
     TableViewCellEditingStyle editingStyle(TableView&, const IndexPath&) override { return style; }
-    std::string titleForDeleteConfirmationButton(TableView&, const IndexPath&) override {
-        return "删除";
-    }
+    // No delete title of its own: the table's default is the app's language.
 };
 
 class TableViewTest : public UiTest {

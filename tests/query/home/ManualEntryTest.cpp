@@ -62,6 +62,7 @@ TEST_F(ManualEntryTest, OnlyThirteenOrTwentyCharactersOpenTheDetail) {
     type("12345678901234567890");
     EXPECT_FALSE(window->sendText("1") && manual->inputField->text().size() > 20);
     EXPECT_EQ(manual->inputField->text(), "12345678901234567890");
+    EXPECT_FALSE(find("内容过长，最多可输入20个字符"));
     ASSERT_TRUE(tapText("查询"));
     auto detail =
         std::dynamic_pointer_cast<ALDrugDetailViewController>(nav->viewControllers().back());
@@ -80,4 +81,16 @@ TEST_F(ManualEntryTest, OnlyThirteenOrTwentyCharactersOpenTheDetail) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->barCode, "ABCDEFGHIJKLM");
     ASSERT_TRUE(testing_support::runUntil([&] { return detail->hasAnswer(); }, 10));
+}
+
+TEST_F(ManualEntryTest, APasteTooLongForTheFieldIsRefusedAndSaysWhy) {
+    type("123456789012345");
+    ASSERT_TRUE(window->sendText("123456"));  // a paste: 21 in all
+    EXPECT_EQ(manual->inputField->text(), "123456789012345");
+    EXPECT_TRUE(shows("内容过长，最多可输入20个字符"));
+    EXPECT_FALSE(manual->inputField->isEditing());  // the field's rule closes the keyboard
+    // A paste that fits is taken.
+    ASSERT_TRUE(tapView(*manual->inputField));
+    ASSERT_TRUE(window->sendText("12345"));
+    EXPECT_EQ(manual->inputField->text(), "12345678901234512345");
 }

@@ -76,9 +76,11 @@ TEST(ScanCodeText, EachKindPassesOnThePartBetweenTheFirstAndSecondColon) {
         {result(CodeKind::Gen3, "G3"), "gen3:G3", "G3"},
         // A colon inside the text cuts it there.
         {result(CodeKind::Express, "AB:CD"), "express:AB:CD", "AB"},
-        {result(CodeKind::QRCode, "ABC"), "qrcode:ABC, hiddenData:(null)", "ABC, hiddenData"},
+        // A QR code passes on its decoded text whole, colons and all.
+        {result(CodeKind::QRCode, "ABC"), "qrcode:ABC, hiddenData:(null)", "ABC"},
         {result(CodeKind::QRCode, "http://m.tarvio.example/x1", "x1"),
-         "qrcode:http://m.tarvio.example/x1, hiddenData:x1", "http"},
+         "qrcode:http://m.tarvio.example/x1, hiddenData:x1", "http://m.tarvio.example/x1"},
+        {result(CodeKind::QRCode, "a:b:c"), "qrcode:a:b:c, hiddenData:(null)", "a:b:c"},
         {result(CodeKind::FourG, "4G1"), "4g:4G1, bitstream length:0", "4G1, bitstream length"},
         // No prefix: the part between the first and second colon of the text itself ...
         {result(CodeKind::Other, "a:b:c"), "a:b:c", "b"},
@@ -157,18 +159,34 @@ TEST_F(ScanTest, Code128PhotoOfASupervisionCodeOpensItsTwentyDigits) {
     EXPECT_TRUE(find("药品流向"));
 }
 
-TEST_F(ScanTest, QRCodeWithAWebAddressOpensThePartBeforeItsFirstColon) {
-    scanPhoto(photo(ZXing::BarcodeFormat::QRCode,
-                    "http://m.tarvio.example/drug/81000101250312000011", 240, 240));
+TEST_F(ScanTest, QRCodeWithAWebAddressOpensTheWholeAddress) {
+    const std::string address = "http://m.tarvio.example/drug/81000101250312000011";
+    scanPhoto(photo(ZXing::BarcodeFormat::QRCode, address, 240, 240));
     auto detail = awaitDetail();
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->barCode, "http");
+    EXPECT_EQ(detail->barCode, address);
     auto sent = server.lastRequest("/drug/query");
     ASSERT_TRUE(sent);
-    EXPECT_EQ((*sent)["requestdata"]["code"], "http");
+    EXPECT_EQ((*sent)["requestdata"]["code"], address);
     // The server knows no such code: no result layout, nothing saved to the history.
     EXPECT_FALSE(detail->segmente());
     EXPECT_FALSE(detail->drugImageView());
+}
+
+// A QR code holding a supervision code queries that code: for the recalled drug the detail
+// screen opens with its recall banner.
+TEST_F(ScanTest, QRCodeOfTheRecalledDrugsSupervisionCodeOpensTheRecallBanner) {
+    const std::string code = "81000707250310000017";  // D07, recalled
+    scanPhoto(photo(ZXing::BarcodeFormat::QRCode, code, 240, 240));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, code);
+    EXPECT_EQ((*server.lastRequest("/drug/query"))["requestdata"]["code"], code);
+    EXPECT_TRUE(detail->isDrugCallBack());
+    ASSERT_TRUE(detail->callBackView());
+    EXPECT_TRUE(shows("被召回药品"));
+    EXPECT_TRUE(shows("康立氯雷他定片"));
+    EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
 }
 
 TEST_F(ScanTest, DataMatrixPhotoOpensItsText) {

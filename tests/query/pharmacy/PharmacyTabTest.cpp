@@ -12,9 +12,11 @@
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/services/LocationSource.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/Toast.h"
 #include "query/ALDrugStoreMapAnnotationView.h"
 #include "query/ALDrugStoreViewController.h"
 #include "query/ALMapBottomView.h"
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr double kLat = 22.543;
+const std::string kNetworkText = "网络异常，请查看当前设备的网络状态";
 constexpr double kLon = 114.057;
 
 long count(const std::vector<std::string>& events, const std::string& name) {
@@ -51,6 +54,7 @@ class PharmacyTest : public querytest::QueryTest {
                 all.end()};
     }
     void TearDown() override {
+        plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, "");
         screen.reset();
         plat::LocationSource::shared().reset();
         QueryTest::TearDown();
@@ -286,14 +290,20 @@ TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {
     EXPECT_EQ(count(events(), "um_event_bdyddh"), 0);
 }
 
-TEST_F(PharmacyTest, ShowDetailTakesTheTextBeforeTheFirstSemicolon) {
+TEST_F(PharmacyTest, ShowDetailTakesTheFirstUsableNumber) {
     struct Case {
         std::string tel;
         std::string shown;
         bool phone;
     } cases[] = {{"0755-61234567;13912345678", "0755-61234567", true},
                  {"0755-61234567", "0755-61234567", true},
-                 {"", "", false}};
+                 {"", "", false},
+                 // Empty or blank parts are skipped; a text without any number has no column.
+                 {";13900000000", "13900000000", true},
+                 {" ", "", false},
+                 {" ; ;", "", false},
+                 {" 0755-1 ;139", "0755-1", true},
+                 {"暂无;\t13900000000 ", "13900000000", true}};
     for (const auto& c : cases) {
         auto poi = std::make_shared<plat::PointOfInterest>();
         poi->name = "康宁大药房";
@@ -309,12 +319,36 @@ TEST_F(PharmacyTest, ShowDetailTakesTheTextBeforeTheFirstSemicolon) {
         EXPECT_EQ(view->_isHavePhone, c.phone) << c.tel;
         if (c.phone) {
             EXPECT_EQ(view->_telLabel->text(), c.shown);
+            // The call goes to the number shown.
+            plat::URLOpener::shared().clearOpenedURLs();
+            view->callPhone();
+            EXPECT_EQ(plat::URLOpener::shared().openedURLs(),
+                      std::vector<std::string>{"telprompt:" + c.shown});
         }
-        EXPECT_EQ(view->_telView->isHidden(), !c.phone);
+        EXPECT_EQ(view->_telView->isHidden(), !c.phone) << c.tel;
     }
 }
 
-TEST_F(PharmacyTest, OnePharmacyCentresWithoutFittingAndAnEmptyAnswerChangesNothing) {
+TEST_F(PharmacyTest, APhoneNumberIsShownWholeOnOneLine) {
+    for (const char* tel : {"020-93827739", "0755-61234567", "13912345678", "0571-88886666转123"}) {
+        SCOPED_TRACE(tel);
+        auto poi = std::make_shared<plat::PointOfInterest>();
+        poi->name = "康宁大药房";
+        poi->address = "深南大道100号";
+        poi->tel = tel;
+        auto view = std::make_shared<ALMapBottomView>(plat::Rect(0, 0, 320, 80));
+        view->showDetail(ALPOIAnnotation::initWithPOI(poi));
+        view->layoutIfNeeded();
+        const plat::Label& label = *view->_telLabel;
+        EXPECT_EQ(label.text(), tel);
+        EXPECT_EQ(label.numberOfLines(), 1);
+        const plat::Font font = label.effectiveFont();
+        EXPECT_LE(plat::TextMeasurer::singleLineSize(tel, font).width, label.width());
+        EXPECT_GE(font.pointSize, 12 * ALMapBottomView::kTelMinimumScale);
+    }
+}
+
+TEST_F(PharmacyTest, OnePharmacyCentresWithoutFittingAndAnEmptyAnswerClearsItAndSaysSo) {
     open();
     settle(0.1);
     plat::PlaceAroundSearchRequest request;
@@ -336,15 +370,22 @@ TEST_F(PharmacyTest, OnePharmacyCentresWithoutFittingAndAnEmptyAnswerChangesNoth
                      plat::MapViewView::kDefaultLatitudeDelta);
     EXPECT_TRUE(same(screen->_mapView->centerCoordinate(), poi.location));
 
-    plat::PlaceSearchResponse none;
-    screen->onPlaceSearchDone(*screen->_mapSearch, request, none);
-    EXPECT_EQ(pins().size(), 1u);
-    EXPECT_EQ(screen->_detailView->subviews().size(), 1u);
     // An answer to another kind of search is not this screen's.
     request.searchType = 2;
-    one.pois.push_back(poi);
-    screen->onPlaceSearchDone(*screen->_mapSearch, request, one);
+    plat::PlaceSearchResponse two = one;
+    two.pois.push_back(poi);
+    screen->onPlaceSearchDone(*screen->_mapSearch, request, two);
     EXPECT_EQ(pins().size(), 1u);
+    EXPECT_FALSE(find("附近没有找到药店"));
+
+    // Nothing found: the earlier pin and its page go, and the user is told.
+    request.searchType = 3;
+    plat::PlaceSearchResponse none;
+    screen->onPlaceSearchDone(*screen->_mapSearch, request, none);
+    EXPECT_TRUE(pins().empty());
+    EXPECT_TRUE(screen->_detailView->subviews().empty());
+    EXPECT_EQ(screen->_detailView->contentSize().width, 0);
+    EXPECT_TRUE(shows("附近没有找到药店"));
 }
 
 TEST_F(PharmacyTest, RefusedPermissionShowsTheAlertNamingTheApplication) {
@@ -370,8 +411,11 @@ TEST_F(PharmacyTest, LeavingClearsThePinsAndComingBackSearchesFromTheNewFix) {
     EXPECT_TRUE(screen->_mapView->annotations().empty());
     EXPECT_FALSE(screen->_mapView->showsUserLocation());
     EXPECT_EQ(screen->_mapView->delegate(), nullptr);
-    // The strip keeps its pages until the next answer.
-    EXPECT_EQ(screen->_detailView->subviews().size(), pagesBefore);
+    // The strip goes with the pins: no page of the old position can be swiped or called.
+    EXPECT_GT(pagesBefore, 0u);
+    EXPECT_TRUE(screen->_detailView->subviews().empty());
+    EXPECT_EQ(screen->_detailView->contentSize().width, 0);
+    EXPECT_EQ(screen->_detailView->contentOffset().x, 0);
     // Fixes while away start nothing.
     plat::LocationSource::shared().setPosition(kLat + 0.2, kLon + 0.2);
     settle(0.3);
@@ -391,21 +435,54 @@ TEST_F(PharmacyTest, LeavingClearsThePinsAndComingBackSearchesFromTheNewFix) {
 
 namespace {
 
-TEST_F(PharmacyTest, FailedSearchShowsNothingAndTheNextAppearanceSearchesAgain) {
+TEST_F(PharmacyTest, FailedSearchSaysSoAndTheNextAppearanceSearchesAgain) {
     // Nothing listens on the place search's address: the transport fails.
     plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, "http://127.0.0.1:1");
     plat::LocationSource::shared().setPosition(kLat, kLon);
     open();
-    settle(1.0);
+    EXPECT_TRUE(testing_support::runUntil([&] { return shows(kNetworkText); }, 10));
     EXPECT_TRUE(pins().empty());
     EXPECT_TRUE(screen->_detailView->subviews().empty());
-    EXPECT_FALSE(ZXHUDAlertUtils::shareInstance().alert);
+    EXPECT_FALSE(ZXHUDAlertUtils::shareInstance().alert);  // a toast, not an alert to dismiss
 
     plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, "");
     nav->pushViewController(std::make_shared<JK_BaseViewController>(), false);
     nav->popViewControllerAnimated(false);
     ASSERT_TRUE(server.waitForRequests("/geo/around", 1));
     EXPECT_TRUE(testing_support::runUntil([&] { return !pins().empty(); }, 10));
+}
+
+TEST_F(PharmacyTest, EmptyOrFailedAnswerClearsTheEarlierPinsAndPagesAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string base;  // where the place search goes
+        std::string message;
+    } cases[] = {
+        {"nothing found", server.baseURL() + "/sample/empty", "附近没有找到药店"},
+        {"refused", server.baseURL() + "/sample/refuse", kNetworkText},
+        {"HTTP 500", server.baseURL() + "/sample/status/500", kNetworkText},
+        {"down", "http://127.0.0.1:1", kNetworkText},
+    };
+    openAt(kLat, kLon);
+    auto& settings = plat::Settings::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pharmacies of an earlier position are on the map and in the strip.
+        settings.set(plat::PlaceSearch::kBaseURLSetting, "");
+        screen->searchPoiByCenterCoordinate({kLat, kLon});
+        ASSERT_TRUE(testing_support::runUntil(
+            [&] { return !pins().empty() && !screen->_detailView->subviews().empty(); }, 10));
+        plat::ToastPresenter::shared().hideAll();  // the next case's message is its own
+
+        settings.set(plat::PlaceSearch::kBaseURLSetting, c.base);
+        screen->searchPoiByCenterCoordinate({kLat + 0.1, kLon});
+        EXPECT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
+        EXPECT_TRUE(pins().empty());
+        EXPECT_TRUE(screen->_detailView->subviews().empty());
+        EXPECT_EQ(screen->_detailView->contentSize().width, 0);
+        plat::ToastPresenter::shared().hideAll();  // the next case's message is its own
+    }
+    settings.set(plat::PlaceSearch::kBaseURLSetting, "");
 }
 
 }  // namespace

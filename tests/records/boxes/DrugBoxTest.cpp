@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
+#include "platform/ui/KeyboardManager.h"
 #include "records/ALAddDrugViewController.h"
 #include "records/ALDrugBoxCell.h"
 #include "records/ALDrugBoxViewController.h"
@@ -167,10 +168,18 @@ TEST_F(DrugBoxTest, ARemarkStillBeingTypedIsSaved) {
     ASSERT_TRUE(cell);
     auto remark = cell->contentView().viewWithTag(ALAddDrugViewController::kRemarkTag);
     ASSERT_TRUE(remark);
+    const plat::Rect bar = editor->navView->frameInWindow();
     tapView(*remark);
     window->sendText("饭后服用");
-    // The keyboard has lifted the form (and its bar) out of sight; save as the button would.
-    editor->navEventActionHandler();
+    // The keyboard moved only the form: the remark shows above it, the bar stays in place and
+    // its "保存" takes the tap.
+    auto& keyboard = plat::KeyboardManager::shared();
+    ASSERT_TRUE(keyboard.isKeyboardVisible());
+    EXPECT_LE(remark->frameInWindow().maxY(), keyboard.keyboardFrame().y() - 10 + 0.5);
+    EXPECT_GE(remark->frameInWindow().y(), bar.maxY() - 0.5);
+    EXPECT_EQ(editor->navView->frameInWindow(), bar);
+    EXPECT_EQ(editor->view()->frameInWindow().y(), 0);
+    ASSERT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
     auto all = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox();
     ASSERT_EQ(all.size(), 1u);
@@ -318,6 +327,7 @@ TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {
     EXPECT_FALSE(box->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 1)));
     auto cell = box->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
+    EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
     tapView(*cell->deleteConfirmationButton());
     EXPECT_EQ(stored(), 0u);
     EXPECT_TRUE(box->isNavEventItemHidden());

@@ -131,6 +131,19 @@ TEST_F(ReminderTest, DeletingATimeAsksFirst) {
     EXPECT_EQ(editor->tableView->numberOfRowsInSection(1), 1);
 }
 
+TEST_F(ReminderTest, ATimeRowSwipedAsideSaysDeleteAndGoesAtOnce) {
+    auto editor = openNew();
+    addTime(*editor, 8, 0);
+    const auto row = plat::IndexPath::forRow(1, 1);
+    ASSERT_TRUE(editor->tableView->showDeleteConfirmation(row));
+    auto cell = editor->tableView->cellForRow(row);
+    ASSERT_TRUE(cell && cell->deleteConfirmationButton());
+    EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
+    EXPECT_TRUE(find("删除"));
+    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(editor->timeArray.empty());
+}
+
 TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
     // It is 12:00 on the start day.
     auto editor = openNew();
@@ -246,6 +259,8 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     // A swipe deletes the last one at once and hides the action button.
     ASSERT_TRUE(list->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 0)));
     auto cell = list->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell && cell->deleteConfirmationButton());
+    EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
     tapView(*cell->deleteConfirmationButton());
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(scheduled().empty());

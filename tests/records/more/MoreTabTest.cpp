@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Toast.h"
 #include "records/ADPersonalInfoViewController.h"
 #include "records/ALAboutViewController.h"
 #include "records/ALFeedbackViewController.h"
@@ -225,15 +226,39 @@ TEST_F(FeedbackTest, PhoneAndEmailCarryTheContactAndSpacesCountAsWritten) {
     EXPECT_TRUE(testing_support::runUntil([&] { return screen->phoneField->text().empty(); }, 10));
 }
 
-TEST_F(FeedbackTest, AFailedAnswerShowsNothingAndKeepsTheText) {
-    typeFeedback("__fail__");
-    typeContact("13800000000");
-    ASSERT_TRUE(tapView(*screen->eventButton()));
-    ASSERT_TRUE(server.waitForRequests("/feedback", 1));
-    settle(1.0);
-    EXPECT_FALSE(find("反馈提交失败，请稍后再试"));
-    EXPECT_EQ(screen->contentLabel->text(), "__fail__");
-    EXPECT_EQ(screen->phoneField->text(), "13800000000");
+TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string base;  // where the request goes; empty: the server is stopped
+        std::string message;
+    };
+    const std::string network = "网络异常，请查看当前设备的网络状态";
+    const Case cases[] = {
+        {"refused", "__fail__", server.baseURL(), "反馈提交失败，请稍后再试"},
+        {"HTTP 500", "服务器出错时", server.baseURL() + "/sample/status/500", network},
+        {"down", "服务器停了", "", network},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->contentLabel->setText("");
+        screen->phoneField->setText("");
+        typeFeedback(c.text);
+        typeContact("13800000000");
+        if (c.base.empty()) {
+            server.stop();
+        } else {
+            useServerAt(c.base);
+        }
+        ASSERT_TRUE(tapView(*screen->eventButton()));
+        EXPECT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
+        EXPECT_EQ(screen->contentLabel->text(), c.text);
+        EXPECT_EQ(screen->phoneField->text(), "13800000000");
+        plat::ToastPresenter::shared().hideAll();  // the next case's message is its own
+    }
+    // The refused and the failed sends did reach the server.
+    EXPECT_EQ(server.requests("/feedback").size(), 1u);
+    EXPECT_EQ(server.requests("/sample/status/500/feedback").size(), 1u);
 }
 
 TEST_F(FeedbackTest, TheTextTakesAtMost200CharactersTheContactAnyLength) {
@@ -241,6 +266,13 @@ TEST_F(FeedbackTest, TheTextTakesAtMost200CharactersTheContactAnyLength) {
     typeFeedback("字");
     for (int i = 1; i < 250; ++i) ASSERT_TRUE(window->sendText("字"));
     EXPECT_EQ(characters(screen->contentLabel->text()), 200u);
+    EXPECT_FALSE(find("内容过长，最多可输入200个字符"));
+    // A paste that does not fit is refused whole, and the user is told why.
+    screen->contentLabel->setText(std::string(190, 'a'));
+    ASSERT_TRUE(window->sendText("这段粘贴的意见一共有二十个字，放不下了。"));
+    EXPECT_EQ(screen->contentLabel->text(), std::string(190, 'a'));
+    EXPECT_TRUE(shows("内容过长，最多可输入200个字符"));
+    EXPECT_TRUE(screen->contentLabel->isFirstResponder());
     const std::string longContact(300, '9');
     typeContact(longContact);
     EXPECT_EQ(screen->phoneField->text(), longContact);

@@ -1,8 +1,11 @@
-#include "query/ALDrugInfoTree.h"
-
+// The detail screen's information tree: the screen is the data source and delegate of a tree
+// view of DrugInfoItemDTO items, each row an ALDrugInfoCell. No layout step shows the tree;
+// addDrugAllInfo builds it and loadData fills it with the sample items.
 #include <algorithm>
 
+#include "net/DrugInfoItemDTO.h"
 #include "platform/core/Color.h"
+#include "query/ALDrugDetailViewController.h"
 #include "query/ALDrugInfoCell.h"
 
 namespace {
@@ -11,6 +14,7 @@ std::shared_ptr<DrugInfoItemDTO> asItem(const plat::TreeItem& item) {
     return std::static_pointer_cast<DrugInfoItemDTO>(item);
 }
 
+// A nested item as the tree shows it: its texts from the entry of the parent's children array.
 std::shared_ptr<DrugInfoItemDTO> itemFromJson(const nlohmann::json& entry) {
     auto item = std::make_shared<DrugInfoItemDTO>();
     if (!entry.is_object()) return item;
@@ -29,30 +33,34 @@ std::shared_ptr<DrugInfoItemDTO> itemFromJson(const nlohmann::json& entry) {
 
 }  // namespace
 
-void ALDrugInfoTree::addDrugAllInfo(plat::View& scrollView, double width, double height,
-                                    double& yOffSet) {
+void ALDrugDetailViewController::addDrugAllInfo() {
+    if (!contentScrollView_) return;
+    const double W = contentView->width();
+    const double H = contentView->height();
+    // Laid below everything else the container may have no room left: it is then empty, never
+    // of a negative height.
     auto container = std::make_shared<plat::View>(
-        plat::Rect(12, yOffSet, width - 24, height - yOffSet - 12));
+        plat::Rect(12, yOffSet_, W - 24, std::max(0.0, H - yOffSet_ - 12)));
     container->setBackgroundColor(plat::Color::rgb(127.5, 127.5, 127.5));
-    scrollView.addSubview(container);
+    contentScrollView_->addSubview(container);
     auto tree = std::make_shared<plat::TreeView>(container->bounds());
-    tree->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    tree->setBackgroundColor(plat::Color::rgb(247, 247, 247));
     tree->setTreeDataSource(this);
     tree->setTreeDelegate(this);
+    tree->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
+    tree->setBackgroundColor(plat::Color::rgb(247, 247, 247));
     container->addSubview(tree);
     treeView = tree;
-    yOffSet += container->height();
+    yOffSet_ += container->height();
 }
 
-void ALDrugInfoTree::loadData() {
+void ALDrugDetailViewController::loadData() {
     auto paragraph = nlohmann::json::object(
         {{"value",
           "本品为清热解毒类中成药，用于外感风热所致的感冒，症见发热、头痛、咽喉肿痛。"
           "服药期间忌烟、酒及辛辣、生冷、油腻食物；不宜在服药期间同时服用滋补性中药。"},
          {"showType", "2"}});
-    auto heading = DrugInfoItemDTO::dataObjectWithName("药品详细介绍：",
-                                                       nlohmann::json::array({paragraph}));
+    auto heading =
+        DrugInfoItemDTO::dataObjectWithName("药品详细介绍：", nlohmann::json::array({paragraph}));
     heading->showType = "1";
     auto packSize = DrugInfoItemDTO::dataObjectWithName("规格：10g*9袋", nlohmann::json::array());
     packSize->showType = "1";
@@ -60,34 +68,35 @@ void ALDrugInfoTree::loadData() {
         DrugInfoItemDTO::dataObjectWithName("批准文号：国药准字Z44021940", nlohmann::json::array());
     approval->showType = "1";
     data = {heading, packSize, approval};
-    children_.clear();
+    treeChildren_.clear();
     if (auto tree = treeView.lock()) tree->reloadTree();
 }
 
-const ALDrugInfoTree::Items& ALDrugInfoTree::childrenOf(
+const ALDrugDetailViewController::Items& ALDrugDetailViewController::childrenOf(
     const std::shared_ptr<DrugInfoItemDTO>& item) {
-    auto it = children_.find(item.get());
-    if (it != children_.end()) return it->second;
+    auto it = treeChildren_.find(item.get());
+    if (it != treeChildren_.end()) return it->second;
     Items nested;
     if (ALDrugInfoCell::hasChildren(*item))
         for (const auto& entry : *item->children) nested.push_back(itemFromJson(entry));
-    return children_[item.get()] = std::move(nested);
+    return treeChildren_[item.get()] = std::move(nested);
 }
 
-std::int64_t ALDrugInfoTree::numberOfChildren(plat::TreeView&, const plat::TreeItem& item) {
+std::int64_t ALDrugDetailViewController::numberOfChildren(plat::TreeView&,
+                                                          const plat::TreeItem& item) {
     if (!item) return static_cast<std::int64_t>(data.size());
     return static_cast<std::int64_t>(childrenOf(asItem(item)).size());
 }
 
-plat::TreeItem ALDrugInfoTree::child(plat::TreeView&, std::int64_t index,
-                                     const plat::TreeItem& item) {
+plat::TreeItem ALDrugDetailViewController::child(plat::TreeView&, std::int64_t index,
+                                                 const plat::TreeItem& item) {
     const Items& list = item ? childrenOf(asItem(item)) : data;
     if (index < 0 || index >= static_cast<std::int64_t>(list.size())) return nullptr;
     return list[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<plat::TableViewCell> ALDrugInfoTree::cellForItem(plat::TreeView& tree,
-                                                                 const plat::TreeItem& item) {
+std::shared_ptr<plat::TableViewCell> ALDrugDetailViewController::cellForItem(
+    plat::TreeView& tree, const plat::TreeItem& item) {
     static const std::string kIdentifier = "ALDrugInfoCell";
     auto cell = std::dynamic_pointer_cast<ALDrugInfoCell>(tree.dequeueReusableCell(kIdentifier));
     if (!cell)
@@ -97,13 +106,13 @@ std::shared_ptr<plat::TableViewCell> ALDrugInfoTree::cellForItem(plat::TreeView&
     return cell;
 }
 
-double ALDrugInfoTree::heightForItem(plat::TreeView& tree, const plat::TreeItem& item) {
+double ALDrugDetailViewController::heightForItem(plat::TreeView& tree, const plat::TreeItem& item) {
     return ALDrugInfoCell::rowHeight(*asItem(item), tree.width());
 }
 
-void ALDrugInfoTree::commitDelete(plat::TreeView& tree, const plat::TreeItem& item) {
+void ALDrugDetailViewController::commitDelete(plat::TreeView& tree, const plat::TreeItem& item) {
     const plat::TreeItem parent = tree.parentForItem(item);
-    Items& list = parent ? children_[asItem(parent).get()] : data;
+    Items& list = parent ? treeChildren_[asItem(parent).get()] : data;
     auto it = std::find(list.begin(), list.end(), asItem(item));
     if (it == list.end()) return;
     const auto index = static_cast<std::int64_t>(it - list.begin());

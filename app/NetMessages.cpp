@@ -1,0 +1,9 @@
+#include "app/NetMessages.h"
+
+#include "app/ZXHUDAlertUtils.h"
+#include "net/NetToast.h"
+
+void routeNetMessagesToHUD() {
+    net_toast::setHandler(
+        [](const std::string& text) { ZXHUDAlertUtils::shareInstance().toggleMessage(text); });
+}

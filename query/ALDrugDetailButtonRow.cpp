@@ -1,0 +1,58 @@
+// The detail screen's button row: "附近药店" (no action) and "药品流向", which opens the
+// full-screen flow page at a fixed sample address. No layout step lays the row out.
+#include "net/DataManager.h"
+#include "net/NetHttpClient.h"
+#include "platform/foundation/TextEncoding.h"
+#include "platform/net/URLUtils.h"
+#include "query/ALDrugDetailViewController.h"
+#include "query/ALDrugFlowViewController.h"
+#include "widgets/RRoundColorButton.h"
+
+namespace {
+
+const plat::Color kButtonGrey = plat::Color::rgb(238, 238, 238);
+
+// The sample page reads its texts in GBK: each is written in GBK and then percent-encoded.
+std::string gbkQueryValue(const std::string& text) {
+    return plat::url::percentEncode(plat::text_encoding::fromUTF8(text, "GBK").value_or(""));
+}
+
+}  // namespace
+
+std::string ALDrugDetailViewController::sampleFlowURL() {
+    static const char* const kDeviceToken = "5e8d2b7c1f4a9036d7e2c5b8a1f4d7e0c3b6a9f2";
+    static const char* const kFlowText = "青岩药业股份有限公司 → 康和大药房连锁有限公司";
+    static const char* const kQueryText = "该码已被查询3次，首次查询时间：2025-03-15 09:42:17";
+    // The query server serves the sample page, so its address is the page's host.
+    const std::string& root = DataManager::sharedManager().httpClient().rootUrl();
+    return root + "/tovapp/liuxiangNew.jsp?imei=" + kDeviceToken +
+           "&liuxiang=" + gbkQueryValue(kFlowText) + "&queryInfo=" + gbkQueryValue(kQueryText);
+}
+
+void ALDrugDetailViewController::addOperBtn() {
+    if (!contentScrollView_) return;
+    std::weak_ptr<plat::ViewController> weak = shared_from_this();
+    auto button = [&](double x, const char* title, void (ALDrugDetailViewController::*handler)()) {
+        auto b = std::make_shared<RRoundColorButton>(plat::Rect(x, yOffSet_, 80, 30), kButtonGrey,
+                                                     kButtonGrey);
+        b->setTitle(title, plat::ControlState::Normal);
+        b->addTarget(plat::ControlEvent::TouchUpInside, [weak, handler](plat::Control&) {
+            if (auto self = weak.lock())
+                (static_cast<ALDrugDetailViewController&>(*self).*handler)();
+        });
+        contentScrollView_->addSubview(b);
+        return b;
+    };
+    nearBtn_ = button(12, "附近药店", &ALDrugDetailViewController::nearBtnHandler);
+    flowBtn_ = button(104, "药品流向", &ALDrugDetailViewController::flowBtnHandler);
+    yOffSet_ += 30 + 12;
+}
+
+void ALDrugDetailViewController::nearBtnHandler() {}
+
+void ALDrugDetailViewController::flowBtnHandler() {
+    const std::string url = sampleFlowURL();
+    pushViewControllerWithName("ALDrugFlowViewController", [url](plat::ViewController& screen) {
+        if (auto* flow = dynamic_cast<ALDrugFlowViewController*>(&screen)) flow->drugFlowUrl = url;
+    });
+}
