@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "AppTestSupport.h"
 #include "app/StoreConditionAlerts.h"
@@ -29,13 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Waits for an answer of the data-access object.
 struct Answer {
@@ -113,7 +105,7 @@ class StoreAlertsTest : public apptest::AppTest {
 TEST_F(StoreAlertsTest, DamagedStoreIsSetAsideOnlyWhenTheUserAgrees) {
     seed();
     { std::ofstream(storePath, std::ios::binary | std::ios::trunc) << "scrambled by a bad disk"; }
-    const std::string before = bytesOf(storePath);
+    const std::string before = testing_support::readFile(storePath);
 
     launch();
     ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
@@ -127,7 +119,7 @@ TEST_F(StoreAlertsTest, DamagedStoreIsSetAsideOnlyWhenTheUserAgrees) {
     // Keeping it: nothing changes, and a save fails with the way out offered again.
     press(StoreConditionAlerts::kKeepButton);
     EXPECT_FALSE(find(StoreConditionAlerts::kDamagedTitle));
-    EXPECT_EQ(bytesOf(storePath), before);
+    EXPECT_EQ(testing_support::readFile(storePath), before);
     Answer refused = addBox("阿莫西林胶囊");
     EXPECT_EQ(refused.message, "保存失败");
     EXPECT_FALSE(refused.success);
@@ -145,7 +137,7 @@ TEST_F(StoreAlertsTest, DamagedStoreIsSetAsideOnlyWhenTheUserAgrees) {
     }
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(toast.find(kept[0].filename().string()), std::string::npos);
-    EXPECT_EQ(bytesOf(kept[0]), before);
+    EXPECT_EQ(testing_support::readFile(kept[0]), before);
     EXPECT_TRUE(plat::RecordStore::defaultCondition().ready());
     Answer saved = addBox("阿莫西林胶囊");
     EXPECT_EQ(saved.message, "保存成功");
@@ -184,7 +176,7 @@ TEST_F(StoreAlertsTest, StoreThatCannotBeWrittenIsSaidAtLaunch) {
             sqlite3_close(db);
         }
         if (c.make == Make::ReadOnlyFolder) ::chmod(dir.c_str(), 0500);
-        const std::string before = bytesOf(storePath);
+        const std::string before = testing_support::readFile(storePath);
         {
             std::optional<testing_support::PermissionsEnforced> enforced;
             std::optional<testing_support::FullDisk> full;
@@ -202,7 +194,7 @@ TEST_F(StoreAlertsTest, StoreThatCannotBeWrittenIsSaidAtLaunch) {
             plat::RecordStore::cleanUp();
         }
         ::chmod(dir.c_str(), 0700);
-        EXPECT_EQ(bytesOf(storePath), before);
+        EXPECT_EQ(testing_support::readFile(storePath), before);
     }
 }
 
@@ -230,7 +222,7 @@ TEST(StoreAlertsBinary, DamagedHistoryIsSaidInsteadOfAnEmptyList) {
         plat::Settings::shared().setAppDataDir(saved);
     }
     ASSERT_TRUE(testing_support::damageTable(store, "ALDrugInfoModel"));
-    const std::string before = bytesOf(store);
+    const std::string before = testing_support::readFile(store);
 
     const std::string work = testing_support::makeTempDir("work");
     const std::string env = "TARVIO_HOME='" + home + "' TARVIO_SERVER='" + server.baseURL() + "'";
@@ -245,14 +237,16 @@ TEST(StoreAlertsBinary, DamagedHistoryIsSaidInsteadOfAnEmptyList) {
             "tap \"暂不处理\"\n"
             "advance 1\n");
     ASSERT_EQ(first.code, 0) << first.output;
-    EXPECT_EQ(bytesOf(store), before);  // not even the closing checkpoint wrote into it
+    EXPECT_EQ(testing_support::readFile(store),
+              before);  // not even the closing checkpoint wrote into it
 
     auto second =
         run("wait \"记录文件已损坏\"\n"
             "tap \"新建记录文件\"\n"
             "dump tree.json\n");
     ASSERT_EQ(second.code, 0) << second.output;
-    EXPECT_NE(bytesOf(work + "/tree.json").find("已新建记录文件，原文件留存为 MyDatabase-damaged-"),
+    EXPECT_NE(testing_support::readFile(work + "/tree.json")
+                  .find("已新建记录文件，原文件留存为 MyDatabase-damaged-"),
               std::string::npos);
     std::vector<fs::path> kept;
     for (const auto& e : fs::directory_iterator(home)) {
@@ -262,12 +256,13 @@ TEST(StoreAlertsBinary, DamagedHistoryIsSaidInsteadOfAnEmptyList) {
         }
     }
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(bytesOf(kept[0]), before);
+    EXPECT_EQ(testing_support::readFile(kept[0]), before);
 
     // The next launch finds a new, healthy store and says nothing.
     auto third =
         run("advance 1\n"
             "dump again.json\n");
     ASSERT_EQ(third.code, 0) << third.output;
-    EXPECT_EQ(bytesOf(work + "/again.json").find("记录文件已损坏"), std::string::npos);
+    EXPECT_EQ(testing_support::readFile(work + "/again.json").find("记录文件已损坏"),
+              std::string::npos);
 }

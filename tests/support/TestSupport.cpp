@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/core/RunLoop.h"
 #include "platform/net/HTTPEngine.h"
@@ -28,6 +30,13 @@ std::string makeTempDir(const std::string& prefix) {
     fs::path p = fs::path(tempRoot()) / (prefix + "-" + std::to_string(++n));
     fs::create_directories(p);
     return p.string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 bool runUntil(const std::function<bool()>& done, double seconds) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/FileWriter.h"
 #include "tests/support/FileConditions.h"
@@ -15,13 +14,6 @@ namespace fs = std::filesystem;
 namespace file = plat::file;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -42,7 +34,7 @@ TEST(FileWriter, ReplacesAndAppendsWholeFilesReadableByTheOwnerOnly) {
     const std::string dir = testing_support::makeTempDir("writer") + "/new/folder";
     const std::string path = dir + "/values.json";
     ASSERT_TRUE(file::writeAtomically(path, "{\"a\": 1}"));
-    EXPECT_EQ(readFile(path), "{\"a\": 1}");
+    EXPECT_EQ(testing_support::readFile(path), "{\"a\": 1}");
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(modeOf(dir), 0700u);
     EXPECT_EQ(modeOf(fs::path(dir).parent_path()), 0700u);
@@ -50,13 +42,13 @@ TEST(FileWriter, ReplacesAndAppendsWholeFilesReadableByTheOwnerOnly) {
     // A file made by an older build, readable by everyone, becomes private when rewritten.
     ::chmod(path.c_str(), 0644);
     ASSERT_TRUE(file::writeAtomically(path, "second"));
-    EXPECT_EQ(readFile(path), "second");
+    EXPECT_EQ(testing_support::readFile(path), "second");
     EXPECT_EQ(modeOf(path), 0600u);
 
     ASSERT_TRUE(file::appendAtomically(path, " line\n"));
     ASSERT_TRUE(file::appendAtomically(dir + "/log.jsonl", "first\n"));
-    EXPECT_EQ(readFile(path), "second line\n");
-    EXPECT_EQ(readFile(dir + "/log.jsonl"), "first\n");
+    EXPECT_EQ(testing_support::readFile(path), "second line\n");
+    EXPECT_EQ(testing_support::readFile(dir + "/log.jsonl"), "first\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"log.jsonl", "values.json"}));
 }
 
@@ -77,7 +69,7 @@ TEST(FileWriter, FullDiskKeepsTheOldFileAndSaysSo) {
         EXPECT_TRUE(file::isNoSpace(r->code)) << r->code;
         EXPECT_NE(r->error.find(path), std::string::npos) << r->error;
     }
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(testing_support::readFile(path), old);
     EXPECT_EQ(entries(dir), std::vector<std::string>{"UserDefaults.json"});  // no temporary left
 }
 
@@ -95,7 +87,7 @@ TEST(FileWriter, FolderThatCannotBeWrittenFailsWithTheReason) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.code, EACCES);
     EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
-    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(testing_support::readFile(path), "old");
 
     // A path below a plain file cannot get its folder.
     r = file::writeAtomically(path + "/inside", "x");

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/core/RunLoop.h"
 #include "platform/data/ManagedObjectContext.h"
@@ -30,13 +29,6 @@ const char* kModel = R"({
     {"name": "Box", "attributes": [{"name": "name", "type": "string"}]},
     {"name": "Note", "attributes": [{"name": "text", "type": "string"}]}
   ]})";
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class StoreConditionTest : public ::testing::Test {
   protected:
@@ -114,7 +106,7 @@ TEST_F(StoreConditionTest, ReadOnlyFolderOrFileIsOpenedForReading) {
         SCOPED_TRACE(c.name);
         fs::remove(path);
         seed(3);
-        const std::string before = bytesOf(path);
+        const std::string before = testing_support::readFile(path);
         c.make();
         {
             testing_support::PermissionsEnforced enforced;
@@ -131,7 +123,7 @@ TEST_F(StoreConditionTest, ReadOnlyFolderOrFileIsOpenedForReading) {
         }
         ::chmod(dir.c_str(), 0700);
         ::chmod(path.c_str(), 0600);
-        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(testing_support::readFile(path), before);
         ASSERT_TRUE(open()) << lastError;
         EXPECT_EQ(count("Box"), 3u);
         close();
@@ -142,7 +134,7 @@ TEST_F(StoreConditionTest, ReadOnlyFolderOrFileIsOpenedForReading) {
 // without it; a new store has nothing to read and says so.
 TEST_F(StoreConditionTest, FullDiskAtStartOpensForReading) {
     seed(3);
-    const std::string before = bytesOf(path);
+    const std::string before = testing_support::readFile(path);
     {
         testing_support::FullDisk full;
         EXPECT_FALSE(open());
@@ -165,7 +157,7 @@ TEST_F(StoreConditionTest, FullDiskAtStartOpensForReading) {
         EXPECT_FALSE(RecordStore::defaultCondition().readable);
         close();
     }
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(testing_support::readFile(path), before);
 }
 
 // A save that meets a full disk fails and is told once; with room again the next save writes
@@ -201,7 +193,7 @@ TEST_F(StoreConditionTest, FullDiskWhileRunningFailsTheSaveUntilThereIsRoom) {
 TEST_F(StoreConditionTest, DamagedTableIsToldAndTheFileIsNeverWrittenAgain) {
     seed(300);
     damageTable("Box");
-    const std::string before = bytesOf(path);
+    const std::string before = testing_support::readFile(path);
     ASSERT_TRUE(open()) << lastError;
     EXPECT_EQ(count("Note"), 2u);
     count("Box");
@@ -215,7 +207,7 @@ TEST_F(StoreConditionTest, DamagedTableIsToldAndTheFileIsNeverWrittenAgain) {
     EXPECT_TRUE(ctx->saveAndWait().failed());
     EXPECT_TRUE(waitForProblem(Kind::Damaged, true));
     close();
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(testing_support::readFile(path), before);
 }
 
 // Set aside, the damaged file keeps every byte under a dated name, and a new empty store takes
@@ -241,7 +233,7 @@ TEST_F(StoreConditionTest, DamagedStoreIsSetAsideUntouchedForANewOne) {
         fs::create_directories(dir);
         seed(300);
         c.damage();
-        const std::string before = bytesOf(path);
+        const std::string before = testing_support::readFile(path);
 
         EXPECT_EQ(open(), c.opens) << lastError;
         if (c.opens) count("Box");
@@ -253,7 +245,7 @@ TEST_F(StoreConditionTest, DamagedStoreIsSetAsideUntouchedForANewOne) {
         ASSERT_TRUE(RecordStore::setAsideDamagedStore(&keptAs, &error)) << error;
         EXPECT_EQ(keptAs.rfind("MyDatabase-damaged-", 0), 0u) << keptAs;
         EXPECT_EQ(fs::path(keptAs).extension(), ".sqlite");
-        EXPECT_EQ(bytesOf(dir + "/" + keptAs), before);
+        EXPECT_EQ(testing_support::readFile(dir + "/" + keptAs), before);
 
         ctx = ManagedObjectContext::defaultContext();
         EXPECT_NE(ctx, oldContext);
@@ -266,7 +258,7 @@ TEST_F(StoreConditionTest, DamagedStoreIsSetAsideUntouchedForANewOne) {
         EXPECT_TRUE(oldContext->saveAndWait().failed());
         oldContext.reset();
         close();
-        EXPECT_EQ(bytesOf(dir + "/" + keptAs), before);
+        EXPECT_EQ(testing_support::readFile(dir + "/" + keptAs), before);
         ASSERT_TRUE(open()) << lastError;
         EXPECT_EQ(count("Box"), 1u);
         close();
