@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "AppTestSupport.h"
@@ -102,46 +103,83 @@ class StoreAlertsTest : public apptest::AppTest {
 
 }  // namespace
 
+// A damaged file is found at launch; a damaged medicine-box table only when the box is read
+// (here by the add itself). Either way the user is asked, the answer "keep" changes nothing,
+// each refused add asks again, and "new store" keeps the file aside byte for byte.
 TEST_F(StoreAlertsTest, DamagedStoreIsSetAsideOnlyWhenTheUserAgrees) {
-    seed();
-    { std::ofstream(storePath, std::ios::binary | std::ios::trunc) << "scrambled by a bad disk"; }
-    const std::string before = testing_support::readFile(storePath);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool askedAtLaunch;
+    };
+    const std::vector<Case> cases = {
+        {"damaged file",
+         [this] {
+             std::ofstream(storePath, std::ios::binary | std::ios::trunc)
+                 << "scrambled by a bad disk";
+         },
+         true},
+        {"damaged medicine-box table",
+         [this] { ASSERT_TRUE(testing_support::damageTable(storePath, "ALDrugBoxModel")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir = testing_support::makeTempDir("data");
+        plat::Settings::shared().setAppDataDir(dir);
+        storePath = dir + "/" + JK_AppDelegate::kStoreName;
+        seed();
+        c.damage();
+        const std::string before = testing_support::readFile(storePath);
 
-    launch();
-    ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
-    EXPECT_TRUE(find(StoreConditionAlerts::kDamagedText));
-    auto alert = ZXHUDAlertUtils::shareInstance().alert;
-    ASSERT_TRUE(alert);
-    ASSERT_EQ(alert->buttonArr.size(), 2u);
-    EXPECT_EQ(alert->buttonArr[0]->currentTitle(), StoreConditionAlerts::kKeepButton);
-    EXPECT_EQ(alert->buttonArr[1]->currentTitle(), StoreConditionAlerts::kNewStoreButton);
-
-    // Keeping it: nothing changes, and a save fails with the way out offered again.
-    press(StoreConditionAlerts::kKeepButton);
-    EXPECT_FALSE(find(StoreConditionAlerts::kDamagedTitle));
-    EXPECT_EQ(testing_support::readFile(storePath), before);
-    Answer refused = addBox("阿莫西林胶囊");
-    EXPECT_EQ(refused.message, "保存失败");
-    EXPECT_FALSE(refused.success);
-    ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
-
-    // A new store: the damaged file is kept, byte for byte, under a dated name.
-    press(StoreConditionAlerts::kNewStoreButton);
-    const std::string toast = toastText();
-    EXPECT_EQ(toast.rfind("已新建记录文件，原文件留存为 MyDatabase-damaged-", 0), 0u) << toast;
-    std::vector<fs::path> kept;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().filename().string().rfind("MyDatabase-damaged-", 0) == 0) {
-            kept.push_back(e.path());
+        launch();
+        if (c.askedAtLaunch) {
+            ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
+            press(StoreConditionAlerts::kKeepButton);
+        } else {
+            EXPECT_FALSE(find(StoreConditionAlerts::kDamagedTitle));
         }
+
+        Answer refused = addBox("阿莫西林胶囊");
+        EXPECT_EQ(refused.message, "保存失败");
+        EXPECT_FALSE(refused.success);
+        ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
+        EXPECT_TRUE(find(StoreConditionAlerts::kDamagedText));
+        auto alert = ZXHUDAlertUtils::shareInstance().alert;
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->buttonArr.size(), 2u);
+        EXPECT_EQ(alert->buttonArr[0]->currentTitle(), StoreConditionAlerts::kKeepButton);
+        EXPECT_EQ(alert->buttonArr[1]->currentTitle(), StoreConditionAlerts::kNewStoreButton);
+
+        // Keeping it: nothing changes, and the next add asks again.
+        press(StoreConditionAlerts::kKeepButton);
+        EXPECT_FALSE(find(StoreConditionAlerts::kDamagedTitle));
+        EXPECT_EQ(addBox("阿莫西林胶囊").message, "保存失败");
+        ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
+        EXPECT_EQ(testing_support::readFile(storePath), before);
+
+        // A new store: the damaged file is kept, byte for byte, under a dated name.
+        press(StoreConditionAlerts::kNewStoreButton);
+        const std::string toast = toastText();
+        EXPECT_EQ(toast.rfind("已新建记录文件，原文件留存为 MyDatabase-damaged-", 0), 0u) << toast;
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename();
+            if (name.rfind("MyDatabase-damaged-", 0) == 0 && e.path().extension() == ".sqlite") {
+                kept.push_back(e.path());
+            }
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(toast.find(kept[0].filename().string()), std::string::npos);
+        EXPECT_EQ(testing_support::readFile(kept[0]), before);
+        EXPECT_TRUE(plat::RecordStore::defaultCondition().ready());
+        EXPECT_EQ(addBox("阿莫西林胶囊").message, "保存成功");
+        EXPECT_EQ(helper().queryAllDrugBox().size(), 1u);
+
+        app->terminate();
+        app.reset();
+        plat::ToastPresenter::shared().hideAll();
+        plat::RecordStore::cleanUp();
     }
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_NE(toast.find(kept[0].filename().string()), std::string::npos);
-    EXPECT_EQ(testing_support::readFile(kept[0]), before);
-    EXPECT_TRUE(plat::RecordStore::defaultCondition().ready());
-    Answer saved = addBox("阿莫西林胶囊");
-    EXPECT_EQ(saved.message, "保存成功");
-    EXPECT_EQ(helper().queryAllDrugBox().size(), 1u);
 }
 
 // What keeps the store from being written is said at launch; records that can be read show,
