@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <limits>
+#include <set>
 
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "app/NetMessages.h"
+#include "app/ReminderStartupCheck.h"
 #include "app/StoreConditionAlerts.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "net/UpdateInfoRequestDTO.h"
@@ -23,7 +25,9 @@
 #include "platform/services/MapServices.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Screen.h"
+#include "store/ALDrugAlertModel.h"
 #include "store/ALModuleDataHelper.h"
+#include "util/TextSplit.h"
 
 bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& application,
                                                               const nlohmann::json&) {
@@ -45,10 +49,12 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
         if (!ranBefore) doFirstSetupAction();
     }
 
-    // 3. The record store. Whatever keeps it from being read or written is said once the
-    // window is up, and whatever it meets later as soon as it does.
+    // 3. The record store, and the reminder notifications it backs. Whatever keeps the store
+    // from being read or written is said once the window is up, and whatever it meets later as
+    // soon as it does.
     StoreConditionAlerts::shared().install();
     plat::RecordStore::setupWithStoreNamed(kStoreName);
+    reconcileReminderNotifications();
 
     // 4. Usage analytics, started off the main thread; the launch does not wait for it.
     plat::DispatchQueue::global(plat::DispatchQueue::Priority::Low).async([] {
@@ -148,18 +154,46 @@ bool JK_AppDelegate::isReminderExpired(const plat::LocalNotification& notificati
     return plat::Date(now) >= dayAfterEnd;
 }
 
+bool JK_AppDelegate::isReminderOnItsLastDay(const plat::LocalNotification& notification,
+                                            double now) {
+    auto end = notification.userInfoDate(kDrugAlertEndDateKey);
+    if (!end) return false;
+    plat::Calendar calendar;
+    return calendar.startOfDay(plat::Date(now)) >= calendar.startOfDay(*end);
+}
+
+void JK_AppDelegate::reconcileReminderNotifications() {
+    auto stored = ALModuleDataHelper::sharedALModuleDataHelper().readAllDrugAlert();
+    if (!stored) {
+        plat::log::error(
+            "Reminders: the store cannot be read; scheduled reminders left as they are");
+        return;
+    }
+    std::set<std::string> ids;
+    for (const auto& reminder : *stored) {
+        for (auto& id : text_split::split(reminder->alertId().value_or(""))) ids.insert(id);
+    }
+    reminder_startup::reconcile(ids);
+}
+
 void JK_AppDelegate::applicationDidReceiveLocalNotification(
     plat::Application& application, const plat::LocalNotification& notification) {
     plat::AnalyticsReporter::shared().event("um_event_txfsh");
     if (!notification.userInfo) return;
 
     std::string subTitle = notification.alertBody;
-    if (isReminderExpired(notification, plat::Clock::now())) {
+    const double now = plat::Clock::now();
+    if (isReminderExpired(notification, now)) {
         // Its daily repeat ends with it.
         application.cancelLocalNotification(notification);
         subTitle = plat::strformat("【%s】此提醒已经过期，如需继续提醒请重新设置日期",
                                    notification.alertBody.c_str());
+    } else if (isReminderOnItsLastDay(notification, now)) {
+        // Shown as usual; its next repeat would come after the end day, so there is none.
+        application.cancelLocalNotification(notification);
     }
-    ZXHUDAlertUtils::shareInstance().showZXColorAlert("服药提醒", subTitle, std::nullopt, "确定", 1,
-                                                      40, [](ZXColorAlert&, std::int64_t) {});
+    // Queued: a second reminder due at the same moment, or an update offer, waits its turn
+    // instead of replacing this one.
+    ZXHUDAlertUtils::shareInstance().queueZXColorAlert("服药提醒", subTitle, std::nullopt, "确定",
+                                                       1, 40, [](ZXColorAlert&, std::int64_t) {});
 }

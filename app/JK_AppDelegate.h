@@ -16,6 +16,7 @@ class JK_AppDelegate : public plat::ApplicationDelegate {
     static constexpr const char* kIsNotFirstSetupKey = "UserDefaultKey_IsNotFirstSetup";
     static constexpr const char* kStoreName = "MyDatabase.sqlite";
     static constexpr const char* kDrugAlertEndDateKey = "drugAlertEndDate";
+    static constexpr const char* kDrugAlertIdKey = "drugAlertId";
 
     bool applicationDidFinishLaunchingWithOptions(plat::Application& application,
                                                   const nlohmann::json& launchOptions) override;
@@ -42,6 +43,12 @@ class JK_AppDelegate : public plat::ApplicationDelegate {
     // Whether a reminder counts as expired at `now`: only once its end day is over. The stored
     // end date is the first moment of the end day, and the reminder is still due on that day.
     static bool isReminderExpired(const plat::LocalNotification& notification, double now);
+    // Whether `now` falls on the reminder's end day or later: a delivery then is its last, as
+    // the next daily repeat would come after the reminder has ended.
+    static bool isReminderOnItsLastDay(const plat::LocalNotification& notification, double now);
+    // Cancels the reminder notifications that the store does not back (see ReminderStartupCheck);
+    // nothing when the store cannot be read, so an unreadable file never costs a reminder.
+    void reconcileReminderNotifications();
 
   private:
     std::shared_ptr<plat::Window> window_;

@@ -46,6 +46,21 @@ ZXColorAlert::ZXColorAlert(const std::vector<std::string>& buttonTitles,
     if (subTitle && !subTitle->empty()) {
         subTitleLabel_ = makeLabel(*bottomView, *subTitle, 14, 0, titleLabel_->bottom() + 10);
         above = subTitleLabel_->bottom();
+        // Below the subtitle come 20 points, the buttons and 10 points.
+        const double below = 20 + buttonHeight + 10;
+        const double room = bounds().height() - 2 * kScreenMargin - below;
+        if (above > room && room > subTitleLabel_->y()) {
+            // Too tall for the screen: the subtitle scrolls in what room there is.
+            const plat::Rect f = subTitleLabel_->frame();
+            subTitleScroll_ = std::make_shared<plat::ScrollView>(
+                plat::Rect(10, f.y(), kLabelWidth, room - f.y()));
+            subTitleScroll_->setContentSize(plat::Size{kLabelWidth, f.height()});
+            subTitleScroll_->setShowsVerticalScrollIndicator(true);
+            subTitleLabel_->setFrame(plat::Rect(f.x() - 10, 0, f.width(), f.height()));
+            subTitleScroll_->addSubview(subTitleLabel_);
+            bottomView->addSubview(subTitleScroll_);
+            above = subTitleScroll_->bottom();
+        }
     }
 
     // Widths in whole points: (255 - 5n) / n, as unsigned division.
@@ -95,16 +110,23 @@ void ZXColorAlert::showAlertInView(plat::View& view) {
 }
 
 void ZXColorAlert::buttonAction(plat::Button& button) {
+    // One press closes the alert; a second one while it fades out does nothing.
+    if (closing_) return;
     auto keep = shared_from_this();  // the callback may replace this alert
     auto it = std::find_if(buttonArr.begin(), buttonArr.end(),
                            [&](const auto& b) { return b.get() == &button; });
     if (it == buttonArr.end()) return;
     const std::int64_t index = it - buttonArr.begin();
+    closing_ = true;
     if (block) {
         auto callback = block;  // the callback may store another one
         callback(*this, index);
     }
     hideAlert();
+    if (auto dismissed = std::move(dismissBlock_)) {
+        dismissBlock_ = nullptr;
+        dismissed();
+    }
 }
 
 void ZXColorAlert::hideAlert() {

@@ -2,6 +2,7 @@
 
 #include "app/BlockAlertView.h"
 #include "app/UIImagePres.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/BannerPresenter.h"
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/Toast.h"
@@ -73,26 +74,83 @@ void ZXHUDAlertUtils::showZXColorAlert(const std::string& title,
                                        const std::string& sureButtonTitle,
                                        std::int32_t COLORButtonType, double buttonHeight,
                                        ClickedBlock clickedBlock) {
+    submit(AlertRequest{title, subTitle, cancleButton, sureButtonTitle, COLORButtonType,
+                        buttonHeight, std::move(clickedBlock), false});
+}
+
+void ZXHUDAlertUtils::queueZXColorAlert(const std::string& title,
+                                        const std::optional<std::string>& subTitle,
+                                        const std::optional<std::string>& cancleButton,
+                                        const std::string& sureButtonTitle,
+                                        std::int32_t COLORButtonType, double buttonHeight,
+                                        ClickedBlock clickedBlock) {
+    submit(AlertRequest{title, subTitle, cancleButton, sureButtonTitle, COLORButtonType,
+                        buttonHeight, std::move(clickedBlock), true});
+}
+
+void ZXHUDAlertUtils::submit(AlertRequest request) {
+    // A queued alert waits for any open alert and for those already waiting; an ordinary one
+    // only for an open queued one (it replaces an ordinary one, as it always did).
+    const bool wait = handingOver_ || (request.queued ? alertOpen_ || !waiting_.empty()
+                                                      : alertOpen_ && alertIsQueued_);
+    if (wait) {
+        waiting_.push_back(std::move(request));
+        return;
+    }
+    present(std::move(request));
+}
+
+void ZXHUDAlertUtils::present(AlertRequest request) {
     std::vector<std::string> titles;
-    if (cancleButton && !cancleButton->empty()) titles.push_back(*cancleButton);
-    titles.push_back(sureButtonTitle);
+    if (request.cancleButton && !request.cancleButton->empty())
+        titles.push_back(*request.cancleButton);
+    titles.push_back(request.sureButtonTitle);
 
     if (alert) {
         alert->removeFromSuperview();
         alert.reset();
     }
 
-    auto next = std::make_shared<ZXColorAlert>(titles, title, subTitle, buttonHeight);
-    const bool green = COLORButtonType != 0;
+    auto next = std::make_shared<ZXColorAlert>(titles, request.title, request.subTitle,
+                                               request.buttonHeight);
+    const bool green = request.COLORButtonType != 0;
     auto normal = image_pres::resizedImage(green ? "btn_green_n" : "btn_red_n", 0.2, 0.2);
     auto pressed = image_pres::resizedImage(green ? "btn_green_p" : "btn_red_p", 0.2, 0.2);
     next->setButtonBackGroundImage(normal, plat::ControlState::Normal);
     next->setButtonBackGroundImage(pressed, plat::ControlState::Highlighted);
-    if (plat::Window* window = plat::Window::keyWindow()) next->showAlertInView(*window);
-    next->alertSelectBlock([clickedBlock](ZXColorAlert& a, std::int64_t index) {
-        if (clickedBlock) clickedBlock(a, index);
-    });
+    plat::Window* window = plat::Window::keyWindow();
+    if (window) next->showAlertInView(*window);
+    next->alertSelectBlock(
+        [clickedBlock = std::move(request.clickedBlock)](ZXColorAlert& a, std::int64_t index) {
+            if (clickedBlock) clickedBlock(a, index);
+        });
+    next->setDismissBlock([this, closed = next.get()] { alertClosed(closed); });
     alert = next;
+    // Without a window nothing is on screen to wait for.
+    alertOpen_ = window != nullptr;
+    alertIsQueued_ = request.queued;
+}
+
+void ZXHUDAlertUtils::alertClosed(const ZXColorAlert* closed) {
+    // A callback that showed another alert has replaced this one: that one is open now.
+    if (alert.get() != closed) return;
+    alertOpen_ = false;
+    alertIsQueued_ = false;
+    if (waiting_.empty()) return;
+    // The next one comes once this one has faded out, so a hurried second press cannot close
+    // it unseen; what arrives meanwhile queues up behind.
+    handingOver_ = true;
+    plat::RunLoop::main().schedule(ZXColorAlert::kFadeSeconds, [this] {
+        handingOver_ = false;
+        if (!alertOpen_) showNextWaiting();
+    });
+}
+
+void ZXHUDAlertUtils::showNextWaiting() {
+    if (waiting_.empty()) return;
+    AlertRequest next = std::move(waiting_.front());
+    waiting_.pop_front();
+    present(std::move(next));
 }
 
 void ZXHUDAlertUtils::resumeHUDWhenAppBecomeActive() {
@@ -107,8 +165,12 @@ void ZXHUDAlertUtils::hideAlert() {
     if (!alert) return;
     auto a = alert;
     alert.reset();
+    alertOpen_ = false;
+    alertIsQueued_ = false;
     a->hideAlert();
     a->removeFromSuperview();
+    // The alerts that waited for it come up in turn.
+    showNextWaiting();
 }
 
 void ZXHUDAlertUtils::alertView(plat::AlertView& alertView, std::int64_t buttonIndex) {

@@ -2,9 +2,13 @@
 // The one object through which every screen tells the user something: a loading indicator over a
 // view, a toast at the bottom of the window and the centred colour alert.
 //
+// Colour alerts: a new one replaces the one on screen, except a queued one (a reminder), which
+// stays until its button closes it; whatever comes meanwhile waits its turn in order.
+//
 // Loading indicators are kept per view: hideLoadingInView removes the indicator of that view,
 // whichever view asked last, so one screen can never leave another's spinner on for good.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,10 +43,20 @@ class ZXHUDAlertUtils : public plat::AlertViewDelegate {
     void toggleMessageAt(const std::optional<std::string>& message, std::int64_t position);
     // A new colour alert in the key window, replacing the one shown before at once. The
     // callback gets the alert and the pressed button's index ([cancel, sure] or [sure]).
+    // While a queued alert is open it is never replaced: the new one waits behind it.
     void showZXColorAlert(const std::string& title, const std::optional<std::string>& subTitle,
                           const std::optional<std::string>& cancleButton,
                           const std::string& sureButtonTitle, std::int32_t COLORButtonType,
                           double buttonHeight, ClickedBlock clickedBlock);
+    // A colour alert the user must see (a reminder): shown at once when no alert is open,
+    // otherwise after the open one and those already waiting, each when the one before it has
+    // been closed by a button. Nothing replaces it while it is open.
+    void queueZXColorAlert(const std::string& title, const std::optional<std::string>& subTitle,
+                           const std::optional<std::string>& cancleButton,
+                           const std::string& sureButtonTitle, std::int32_t COLORButtonType,
+                           double buttonHeight, ClickedBlock clickedBlock);
+    // Alerts waiting for the open one to close.
+    std::size_t queuedAlertCount() const { return waiting_.size(); }
     void resumeHUDWhenAppBecomeActive();
     void dismissAllHUDWhenEnterVC();
     // Hides the remembered alert, removes it at once and forgets it.
@@ -61,5 +75,28 @@ class ZXHUDAlertUtils : public plat::AlertViewDelegate {
     double keyboardOffsetY = 0;
 
   private:
+    struct AlertRequest {
+        std::string title;
+        std::optional<std::string> subTitle;
+        std::optional<std::string> cancleButton;
+        std::string sureButtonTitle;
+        std::int32_t COLORButtonType = 0;
+        double buttonHeight = 0;
+        ClickedBlock clickedBlock;
+        bool queued = false;  // must be seen: nothing replaces it while open
+    };
+
     ZXHUDAlertUtils();
+    // Shows the request now, or lets it wait its turn.
+    void submit(AlertRequest request);
+    // Shows the request now, replacing the remembered alert at once.
+    void present(AlertRequest request);
+    // The open alert was closed: the next waiting one, if any, comes up.
+    void alertClosed(const ZXColorAlert* closed);
+    void showNextWaiting();
+
+    std::deque<AlertRequest> waiting_;
+    bool alertOpen_ = false;      // the remembered alert is on screen and not yet closed
+    bool alertIsQueued_ = false;  // ... and was a queued one
+    bool handingOver_ = false;    // the next waiting one comes once the closed one has faded
 };

@@ -423,6 +423,7 @@ void ALDrugDetailViewController::showCommenIofo(const std::shared_ptr<DrugInfoIt
 // ---- Adding to the medicine box ----------------------------------------------------------
 
 void ALDrugDetailViewController::doAddDrugBox() {
+    if (addingToBox_) return;
     plat::AnalyticsReporter::shared().event("um_event_smjgyzhtjyx");
     if (!drugDto) return;
 
@@ -452,7 +453,15 @@ void ALDrugDetailViewController::doAddDrugBox() {
     model->setDrugFactory(drugDto->produceEntName);
     model->setMakeDate(makeDate);
     model->setUseDate(useDate);
-    helper.addDrugBox(model, [](const std::string& message, bool success) {
+    // "+药箱" waits for this write: a second press must not add the drug twice.
+    addingToBox_ = true;
+    if (auto button = eventButton()) button->setEnabled(false);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    helper.addDrugBox(model, [weak](const std::string& message, bool success) {
+        if (auto self = std::static_pointer_cast<ALDrugDetailViewController>(weak.lock())) {
+            self->addingToBox_ = false;
+            if (auto button = self->eventButton()) button->setEnabled(true);
+        }
         // A failed write is told as such rather than as an addition.
         ZXHUDAlertUtils::shareInstance().toggleMessage(success ? std::string(kAddedText) : message);
     });

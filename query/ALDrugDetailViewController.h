@@ -66,6 +66,7 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     void processData();
     void setUpViews();
     void setupEmptyView(const std::optional<std::string>& text);
+    // Adds the drug to the medicine box; takes no further press while its write is in flight.
     void doAddDrugBox();
 
     // Layout steps of the result.
@@ -156,6 +157,7 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     std::shared_ptr<plat::View> tipView_;
     std::shared_ptr<plat::ImageView> drugImageView_;
     bool answered_ = false;
+    bool addingToBox_ = false;
 
     std::shared_ptr<plat::Button> nearBtn_;
     std::shared_ptr<plat::Button> flowBtn_;

@@ -10,7 +10,9 @@
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/ImageView.h"
 #include "query/DrugCodeEntry.h"
+#include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/ZXListRows.h"
 #include "widgets/ZXUIHelper.h"
 
 namespace {
@@ -236,8 +238,8 @@ void TLHomeViewController::getLittleData() {
     auto& hud = ZXHUDAlertUtils::shareInstance();
     hud.toggleLoadingInView(contentView.get());
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
-        [weak](std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool success) {
+    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
+        [weak](std::shared_ptr<ALHistoryList> list, bool success) {
             auto strong = weak.lock();
             if (!strong) return;
             auto& screen = static_cast<TLHomeViewController&>(*strong);
@@ -249,7 +251,7 @@ void TLHomeViewController::getLittleData() {
 }
 
 void TLHomeViewController::updateUI() {
-    if (tableArray.empty()) {
+    if (zx_list_rows::isEmpty(tableArray)) {
         emptyView->setHidden(false);
         tableView->setHidden(true);
         return;
@@ -257,7 +259,7 @@ void TLHomeViewController::updateUI() {
     emptyView->setHidden(true);
     tableView->setHidden(false);
     dataSource->setSections({section_});
-    dataSource->setGridData({zxRowList(tableArray)});
+    zx_list_rows::show(*dataSource, tableArray);
     tableView->reloadData();
 }
 

@@ -17,6 +17,7 @@
 #include "widgets/ZXTableViewDataSource.h"
 
 class ALDrugInfoDTO;
+class ALHistoryList;
 
 class TLHomeViewController : public JK_BaseViewController, public plat::TextFieldDelegate {
   public:
@@ -61,7 +62,8 @@ class TLHomeViewController : public JK_BaseViewController, public plat::TextFiel
 
     std::shared_ptr<plat::TableView> tableView;
     std::shared_ptr<ZXTableViewDataSource> dataSource;
-    std::vector<std::shared_ptr<ALDrugInfoDTO>> tableArray;
+    // The history last read, newest first; its rows are read from the store as they are shown.
+    std::shared_ptr<ALHistoryList> tableArray;
 
     // The header's parts (tests and the driver look at them).
     std::shared_ptr<plat::View> codeSearchBar;

@@ -5,6 +5,7 @@
 
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/StringFormat.h"
+#include "platform/core/TestStop.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/graphics/Font.h"
@@ -344,6 +345,8 @@ std::string ALAddAlertViewController::newOccurrenceId() {
 }
 
 void ALAddAlertViewController::doSave() {
+    // One save at a time: the button takes no press until this one has an answer.
+    if (saving_) return;
     const std::string message = messageField_ ? messageField_->text() : alertMessage;
     if (message.empty()) return toast("请填写提醒信息");
     if (!startDate) return toast("请选择开始时间");
@@ -351,18 +354,17 @@ void ALAddAlertViewController::doSave() {
     if (*startDate > *endDate) return toast("开始时间不能大于结束时间");
     if (timeArray.empty()) return toast("请添加提醒时间");
 
-    if (alertModel_) {
-        for (const auto& id : reminder_notifications::split(alertModel_->alertId().value_or("")))
-            removeAlertNotification(id);
-    }
+    // The new notifications are scheduled before the write and the old ones cancelled only
+    // after it: a failed write cancels the new ones and leaves the stored reminder with its own,
+    // and a stop at any moment leaves at most notifications of identifiers the store does not
+    // hold, which the next start drops.
     auto& center = plat::LocalNotificationCenter::shared();
     const plat::Date now = plat::Date::now();
-    const std::string day = date_format::stringWithFormat(*startDate, "yyyy-MM-dd");
     std::vector<std::string> ids;
+    std::vector<std::string> scheduledIds;
     for (const auto& time : timeArray) {
         std::string id = newOccurrenceId();
-        auto fire = date_format::dateFromString(day + " " + time + ":00", "yyyy-MM-dd HH:mm:ss");
-        if (fire && *fire > now) {
+        if (auto fire = reminder_notifications::nextOccurrence(*startDate, *endDate, time, now)) {
             plat::LocalNotification note;
             note.fireDate = *fire;
             note.timeZone = plat::DeviceSettings::shared().timeZone();
@@ -372,9 +374,14 @@ void ALAddAlertViewController::doSave() {
             note.userInfo = plat::UserInfo{{reminder_notifications::kAlertIdKey, id},
                                            {reminder_notifications::kEndDateKey, *endDate}};
             center.scheduleLocalNotification(note);
+            scheduledIds.push_back(id);
         }
         ids.push_back(id);
     }
+    const std::vector<std::string> oldIds =
+        alertModel_ ? reminder_notifications::split(alertModel_->alertId().value_or(""))
+                    : std::vector<std::string>{};
+    plat::test_stop::at("reminder-scheduled");
 
     auto model = alertModel_ ? alertModel_ : ALDrugAlertModel::createEntity();
     model->setAlertId(joined(ids));
@@ -382,12 +389,30 @@ void ALAddAlertViewController::doSave() {
     model->setStartDate(startDate);
     model->setEndDate(endDate);
     model->setAlertTimesStr(joined(timeArray));
+    setSaving(true);
     std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
     ALModuleDataHelper::sharedALModuleDataHelper().addDrugAlert(
-        nullptr, [weakSelf](const std::string& text, bool success) {
-            auto self = weakSelf.lock();
+        nullptr, [weakSelf, scheduledIds, oldIds](const std::string& text, bool success) {
+            // The notifications follow the store whether or not the screen is still there.
+            if (success) {
+                plat::test_stop::at("reminder-written");
+                for (const auto& id : oldIds) reminder_notifications::removeAlertNotification(id);
+            } else {
+                for (const auto& id : scheduledIds)
+                    reminder_notifications::removeAlertNotification(id);
+            }
+            auto self = std::static_pointer_cast<ALAddAlertViewController>(weakSelf.lock());
             if (!self) return;
-            if (!success) return ZXHUDAlertUtils::shareInstance().toggleMessage(text);
+            if (!success) {
+                // The form keeps what was typed, so the user can try again.
+                self->setSaving(false);
+                return ZXHUDAlertUtils::shareInstance().toggleMessage(text);
+            }
             if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
         });
+}
+
+void ALAddAlertViewController::setSaving(bool saving) {
+    saving_ = saving;
+    if (auto button = eventButton()) button->setEnabled(!saving);
 }

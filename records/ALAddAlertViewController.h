@@ -50,7 +50,9 @@ class ALAddAlertViewController : public JK_BaseViewController,
     void delTime(plat::TableViewCell& cell);
     void deleteAlertTimeWithCell(plat::TableViewCell& cell);
     void deleteAlertTimeAtIndexPath(const plat::IndexPath& indexPath);
+    // Validates, schedules and stores; takes no further call while its write is in flight.
     void doSave();
+    bool isSaving() const { return saving_; }
     void removeAlertNotification(const std::string& alertId);
     // A fresh occurrence identifier: the decimal text of a random unsigned 32-bit number.
     static std::string newOccurrenceId();
@@ -87,6 +89,8 @@ class ALAddAlertViewController : public JK_BaseViewController,
     void showTimePicker(std::shared_ptr<plat::PickerView> picker,
                         std::optional<plat::IndexPath> replaceAt);
     std::shared_ptr<plat::TableViewCell> timeCell(plat::TableView& table, std::int64_t row);
+    void setSaving(bool saving);
+    bool saving_ = false;
     std::shared_ptr<ALDrugAlertModel> alertModel_;
     std::shared_ptr<plat::TextField> messageField_;
     // Every picker made for editing a time, kept so their data source pointer stays valid.

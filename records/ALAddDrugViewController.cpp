@@ -216,12 +216,14 @@ void ALAddDrugViewController::resignEditor() {
 }
 
 void ALAddDrugViewController::doSave() {
+    // One save at a time: the button takes no press until this one has an answer.
+    if (saving_) return;
     resignEditor();
     if (!drugName || drugName->empty()) return toast("请填药品名称");
     if (!drugFactory || drugFactory->empty()) return toast("请填生产厂家");
     if (!makeDate) return toast("请选择生产日期");
     if (!useDate) return toast("请选择有效日期");
-    if (*makeDate > *useDate) return toast("生产日期不能小于有效日期");
+    if (*makeDate > *useDate) return toast("生产日期不能大于有效日期");
     auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
     if (helper.isSameDrug(drugModel_, drugName, drugFactory, makeDate, useDate))
         return toast("药品已经存在，不用重复添加");
@@ -232,15 +234,25 @@ void ALAddDrugViewController::doSave() {
     model->setMakeDate(makeDate);
     model->setUseDate(useDate);
     model->setRemark(drugRemark);
+    setSaving(true);
     std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
     helper.addDrugBox(nullptr, [weakSelf](const std::string& message, bool success) {
-        auto self = weakSelf.lock();
+        auto self = std::static_pointer_cast<ALAddDrugViewController>(weakSelf.lock());
         if (!self) return;
         // A write that failed keeps the form open with the store's message, so nothing typed
-        // is lost behind a screen that looks saved.
-        if (!success) return ZXHUDAlertUtils::shareInstance().toggleMessage(message);
+        // is lost behind a screen that looks saved; the store has forgotten the attempt, so
+        // the next press saves afresh.
+        if (!success) {
+            self->setSaving(false);
+            return ZXHUDAlertUtils::shareInstance().toggleMessage(message);
+        }
         if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
+}
+
+void ALAddDrugViewController::setSaving(bool saving) {
+    saving_ = saving;
+    if (auto button = eventButton()) button->setEnabled(!saving);
 }
 
 void ALAddDrugViewController::doDelete() {
@@ -249,7 +261,12 @@ void ALAddDrugViewController::doDelete() {
         "确定删除？", std::nullopt, std::string("取消"), "确定", 0, 40,
         [this](ZXColorAlert&, std::int64_t index) {
             if (index != 1) return;
-            ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugBox(drugModel_);
+            // The screen closes at once; should the write fail, the list it returns to reads
+            // the entry back and the user hears of it.
+            ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugBox(
+                drugModel_, [](const std::string& message, bool success) {
+                    if (!success) ZXHUDAlertUtils::shareInstance().toggleMessage(message);
+                });
             if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
         });
 }

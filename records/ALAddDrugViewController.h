@@ -38,7 +38,9 @@ class ALAddDrugViewController : public JK_BaseViewController,
     void initContentView();
     void chooseDate(const std::optional<plat::Date>& date, DateBlock block);
     void resignEditor();
+    // Checks and stores the entry; takes no further call while its write is in flight.
     void doSave();
+    bool isSaving() const { return saving_; }
     void doDelete();
 
     void textFieldDidEndEditing(plat::TextField& field) override;
@@ -72,4 +74,6 @@ class ALAddDrugViewController : public JK_BaseViewController,
     std::shared_ptr<plat::TextField> nameField_;
     std::shared_ptr<plat::TextField> factoryField_;
     std::shared_ptr<plat::TextView> remarkView_;
+    void setSaving(bool saving);
+    bool saving_ = false;
 };

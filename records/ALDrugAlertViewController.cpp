@@ -31,9 +31,15 @@ void ALDrugAlertViewController::removeAlertNotification(const std::string& alert
 }
 
 void ALDrugAlertViewController::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model) {
-    for (const auto& id : reminder_notifications::split(model->alertId().value_or("")))
-        removeAlertNotification(id);
-    ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugAlert(model);
+    // The notifications go once the delete is written: a failed write leaves the reminder
+    // stored and still reminding, and a stop in between leaves only notifications without a
+    // stored reminder, which the next start drops.
+    const auto ids = reminder_notifications::split(model->alertId().value_or(""));
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugAlert(
+        model, [ids](const std::string& message, bool success) {
+            if (!success) return deleteFailed(message);
+            for (const auto& id : ids) reminder_notifications::removeAlertNotification(id);
+        });
 }
 
 void ALDrugAlertViewController::deleteEntry(std::size_t index) {

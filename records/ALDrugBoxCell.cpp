@@ -1,30 +1,9 @@
 #include "records/ALDrugBoxCell.h"
 
-#include <cmath>
-#include <ctime>
-
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/graphics/Font.h"
 #include "records/RecordsStyle.h"
-
-namespace {
-
-// The moment's offset from UTC in the device's zone, daylight saving included.
-double utcOffset(const plat::Date& date) {
-    plat::DateComponents c = plat::Calendar().components(date);
-    std::tm tm{};
-    tm.tm_year = c.year - 1900;
-    tm.tm_mon = c.month - 1;
-    tm.tm_mday = c.day;
-    tm.tm_hour = c.hour;
-    tm.tm_min = c.minute;
-    tm.tm_sec = c.second;
-    double wall = static_cast<double>(timegm(&tm));
-    return wall - std::floor(date.timeIntervalSince1970());
-}
-
-}  // namespace
 
 ALDrugBoxCell::ALDrugBoxCell(plat::TableViewCellStyle style, const std::string& reuseIdentifier)
     : plat::TableViewCell(style, reuseIdentifier) {
@@ -68,11 +47,9 @@ void ALDrugBoxCell::layoutSubviews() {
 }
 
 std::int64_t ALDrugBoxCell::daysFromNow(const plat::Date& now, const plat::Date& date) {
-    double seconds = std::trunc(date.timeIntervalSinceDate(now));
-    seconds += utcOffset(date) - utcOffset(now);
-    auto minutes = static_cast<std::int64_t>(seconds) / 60;
-    auto hours = minutes / 60;
-    return hours / 24;
+    // Counted on the calendar, not in 24-hour steps: an expiry date is a day, and a drug that
+    // expires tomorrow has one more day than one that expires today, whatever the hour.
+    return plat::Calendar().daysBetween(now, date);
 }
 
 void ALDrugBoxCell::showUseDate(const std::optional<plat::Date>& date) {

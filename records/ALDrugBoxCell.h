@@ -19,8 +19,8 @@ class ALDrugBoxCell : public plat::TableViewCell {
     // The expiry text of the date, worked out against the current moment.
     void showUseDate(const std::optional<plat::Date>& useDate);
 
-    // Whole days from `now` to `date`: the seconds between them, corrected by the difference of
-    // the two moments' daylight-saving offsets, truncated toward zero.
+    // Calendar days from the day of `now` to the day of `date` in the device's time zone:
+    // 0 for today at any hour, 1 for tomorrow, -1 for yesterday.
     static std::int64_t daysFromNow(const plat::Date& now, const plat::Date& date);
 
     std::shared_ptr<plat::Label> useName;

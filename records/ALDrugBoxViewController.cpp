@@ -27,7 +27,10 @@ std::shared_ptr<plat::TableViewCell> ALDrugBoxViewController::entryCell(plat::Ta
 }
 
 void ALDrugBoxViewController::deleteEntry(std::size_t index) {
-    ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugBox(datas.at(index));
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugBox(
+        datas.at(index), [](const std::string& message, bool success) {
+            if (!success) deleteFailed(message);
+        });
     datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -75,6 +75,7 @@ void ALFeedbackViewController::addAllUIResources() {
 }
 
 void ALFeedbackViewController::doFeedbackAction() {
+    if (sending_) return;
     view()->endEditing(true);
     const std::string detail = contentLabel->text();
     const std::string contact = phoneField->text();
@@ -105,10 +106,18 @@ void ALFeedbackViewController::doFeedbackAction() {
     request->releaseVersion = version;
     request->type = "iphone";
 
+    // One send at a time: a second press would send the same feedback twice.
+    sending_ = true;
+    if (auto button = eventButton()) button->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     ALModuleDataHelper::sharedALModuleDataHelper().feedback(
         request, &requestArray, [weak](std::shared_ptr<ResponseDTO> record, bool success) {
             auto strong = weak.lock();
+            if (strong) {
+                auto& screen = static_cast<ALFeedbackViewController&>(*strong);
+                screen.sending_ = false;
+                if (auto button = screen.eventButton()) button->setEnabled(true);
+            }
             if (strong && success) {
                 auto& screen = static_cast<ALFeedbackViewController&>(*strong);
                 screen.contentLabel->setText("");

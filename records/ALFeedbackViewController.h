@@ -25,9 +25,14 @@ class ALFeedbackViewController : public JK_BaseViewController {
 
     void addAllUIResources();
     void initRightButton();
+    // Sends the feedback; the send button takes no further press until the answer is in.
     void doFeedbackAction();
+    bool isSending() const { return sending_; }
 
     double yOffSet = 0;
     std::shared_ptr<ZXTextView> contentLabel;
     std::shared_ptr<plat::TextField> phoneField;
+
+  private:
+    bool sending_ = false;
 };

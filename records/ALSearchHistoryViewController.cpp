@@ -3,7 +3,7 @@
 #include "query/ALDrugDetailViewController.h"
 
 void ALSearchHistoryViewController::loadRows(ListBlock block) {
-    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(std::move(block));
+    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(std::move(block));
 }
 
 void ALSearchHistoryViewController::deleteRow(const std::shared_ptr<ALDrugInfoDTO>& row,

@@ -60,6 +60,7 @@ void ALTipsDetailViewController::isCollected() {
 }
 
 void ALTipsDetailViewController::collectAction() {
+    if (saving_) return;
     auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
     const std::optional<std::string> none;
     auto toast = [](const std::string& message, bool) {
@@ -68,8 +69,21 @@ void ALTipsDetailViewController::collectAction() {
     if (isCollected_) {
         helper.deleteCollectionDataByTitle(dto_ ? dto_->title : none, toast);
     } else {
-        helper.saveCollectionDataByTitle(dto_ ? dto_->title : none, dto_ ? dto_->url : none,
-                                         std::string(kFavouriteType), toast);
+        // The star waits for the write, and shows what the store holds once it is over: a
+        // failed write has been undone, so the star goes back to outlined.
+        saving_ = true;
+        if (naviBtn) naviBtn->setEnabled(false);
+        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        helper.saveCollectionDataByTitle(
+            dto_ ? dto_->title : none, dto_ ? dto_->url : none, std::string(kFavouriteType),
+            [weak, toast](const std::string& message, bool success) {
+                if (auto self = std::static_pointer_cast<ALTipsDetailViewController>(weak.lock())) {
+                    self->saving_ = false;
+                    if (self->naviBtn) self->naviBtn->setEnabled(true);
+                    self->isCollected();
+                }
+                toast(message, success);
+            });
     }
     isCollected();
 }

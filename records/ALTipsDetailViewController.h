@@ -25,6 +25,7 @@ class ALTipsDetailViewController : public JK_BaseViewController {
     void initRightButton();
     // Reads whether the tip is a favourite and shows it on the star.
     void isCollected();
+    // Marks or unmarks the tip; the star takes no further press while a mark is being written.
     void collectAction();
 
     bool collected() const { return isCollected_; }
@@ -33,5 +34,6 @@ class ALTipsDetailViewController : public JK_BaseViewController {
 
   private:
     bool isCollected_ = false;
+    bool saving_ = false;
     std::shared_ptr<ALLittleDataDTO> dto_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ZXHUDAlertUtils.h"
+#include "platform/data/ManagedObjectContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -21,6 +22,17 @@ void RecordListController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
     setTitle(std::string(title()));
     initContentView();
+    // A failed write brings deleted entries back in the store's memory: read it again.
+    rollbackObserver_ = plat::ObserverToken(plat::NotificationCenter::defaultCenter().addObserver(
+        plat::kManagedObjectContextDidRollBackNotification, [this](const plat::Notification&) {
+            initData();
+            applyEditingLayout();
+            tableView->reloadData();
+        }));
+}
+
+void RecordListController::deleteFailed(const std::string& message) {
+    ZXHUDAlertUtils::shareInstance().toggleMessage(message);
 }
 
 void RecordListController::viewWillAppear(bool animated) {

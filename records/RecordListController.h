@@ -1,13 +1,16 @@
 #pragma once
 // What the medicine-box list and the reminder list share: a table of entries and an add row,
 // a selection mode with a delete bar at the bottom, the "编辑"/"完成" action button, deleting
-// the selection after "确定删除？" and deleting one entry by a swipe.
+// the selection after "确定删除？" and deleting one entry by a swipe. A delete the store could
+// not write is undone in the store's memory; the list then reads the store again, so it never
+// shows an entry gone that the file still holds, and says that the delete failed.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/JK_BaseViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "widgets/RColorButton.h"
 
@@ -63,8 +66,13 @@ class RecordListController : public JK_BaseViewController,
     // Puts the list into normal mode without touching the table (initData's part).
     void resetSelectionState();
 
+    // Tells the user that a delete was not written (the list has read the store again).
+    static void deleteFailed(const std::string& message);
+
   private:
     void applyEditingLayout();
     void dressSelection(plat::TableViewCell& cell, bool selected);
     void updateDelButton();
+
+    plat::ObserverToken rollbackObserver_;
 };

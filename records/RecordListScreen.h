@@ -18,10 +18,13 @@
 #include "platform/ui/TableViewCell.h"
 #include "store/ALModuleDataHelper.h"
 #include "widgets/RColorButton.h"
+#include "widgets/ZXListRows.h"
 #include "widgets/ZXTableViewDataSource.h"
 #include "widgets/ZXUIHelper.h"
 
-template <class Row, class Cell>
+// RowList: the rows in hand (a vector of records), or a list object whose rows are read as they
+// are shown (see widgets/ZXListRows.h).
+template <class Row, class Cell, class RowList = std::vector<std::shared_ptr<Row>>>
 class RecordListScreen : public JK_BaseViewController {
   public:
     static constexpr const char* kCellIdentifier = "CONTACT_CELL";
@@ -32,7 +35,6 @@ class RecordListScreen : public JK_BaseViewController {
     static constexpr double kDeleteBarHeight = 40;
     static constexpr plat::Color kDeleteRed = plat::Color::rgb(233, 80, 63);
 
-    using RowList = std::vector<std::shared_ptr<Row>>;
     using ListBlock = std::function<void(RowList list, bool success)>;
 
     void viewDidLoad() override {
@@ -86,12 +88,12 @@ class RecordListScreen : public JK_BaseViewController {
     void updateUI() {
         valideHasData();
         dataSource->setSections({section_});
-        dataSource->setGridData({zxRowList(tableArray)});
+        zx_list_rows::show(*dataSource, tableArray);
         tableView->reloadData();
         cellSelected(nullptr);
     }
 
-    void valideHasData() { addEmptyView(tableArray.empty()); }
+    void valideHasData() { addEmptyView(zx_list_rows::isEmpty(tableArray)); }
 
     void addEmptyView(bool show) {
         if (naviBtn) naviBtn->setHidden(show);
@@ -136,7 +138,7 @@ class RecordListScreen : public JK_BaseViewController {
         }
         tableView->reloadData();
         bool any = false;
-        for (const auto& r : tableArray)
+        for (const auto& r : zx_list_rows::markableRows(tableArray))
             if (r && r->isSelected && *r->isSelected == "1") any = true;
         delteBtn->setEnabled(any);
     }
@@ -145,7 +147,8 @@ class RecordListScreen : public JK_BaseViewController {
     void deleteBtnAction() {
         bool kept = false;
         bool asked = false;
-        const RowList rows = tableArray;
+        // A copy: each deletion may read the list again.
+        const auto rows = zx_list_rows::markableRows(tableArray);
         for (const auto& r : rows) {
             if (!r || !r->isSelected || *r->isSelected != "1") continue;
             asked = true;

@@ -1,18 +1,31 @@
 #pragma once
 // The reminder notifications: one daily notification per reminder time, found again by the
 // occurrence identifier it carries under "drugAlertId".
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/JK_AppDelegate.h"
+#include "platform/foundation/Date.h"
+#include "util/TextSplit.h"
+
 namespace reminder_notifications {
 
-inline constexpr const char* kAlertIdKey = "drugAlertId";
-inline constexpr const char* kEndDateKey = "drugAlertEndDate";
+inline constexpr const char* kAlertIdKey = JK_AppDelegate::kDrugAlertIdKey;
+inline constexpr const char* kEndDateKey = JK_AppDelegate::kDrugAlertEndDateKey;
 
 // Cancels the first scheduled notification whose "drugAlertId" is the identifier; false when
 // none carries it.
 bool removeAlertNotification(const std::string& alertId);
 // The text split at ","; an empty text gives no parts.
-std::vector<std::string> split(const std::string& text, char separator = ',');
+using text_split::split;
+
+// When a daily time "HH:mm" of a reminder running from startDay to endDay (both included) comes
+// next: the first such moment at or after `now`, in the device's time zone. Nothing once the
+// end day is over, or for a time that is not "HH:mm". A time that happens twice on the night
+// the clocks go back is its first moment; a day whose night skips the time is passed over (a
+// daily repeat keeps the wall-clock time of its first moment, so it cannot start at the jump).
+std::optional<plat::Date> nextOccurrence(const plat::Date& startDay, const plat::Date& endDay,
+                                         const std::string& time, const plat::Date& now);
 
 }  // namespace reminder_notifications

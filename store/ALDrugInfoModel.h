@@ -1,6 +1,8 @@
 #pragma once
 // One query-history row of the record store; rows are found by code. queryDate is the query
-// time as text: seconds since 1 January 2001 written with "%f".
+// time as text: seconds since 1 January 2001 written with "%f". queryTime holds the same time
+// as a date (absent when the text is not a number), kept in step by setQueryDate, so that the
+// history can be read newest first through the file's index on it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +36,14 @@ class ALDrugInfoModel : public plat::ManagedObject {
     std::optional<std::string> queryInfo() const { return stringForKey("queryInfo"); }
     void setQueryInfo(std::optional<std::string> v) { setStringForKey("queryInfo", std::move(v)); }
     std::optional<std::string> queryDate() const { return stringForKey("queryDate"); }
-    void setQueryDate(std::optional<std::string> v) { setStringForKey("queryDate", std::move(v)); }
+    void setQueryDate(std::optional<std::string> v) {
+        setDateForKey("queryTime", timeOfQueryDate(v));
+        setStringForKey("queryDate", std::move(v));
+    }
+    std::optional<plat::Date> queryTime() const { return dateForKey("queryTime"); }
+
+    // The time a queryDate text stands for; nothing when the text is not a finite number.
+    static std::optional<plat::Date> timeOfQueryDate(const std::optional<std::string>& text);
 
     // The row's items, in no particular order; deleting the row deletes them.
     std::vector<std::shared_ptr<DrugInfoItemModel>> items() {

@@ -2,29 +2,25 @@
 // history in the record store. All of it runs on the main thread, on the default context.
 #include "store/ALModuleDataHelper.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-
 #include "net/ALDrugInfoDTO.h"
 #include "net/ALLittleDataDTO.h"
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/Log.h"
 #include "platform/data/ManagedObjectContext.h"
-#include "platform/foundation/Calendar.h"
 #include "store/ALCollectionData.h"
 #include "store/ALDrugAlertModel.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALDrugInfoModel.h"
 #include "store/DrugInfoItemModel.h"
+#include "store/HistoryCache.h"
 #include "store/StoreEntities.h"
-#include "util/RUtiles.h"
 
 namespace {
 
 // Texts shown to the user.
 const char* const kSaved = "保存成功";
 const char* const kSaveFailed = "保存失败";
+const char* const kDeleteFailed = "删除失败";
 const char* const kCollected = "已经收藏";
 const char* const kNotCollected = "未收藏";
 const char* const kCollectSucceeded = "收藏成功";
@@ -42,57 +38,18 @@ void answer(const ALModuleDataHelper::MessageBlock& block, const std::string& me
 }
 
 // Answers an asynchronous save once it has completed: the success text when the file was
-// written (or there was nothing to write), the failure text when writing failed.
-void saveThenAnswer(ALModuleDataHelper::MessageBlock block, std::string successText) {
-    context()->saveWithCompletion([block = std::move(block), successText = std::move(successText)](
-                                      bool success, const std::string& error) {
-        const bool failed = !success && !error.empty();
-        answer(block, failed ? kSaveFailed : successText, !failed);
-    });
+// written (or there was nothing to write), the failure text when writing failed. A failed write
+// has been undone in memory by then.
+void saveThenAnswer(ALModuleDataHelper::MessageBlock block, std::string successText,
+                    std::string failureText = kSaveFailed) {
+    context()->saveWithCompletion(
+        [block = std::move(block), successText = std::move(successText),
+         failureText = std::move(failureText)](bool success, const std::string& error) {
+            const bool failed = !success && !error.empty();
+            if (failed) plat::log::error("Record store: not saved: " + error);
+            answer(block, failed ? failureText : successText, !failed);
+        });
 }
-
-void saveInBackground() {
-    context()->saveWithCompletion([](bool success, const std::string& error) {
-        if (!success && !error.empty())
-            plat::log::error("Record store: delete not saved: " + error);
-    });
-}
-
-// The stored query time ("%f" seconds since 2001) as a number; nothing when it is not one.
-std::optional<double> queryTime(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return std::nullopt;
-    double value = 0;
-    const char* begin = text->data();
-    const char* end = begin + text->size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// The day text of a stored time in the device's time zone. A history holds many queries of the
-// same day, and the list is read newest first, so the bounds of the last day found are kept
-// and each day is written once.
-class DayTexts {
-  public:
-    std::string dayOf(double secondsSince2001) {
-        const plat::Date date = plat::Date::fromSince2001(secondsSince2001);
-        if (!(date >= start_ && date < end_)) {
-            start_ = calendar_.startOfDay(date);
-            end_ = calendar_.addingDays(start_, 1);
-            text_ = RUtiles::stringFromDateWithFormat(date, "yyyy-MM-dd");
-            if (!(date >= start_ && date < end_)) {
-                // Bounds the calendar could not give; write this one on its own.
-                end_ = start_;
-            }
-        }
-        return text_;
-    }
-
-  private:
-    plat::Calendar calendar_;
-    plat::Date start_, end_;
-    std::string text_;
-};
 
 }  // namespace
 
@@ -101,9 +58,11 @@ ALModuleDataHelper& ALModuleDataHelper::sharedALModuleDataHelper() {
     return helper;
 }
 
-ALModuleDataHelper::ALModuleDataHelper() {
+ALModuleDataHelper::ALModuleDataHelper() : history_(std::make_unique<HistoryCache>()) {
     registerStoreEntities();
 }
+
+ALModuleDataHelper::~ALModuleDataHelper() = default;
 
 // ---- Medicine box ----
 
@@ -136,10 +95,11 @@ std::vector<std::shared_ptr<ALDrugBoxModel>> ALModuleDataHelper::queryAllDrugBox
     return context()->findAll<ALDrugBoxModel>();
 }
 
-void ALModuleDataHelper::deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model) {
+void ALModuleDataHelper::deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model,
+                                       MessageBlock block) {
     if (!model) return;
     model->deleteEntity();
-    saveInBackground();
+    saveThenAnswer(std::move(block), "", kDeleteFailed);
 }
 
 // ---- Medication reminders ----
@@ -153,10 +113,19 @@ std::vector<std::shared_ptr<ALDrugAlertModel>> ALModuleDataHelper::queryAllDrugA
     return context()->findAll<ALDrugAlertModel>();
 }
 
-void ALModuleDataHelper::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model) {
+std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>>
+ALModuleDataHelper::readAllDrugAlert() {
+    auto ctx = context();
+    auto all = ctx->findAll<ALDrugAlertModel>();
+    if (ctx->lastFindFailed()) return std::nullopt;
+    return all;
+}
+
+void ALModuleDataHelper::deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model,
+                                         MessageBlock block) {
     if (!model) return;
     model->deleteEntity();
-    saveInBackground();
+    saveThenAnswer(std::move(block), "", kDeleteFailed);
 }
 
 void ALModuleDataHelper::deleteDrugAlertArray(
@@ -164,7 +133,7 @@ void ALModuleDataHelper::deleteDrugAlertArray(
     for (const auto& model : models) {
         if (model) model->deleteEntity();
     }
-    saveInBackground();
+    saveThenAnswer({}, "", kDeleteFailed);
 }
 
 // ---- Favourites ----
@@ -216,7 +185,8 @@ void ALModuleDataHelper::getCollectionData(std::shared_ptr<void>, CollectionList
         auto record = std::make_shared<ALLittleDataDTO>();
         record->title = favourite->title();
         record->url = favourite->url();
-        record->isSelected = "0";
+        // Unmarked; assigned from a literal, g++ 12 warns (falsely) of overlapping copies.
+        record->isSelected.emplace(1, '0');
         list.push_back(std::move(record));
     }
     if (block) block(std::move(list), true);
@@ -231,10 +201,13 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
         return;
     }
     auto ctx = context();
+    const bool current = history_->isCurrent(*ctx);
     // The older row of this code goes in the same write as the new one, so a failed write
     // leaves the history as it was.
+    std::optional<std::int64_t> removed;
     if (auto older =
             ctx->findFirstByAttribute<ALDrugInfoModel>("code", plat::attributeValue(info->code))) {
+        removed = older->objectID();
         older->deleteEntity();
     }
     auto row = ctx->create<ALDrugInfoModel>();
@@ -259,58 +232,27 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
             row->addItemsObject(stored);
         }
     }
+    // The kept order follows at once: lists made from now on are read after this write. Should
+    // the write fail, the context counts that as a change and the order is read again.
+    if (current)
+        history_->recordChange(*ctx, HistoryOrder::Key{row->objectID(), row->queryTime()}, removed);
     saveThenAnswer(std::move(block), "");
 }
 
 void ALModuleDataHelper::getSearchHistoryList(HistoryListBlock block) {
     auto ctx = context();
-    auto rows = ctx->findAll<ALDrugInfoModel>();
-    ctx->prefetchRelationship(rows, "items");
-    // Newest first by the time the text stands for, so the order holds for times of any
-    // number of digits; rows without a readable time come last.
-    struct Entry {
-        std::shared_ptr<ALDrugInfoModel> row;
-        std::optional<double> time;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
-    for (auto& row : rows) entries.push_back({row, queryTime(row->queryDate())});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
-        if (a.time && *a.time != *b.time) return *a.time > *b.time;
-        return a.row->objectID() > b.row->objectID();
-    });
-
-    DayTexts days;
-    std::vector<std::shared_ptr<ALDrugInfoDTO>> list;
-    list.reserve(entries.size());
-    for (const auto& entry : entries) {
-        const auto& row = entry.row;
-        auto record = std::make_shared<ALDrugInfoDTO>();
-        record->retCode = 0;
-        record->code = row->code();
-        record->prodName = row->prodName();
-        record->produceEntName = row->produceEntName();
-        record->prodImgUrl = row->prodImgUrl();
-        record->queryInfo = row->queryInfo();
-        if (entry.time) record->queryDate = days.dayOf(*entry.time);
-        record->isSelected = "0";
-        std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
-        const auto& members = row->relatedObjects("items");
-        items.reserve(members.size());
-        for (const auto& member : members) {
-            const auto* stored = dynamic_cast<const DrugInfoItemModel*>(member.get());
-            if (!stored) continue;
-            auto item = std::make_shared<DrugInfoItemDTO>();
-            item->itemId = stored->itemId();
-            item->name = stored->name();
-            item->value = stored->value();
-            item->showType = stored->showType();
-            items.push_back(std::move(item));
-        }
-        record->items = std::move(items);
-        list.push_back(std::move(record));
+    ALHistoryList::Records list;
+    if (ctx->hasUnsavedChanges(DrugInfoItemModel::kEntityName)) {
+        // Items not handed to a save yet are only in the context.
+        list = HistoryCache::recordsFromObjects(*ctx);
+    } else {
+        list = history_->list(ctx)->allWithItems();
     }
+    if (block) block(std::move(list), true);
+}
+
+void ALModuleDataHelper::getSearchHistoryRows(HistoryRowsBlock block) {
+    auto list = history_->list(context());
     if (block) block(std::move(list), true);
 }
 
@@ -322,11 +264,14 @@ void ALModuleDataHelper::deleteHistoryByCode(const std::optional<std::string>& c
         answer(block, kNotRecorded, true);
         return;
     }
+    const bool current = history_->isCurrent(*ctx);
+    const std::int64_t removed = row->objectID();
     row->deleteEntity();
     auto result = ctx->saveAndWait();
     if (result.failed()) {
         answer(block, kSaveFailed, false);
         return;
     }
+    if (current) history_->recordChange(*ctx, std::nullopt, removed);
     answer(block, kHistoryDeleted, true);
 }

@@ -17,6 +17,8 @@ class ALDrugAlertModel;
 class ALDrugBoxModel;
 class ALDrugInfoDTO;
 class ALFeedbackRequestDTO;
+class ALHistoryList;
+class HistoryCache;
 class ALLittleDataDTO;
 class CodeQueryRequestDTO;
 class ResponseDTO;
@@ -24,13 +26,14 @@ class UpdateInfoRequestDTO;
 class UpdateInfoResponseDTO;
 
 class ALModuleDataHelper {
-public:
+  public:
     // A user-facing message text and whether the operation succeeded.
     using MessageBlock = std::function<void(const std::string& message, bool success)>;
     using CollectionListBlock =
         std::function<void(std::vector<std::shared_ptr<ALLittleDataDTO>> list, bool success)>;
     using HistoryListBlock =
         std::function<void(std::vector<std::shared_ptr<ALDrugInfoDTO>> list, bool success)>;
+    using HistoryRowsBlock = std::function<void(std::shared_ptr<ALHistoryList> list, bool success)>;
 
     static ALModuleDataHelper& sharedALModuleDataHelper();
 
@@ -51,13 +54,19 @@ public:
     // "保存成功"/YES once written, or "保存失败"/NO when the write failed.
     void addDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block);
     std::vector<std::shared_ptr<ALDrugBoxModel>> queryAllDrugBox();
-    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model);
+    // Deletes the entry and writes the store. The block, when given, hears "" and YES once
+    // written, or "删除失败" and NO when the write failed (the entry is then back in memory).
+    void deleteDrugBox(const std::shared_ptr<ALDrugBoxModel>& model, MessageBlock block = {});
 
     // ---- Medication reminders ----
 
     void addDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block);
     std::vector<std::shared_ptr<ALDrugAlertModel>> queryAllDrugAlert();
-    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model);
+    // The same, or nothing when the store cannot be read (not open, damaged): an empty list
+    // then says nothing about what is stored.
+    std::optional<std::vector<std::shared_ptr<ALDrugAlertModel>>> readAllDrugAlert();
+    // As deleteDrugBox.
+    void deleteDrugAlert(const std::shared_ptr<ALDrugAlertModel>& model, MessageBlock block = {});
     void deleteDrugAlertArray(const std::vector<std::shared_ptr<ALDrugAlertModel>>& models);
 
     // ---- Favourites (found by title) ----
@@ -74,8 +83,13 @@ public:
 
     // Replaces the row of the answer's code (if any) with a new row, in one write.
     void saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO>& info, MessageBlock block);
-    // Every row, newest first, as ALDrugInfoDTO records whose queryDate is the day "yyyy-MM-dd".
+    // Every row, newest first, as ALDrugInfoDTO records whose queryDate is the day "yyyy-MM-dd",
+    // each with its items. Reads the whole history: screens use getSearchHistoryRows.
     void getSearchHistoryList(HistoryListBlock block);
+    // The same rows as a list whose rows are read from the store as they are shown (without
+    // their items, which ALHistoryList::itemsAt reads), so a history of any length appears at
+    // once. Answers before returning.
+    void getSearchHistoryRows(HistoryRowsBlock block);
     void deleteHistoryByCode(const std::optional<std::string>& code, MessageBlock block);
 
     // ---- Server requests (ALModuleDataHelperNet.cpp) ----
@@ -89,6 +103,11 @@ public:
     void getHomeData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
     void getMoreTipsData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
 
-private:
+  private:
     ALModuleDataHelper();
+    ~ALModuleDataHelper();
+
+    // The query history's order, kept between calls and changed by the saves and deletes
+    // above (HistoryCache says how it stays in step with the store).
+    std::unique_ptr<HistoryCache> history_;
 };

@@ -11,9 +11,11 @@ class TLHelper {
     // Runs getDeviceId() once. Holds no state: a second TLHelper reads the same keychain.
     TLHelper();
 
-    // 32 upper-case hexadecimal digits. Reads the keychain item on every call; makes, stores and
-    // returns a new identifier when the item is missing or empty (a failed write is not
-    // reported: the next call makes another).
+    // 32 upper-case hexadecimal digits: the keychain item's, as it is at every call. Makes,
+    // stores and returns a new identifier when the item is missing or empty (a failed write is
+    // not reported: the next call makes another). The keychain file is read again only when it
+    // has changed since it was last read or written; otherwise its status tells it holds the
+    // same identifier.
     std::string getDeviceId();
 
     // "<CFBundleShortVersionString> DEVICE_TOKEN:<analytics key>", built anew each call.

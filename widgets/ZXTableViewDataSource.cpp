@@ -29,11 +29,21 @@ ZXTableViewDataSource::~ZXTableViewDataSource() {
 // The screens always hand over at least one row list per section; should one be missing, or
 // shorter than the table believes, the row simply is not there: the grid is never read past its
 // end.
-const ZXRowItem* ZXTableViewDataSource::itemAt(const IndexPath& p) const {
-    if (p.section < 0 || p.section >= std::int64_t(gridData_.size())) return nullptr;
+std::optional<ZXRowItem> ZXTableViewDataSource::itemAt(const IndexPath& p) const {
+    if (p.row < 0) return std::nullopt;
+    if (const ZXRowProvider* provider = providerAt(p.section)) {
+        if (std::size_t(p.row) >= provider->rowCount()) return std::nullopt;
+        return provider->rowItem(std::size_t(p.row));
+    }
+    if (p.section < 0 || p.section >= std::int64_t(gridData_.size())) return std::nullopt;
     const auto& rows = gridData_[std::size_t(p.section)];
-    if (!rows || p.row < 0 || p.row >= std::int64_t(rows->size())) return nullptr;
-    return &(*rows)[std::size_t(p.row)];
+    if (!rows || p.row >= std::int64_t(rows->size())) return std::nullopt;
+    return (*rows)[std::size_t(p.row)];
+}
+
+const ZXRowProvider* ZXTableViewDataSource::providerAt(std::int64_t section) const {
+    if (section < 0 || section >= std::int64_t(rowProviders_.size())) return nullptr;
+    return rowProviders_[std::size_t(section)].get();
 }
 
 ZXSectionDictionary ZXTableViewDataSource::sectionAt(std::int64_t section) const {
@@ -46,6 +56,9 @@ std::int64_t ZXTableViewDataSource::numberOfSections(TableView&) {
 }
 
 std::int64_t ZXTableViewDataSource::numberOfRows(TableView&, std::int64_t section) {
+    if (const ZXRowProvider* provider = providerAt(section)) {
+        return std::int64_t(provider->rowCount());
+    }
     if (section < 0 || section >= std::int64_t(gridData_.size())) return 0;
     const auto& rows = gridData_[std::size_t(section)];
     return rows ? std::int64_t(rows->size()) : 0;
@@ -53,7 +66,7 @@ std::int64_t ZXTableViewDataSource::numberOfRows(TableView&, std::int64_t sectio
 
 std::shared_ptr<plat::TableViewCell> ZXTableViewDataSource::cellForRow(TableView& table,
                                                                        const IndexPath& p) {
-    const ZXRowItem* item = itemAt(p);
+    const auto item = itemAt(p);
     if (cellBlock_ && item) return cellBlock_(*item, sectionAt(p.section), table);
     auto cell = table.dequeueReusableCell(kDefaultCellIdentifier);
     if (!cell) {
@@ -72,11 +85,8 @@ void ZXTableViewDataSource::commitEditingStyle(TableView&, plat::TableViewCellEd
                                                const IndexPath& p) {
     if (style != plat::TableViewCellEditingStyle::Delete) return;
     // The screen deletes the record and reloads; the row stays until it does.
-    const ZXRowItem* item = itemAt(p);
-    if (itemDeleteBlock_ && item) {
-        const ZXRowItem keep = *item;  // the callback may replace the grid
-        itemDeleteBlock_(keep);
-    }
+    const auto item = itemAt(p);  // a copy: the callback may replace the grid
+    if (itemDeleteBlock_ && item) itemDeleteBlock_(*item);
 }
 
 double ZXTableViewDataSource::heightForRow(TableView&, const IndexPath&) {
@@ -105,11 +115,8 @@ std::shared_ptr<plat::View> ZXTableViewDataSource::viewForFooter(TableView& tabl
 
 void ZXTableViewDataSource::didSelectRow(TableView&, const IndexPath& p) {
     // The row stays selected: the screens decide what a tap leaves behind.
-    const ZXRowItem* item = itemAt(p);
-    if (itemSelectedBlock_ && item) {
-        const ZXRowItem keep = *item;
-        itemSelectedBlock_(keep);
-    }
+    const auto item = itemAt(p);
+    if (itemSelectedBlock_ && item) itemSelectedBlock_(*item);
 }
 
 plat::TableViewCellEditingStyle ZXTableViewDataSource::editingStyle(TableView&, const IndexPath&) {

@@ -22,6 +22,17 @@ using ZXRowList = std::shared_ptr<std::vector<ZXRowItem>>;
 // A section dictionary, passed to the callbacks by identity.
 using ZXSectionDictionary = std::shared_ptr<nlohmann::json>;
 
+// The rows of one section counted at once and made when the table asks for one, for lists too
+// long to wrap row by row (a history of 100,000 queries).
+class ZXRowProvider {
+  public:
+    virtual ~ZXRowProvider() = default;
+    virtual std::size_t rowCount() const = 0;
+    // The item of a row below rowCount().
+    virtual ZXRowItem rowItem(std::size_t row) const = 0;
+};
+using ZXRowSource = std::shared_ptr<const ZXRowProvider>;
+
 // The creation dictionary. Both keys may be absent.
 struct ZXTableItemData {
     static constexpr const char* kGridDataKey = "GRID_DATA";
@@ -78,6 +89,12 @@ class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::Tab
     void setSections(std::vector<ZXSectionDictionary> sections) { sections_ = std::move(sections); }
     const std::vector<ZXRowList>& gridData() const { return gridData_; }
     void setGridData(std::vector<ZXRowList> gridData) { gridData_ = std::move(gridData); }
+    // Row providers by section: a section with a provider takes its rows from it instead of
+    // from gridData (a null element, or none: from gridData). Stored like gridData.
+    const std::vector<ZXRowSource>& rowProviders() const { return rowProviders_; }
+    void setRowProviders(std::vector<ZXRowSource> providers) {
+        rowProviders_ = std::move(providers);
+    }
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }
     void setTableView(std::shared_ptr<plat::TableView> tableView) {
         tableView_ = std::move(tableView);
@@ -116,7 +133,9 @@ class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::Tab
 
   private:
     // The row item at the path, or nothing when the grid has no such row.
-    const ZXRowItem* itemAt(const plat::IndexPath& indexPath) const;
+    std::optional<ZXRowItem> itemAt(const plat::IndexPath& indexPath) const;
+    // The section's provider, or null when its rows come from gridData.
+    const ZXRowProvider* providerAt(std::int64_t section) const;
     // The section dictionary, or null past the end of the sections.
     ZXSectionDictionary sectionAt(std::int64_t section) const;
 
@@ -124,6 +143,7 @@ class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::Tab
     ItemBlock itemDeleteBlock_;
     std::vector<ZXSectionDictionary> sections_;
     std::vector<ZXRowList> gridData_;
+    std::vector<ZXRowSource> rowProviders_;
     std::shared_ptr<plat::TableView> tableView_;
     ZXTableItemData itemData_;
     bool canEditRow_ = false;

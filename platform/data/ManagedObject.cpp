@@ -27,6 +27,7 @@ void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
     }
     ColumnValue column = toColumn(std::move(value));
     if (columns_[index] == column) return;
+    willChange();
     columns_[index] = std::move(column);
     changed();
 }
@@ -127,6 +128,10 @@ void ManagedObject::setObjectForRelationship(std::string_view key,
 
 void ManagedObject::deleteEntity() {
     if (auto context = context_.lock()) context->deleteObject(shared_from_this());
+}
+
+void ManagedObject::willChange() {
+    if (auto context = context_.lock()) context->objectWillChange(*this);
 }
 
 void ManagedObject::changed() {

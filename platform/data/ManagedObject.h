@@ -64,6 +64,8 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   private:
     friend class ManagedObjectContext;
 
+    // Before a change: lets the context keep the values a failed save must put back.
+    void willChange();
     void changed();
     // Column c of the object's row (-1: its key).
     ColumnValue columnValue(int column) const;
@@ -87,6 +89,14 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     std::uint64_t changeCount_ = 0;
     std::uint64_t queuedCount_ = 0;
     std::uint64_t storedCount_ = 0;
+    // The row as the file holds it, kept from the first change that is not yet written until
+    // the file catches up: what a failed save puts back. Never set on an object that was not
+    // written yet.
+    std::optional<std::vector<ColumnValue>> written_;
+    // The rows that saves still in flight are writing, by the change count each queued; kept
+    // only when the object changes again before such a save ends (the file then holds these
+    // values if it succeeds).
+    std::vector<std::pair<std::uint64_t, std::vector<ColumnValue>>> inFlight_;
 };
 
 }  // namespace plat

@@ -121,8 +121,17 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(
     return object;
 }
 
+void ManagedObjectContext::objectWillChange(ManagedObject& object) {
+    if (object.queuedCount_ > object.storedCount_ && object.changeCount_ == object.queuedCount_) {
+        // A save is writing exactly these values: they are the file's should it succeed.
+        object.inFlight_.emplace_back(object.queuedCount_, object.columns_);
+    }
+    if (!object.inserted_ && !object.written_) object.written_ = object.columns_;
+}
+
 void ManagedObjectContext::objectChanged(ManagedObject& object) {
     checkThread();
+    bumpGeneration(*object.entity_);
     ++object.changeCount_;
     unsynced_[&object] = object.shared_from_this();
 }
@@ -149,6 +158,7 @@ void ManagedObjectContext::setToOne(ManagedObject& object, const RelationshipDes
             }
         }
     }
+    objectWillChange(object);
     object.setToOneKey(relation.slot, targetId);
     objectChanged(object);
 }
@@ -164,6 +174,7 @@ void ManagedObjectContext::loadToMany(ManagedObject& object,
 void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
     checkThread();
     if (!object || object->deleted_ || object->context_.lock().get() != this) return;
+    objectWillChange(*object);
     // Marked first, so a cycle of cascades ends here.
     object->deleted_ = true;
     const EntityDescription& entity = *object->entity_;
@@ -222,7 +233,8 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     checkThread();
     std::vector<std::shared_ptr<ManagedObject>> found;
     EntityCache& cache = registry_[&entity];
-    if (cache.complete || !store_) {
+    lastFindFailed_ = !store_;
+    if (!store_ || (cache.complete && !answeredByFileIndex(entity, conditions))) {
         // Everything of this entity is here already (or there is no file to read).
         found.reserve(cache.objects.size());
         for (const auto& [id, object] : cache.objects) {
@@ -238,6 +250,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     if (store_) {
         std::vector<RecordStore::Row> rows;
         auto read = store_->fetch(entity, conditions, &rows);
+        lastFindFailed_ = !read.ok;
         if (read.ok && conditions.empty()) cache.complete = true;
         found.reserve(rows.size());
         for (auto& row : rows) {
@@ -264,6 +277,19 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
               [](const auto& a, const auto& b) { return a->id_ < b->id_; });
     found.insert(found.end(), pending.begin(), pending.end());
     return found;
+}
+
+bool ManagedObjectContext::answeredByFileIndex(const EntityDescription& entity,
+                                               const std::vector<Condition>& conditions) const {
+    // A walk of everything loaded costs a comparison per object; the file's index finds the
+    // few that match. Unsaved changes are laid over what the file answers, as for any find.
+    for (const auto& condition : conditions) {
+        if (condition.ids || condition.notNull) continue;
+        if (condition.column < 0) return true;
+        if (condition.column >= static_cast<int>(entity.attributes.size())) return true;
+        if (entity.attributes[condition.column].indexed) return true;
+    }
+    return false;
 }
 
 bool ManagedObjectContext::conditionsFor(const EntityDescription& entity,
@@ -406,23 +432,46 @@ ManagedObjectContext::Batch ManagedObjectContext::collectChanges() {
 }
 
 void ManagedObjectContext::finishSave(const Batch& batch, bool ok) {
+    std::vector<RelatedList> stale;
+    bool undone = false;
     for (const auto& [object, count] : batch.objects) {
+        auto& inFlight = object->inFlight_;
+        auto written = std::find_if(inFlight.begin(), inFlight.end(),
+                                    [count = count](const auto& e) { return e.first == count; });
+        std::optional<std::vector<ColumnValue>> writtenNow;
+        if (written != inFlight.end()) writtenNow = std::move(written->second);
+        std::erase_if(inFlight, [count = count](const auto& e) { return e.first <= count; });
         if (ok) {
             object->storedCount_ = std::max(object->storedCount_, count);
             object->inserted_ = false;
             if (object->storedCount_ >= object->changeCount_) {
+                object->written_.reset();
+                object->inFlight_.clear();
                 unsynced_.erase(object.get());
                 if (object->deleted_) {
                     auto byEntity = registry_.find(object->entity_);
                     if (byEntity != registry_.end()) byEntity->second.objects.erase(object->id_);
                 }
+            } else if (writtenNow) {
+                // Changed again meanwhile: the file now holds what this save wrote.
+                object->written_ = std::move(writtenNow);
             }
         } else if (object->queuedCount_ == count) {
-            // Not written: the next save writes it again.
-            object->queuedCount_ = object->storedCount_;
-            if (object->inserted_) object->insertQueued_ = false;
+            // Whatever happens to it now, what was derived from its entity no longer holds.
+            bumpGeneration(*object->entity_);
+            if (object->changeCount_ == count) {
+                undone = true;
+                rollBack(*object, &stale);
+            } else {
+                // Changed again since this save began: those changes go with a later save,
+                // which writes this one's part again.
+                object->queuedCount_ = object->storedCount_;
+                if (object->inserted_) object->insertQueued_ = false;
+            }
         }
+        // Otherwise a later save has taken the object up since; its outcome decides.
     }
+    if (undone) didRollBack(stale);
 }
 
 void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {

@@ -6,13 +6,21 @@
 // main run loop.
 //
 // Objects get their key when created, so a save can be written without waiting for the main
-// thread, and an object never changes identity. A failed write leaves the changes pending: the
-// next save writes them again.
+// thread, and an object never changes identity.
+//
+// A save is all or nothing, in memory too: when the write fails, the changes it carried are
+// undone before its completion runs. Objects it would have created leave the context (they
+// read as deleted and belong to no context), objects it would have deleted come back, and
+// changed objects get the values the file holds again; so every find, and every list built on
+// one, matches the file. Changes made after the save began are left to the saves that carry
+// them. Undoing posts kManagedObjectContextDidRollBackNotification (object: the context) on the
+// main thread, before the completion, so anything that keeps records of its own can re-read.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +32,10 @@
 #include "platform/data/RecordStore.h"
 
 namespace plat {
+
+// Posted after a failed save has undone its changes in memory (object: the context).
+inline constexpr const char* kManagedObjectContextDidRollBackNotification =
+    "ManagedObjectContextDidRollBackNotification";
 
 // Which C++ class stands for an entity. Entity classes are registered explicitly (the app's
 // registration function, or the typed finders below on first use); an entity without a class
@@ -92,6 +104,15 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
                                                                 bool ascending,
                                                                 const Predicate& predicate = {});
 
+    // An equality on an indexed attribute (or a to-one relation) is answered through the file's
+    // index with the context's unsaved changes laid over it, also once the whole entity has been
+    // read, so finding one object among many costs one indexed read, not a walk of them all.
+
+    // Whether the last find could not read the file (no store, or a read error such as a
+    // damaged table): its answer then holds only what the context had in memory. Tells an empty
+    // list from an unreadable one.
+    bool lastFindFailed() const { return lastFindFailed_; }
+
     // Reads a to-many relation of many objects at once (one read instead of one per object).
     void prefetchRelationship(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                               const std::string& key);
@@ -137,6 +158,57 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
         return cast<T>(findAllSortedBy(T::kEntityName, key, ascending, predicate));
     }
 
+    // ---- Reading many rows without making objects ----
+    //
+    // For lists of any length: these read values straight from the file, after every save
+    // queued so far, and keep nothing in the context. They see every change handed to a save,
+    // but not the changes made since (hasUnsavedChanges says whether there are any); without a
+    // file they answer nothing.
+
+    // One row read: the object's key and the values asked for, in the order asked, as the file
+    // holds them (absent, a text, or a date as seconds since 1970: toAttribute makes it a Date),
+    // so that a long list is handed over without being copied value by value.
+    struct ValueRow {
+        std::int64_t objectID = 0;
+        std::int64_t ownerID = 0;  // fetchRelatedValues: the key of the object it belongs to
+        std::vector<ColumnValue> values;
+    };
+    struct ValueRequest {
+        std::vector<std::string> keys;        // attributes to read
+        Predicate predicate;                  // equalities every row meets
+        std::vector<std::int64_t> objectIDs;  // when not empty: only these objects
+        // Order: by this attribute, then by key, both ascending or both descending, so a
+        // descending order is exactly the reverse of the ascending one. Absent values come
+        // first ascending (as in findAllSortedBy) and last descending. Empty: no order.
+        std::string sortKey;
+        bool ascending = true;
+        // Keyset paging: only the rows after the one with this sortKey value and this key.
+        std::optional<std::pair<AttributeValue, std::int64_t>> after;
+        std::size_t limit = 0;  // 0: every row
+    };
+    // nullopt when the entity or a key is unknown, there is no file, or the file cannot be read.
+    std::optional<std::vector<ValueRow>> fetchValues(const std::string& entityName,
+                                                     const ValueRequest& request);
+    // The members of a to-many relation of many objects: their keys, their owners' keys and the
+    // values of `keys`, in no particular order.
+    std::optional<std::vector<ValueRow>> fetchRelatedValues(
+        const std::string& entityName, const std::string& relationshipKey,
+        const std::vector<std::int64_t>& ownerIDs, const std::vector<std::string>& keys);
+    // How many objects of the entity meet the predicate.
+    std::optional<std::int64_t> countForEntity(const std::string& entityName,
+                                               const Predicate& predicate = {});
+    // Sets one attribute of many stored objects in one write, straight to the file (after the
+    // queued saves) and into the objects the context holds, without marking anything changed.
+    // Keys the file does not hold are skipped.
+    SaveResult updateValues(const std::string& entityName, const std::string& key,
+                            const std::vector<std::pair<std::int64_t, AttributeValue>>& values);
+    // Whether objects of the entity have changes that no save has taken yet.
+    bool hasUnsavedChanges(const std::string& entityName) const;
+    // Counts every change of the entity's objects seen by this context: made by the app,
+    // undone by a failed save or written by updateValues. Callers that keep something derived
+    // from the entity compare it to know whether that still holds.
+    std::uint64_t changeGeneration(const std::string& entityName) const;
+
     // ---- Save ----
 
     bool hasChanges() const;
@@ -151,6 +223,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
 
     // Objects the context holds with changes not yet in the file (tests, diagnostics).
     std::size_t pendingObjectCount() const { return unsynced_.size(); }
+    // How many failed saves have been undone in memory (tests, diagnostics).
+    std::uint64_t rollbackCount() const { return rollbacks_; }
 
   private:
     ManagedObjectContext() = default;
@@ -190,10 +264,28 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void setToOne(ManagedObject& object, const RelationshipDescription& relation,
                   std::int64_t targetId);
     std::shared_ptr<ManagedObject> registered(const EntityDescription& entity, std::int64_t id);
+    void objectWillChange(ManagedObject& object);
     void objectChanged(ManagedObject& object);
     Batch collectChanges();
     void finishSave(const Batch& batch, bool ok);
+    // A to-many list of one object, which a rollback may have made stale.
+    struct RelatedList {
+        const EntityDescription* owner;
+        std::int64_t ownerId;
+        int slot;
+    };
+    // Puts one object back as the file holds it, noting the lists it may have been in
+    // (ManagedObjectContextRollback.cpp).
+    void rollBack(ManagedObject& object, std::vector<RelatedList>* stale);
+    // After objects were put back: those lists are read again, observers hear of it.
+    void didRollBack(const std::vector<RelatedList>& stale);
     void checkThread() const;
+    // The entity of a read of many rows; nullptr when unknown (logged) or there is no file.
+    const EntityDescription* entityForValueRead(const std::string& entityName) const;
+    // Whether a find with these conditions reads the file even when the entity is all loaded.
+    bool answeredByFileIndex(const EntityDescription& entity,
+                             const std::vector<Condition>& conditions) const;
+    void bumpGeneration(const EntityDescription& entity) { ++generation_[&entity]; }
 
     std::shared_ptr<const DataModel> model_;
     std::shared_ptr<RecordStore> store_;
@@ -211,6 +303,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::unordered_map<ManagedObject*, std::shared_ptr<ManagedObject>> unsynced_;
     std::unordered_map<const EntityDescription*, std::int64_t> nextId_;
     std::unordered_map<const EntityDescription*, ManagedObjectClasses::Factory> factories_;
+    std::unordered_map<const EntityDescription*, std::uint64_t> generation_;
+    std::uint64_t rollbacks_ = 0;
+    bool lastFindFailed_ = false;
 };
 
 }  // namespace plat

@@ -17,16 +17,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/StringFormat.h"
+#include "platform/data/StoreSql.h"
 
 namespace plat {
 
-namespace {
+using store_sql::bindValue;
+using store_sql::quoted;
+using store_sql::StatementUse;
 
-// Names come from a validated data model (plain identifiers); quoting keeps them apart from
-// SQL keywords.
-std::string quoted(const std::string& identifier) {
-    return "\"" + identifier + "\"";
-}
+namespace {
 
 const char* columnType(const EntityDescription& entity, int column) {
     if (column < static_cast<int>(entity.attributes.size())) {
@@ -34,48 +33,6 @@ const char* columnType(const EntityDescription& entity, int column) {
     }
     return "INTEGER";
 }
-
-int bindValue(sqlite3_stmt* stmt, int index, const ColumnValue& value) {
-    if (auto s = std::get_if<std::string>(&value)) {
-        return sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()),
-                                 SQLITE_TRANSIENT);
-    }
-    if (auto d = std::get_if<double>(&value)) return sqlite3_bind_double(stmt, index, *d);
-    if (auto i = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(stmt, index, *i);
-    return sqlite3_bind_null(stmt, index);
-}
-
-ColumnValue readColumn(sqlite3_stmt* stmt, int index, const EntityDescription& entity, int column) {
-    switch (sqlite3_column_type(stmt, index)) {
-        case SQLITE_NULL:
-            return std::monostate{};
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-            return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
-        }
-        default:
-            break;
-    }
-    if (column < static_cast<int>(entity.attributes.size())) {
-        if (entity.attributes[column].type == AttributeType::Date) {
-            return sqlite3_column_double(stmt, index);
-        }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-        return std::string(text ? text : "");
-    }
-    return static_cast<std::int64_t>(sqlite3_column_int64(stmt, index));
-}
-
-// Resets a cached statement when it goes out of scope.
-struct StatementUse {
-    sqlite3_stmt* stmt;
-    ~StatementUse() {
-        if (stmt) {
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-        }
-    }
-};
 
 }  // namespace
 
@@ -473,6 +430,13 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         std::string sql;
         if (op.kind == WriteOp::Kind::Delete) {
             sql = "DELETE FROM " + quoted(entity.name) + " WHERE \"Z_PK\" = ?1";
+        } else if (op.kind == WriteOp::Kind::Update) {
+            sql = "UPDATE " + quoted(entity.name) + " SET ";
+            for (std::size_t i = 0; i < op.updateColumns.size(); ++i) {
+                sql += (i ? ", " : "") + quoted(entity.columnName(op.updateColumns[i])) +
+                       strformat(" = ?%d", static_cast<int>(i) + 2);
+            }
+            sql += " WHERE \"Z_PK\" = ?1";
         } else {
             sql = (op.kind == WriteOp::Kind::Insert ? "INSERT INTO " : "INSERT OR REPLACE INTO ") +
                   quoted(entity.name) + " (\"Z_PK\"";
@@ -489,7 +453,12 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         }
         StatementUse use{stmt};
         int rc = sqlite3_bind_int64(stmt, 1, op.id);
-        if (op.kind != WriteOp::Kind::Delete) {
+        if (op.kind == WriteOp::Kind::Update) {
+            for (std::size_t i = 0; rc == SQLITE_OK && i < op.updateColumns.size(); ++i) {
+                rc = bindValue(stmt, static_cast<int>(i) + 2,
+                               i < op.columns.size() ? op.columns[i] : ColumnValue{});
+            }
+        } else if (op.kind != WriteOp::Kind::Delete) {
             for (int c = 0; rc == SQLITE_OK && c < entity.columnCount(); ++c) {
                 rc = bindValue(
                     stmt, c + 2,
@@ -552,77 +521,6 @@ void RecordStore::noteSuccessfulWrite() {
     }
 }
 
-RecordStore::Result RecordStore::fetchNow(const EntityDescription& entity,
-                                          const std::vector<Condition>& conditions,
-                                          std::vector<Row>* rows) {
-    if (!db_) return {false, "the record store is closed"};
-    std::string sql = "SELECT \"Z_PK\"";
-    for (int c = 0; c < entity.columnCount(); ++c) sql += ", " + quoted(entity.columnName(c));
-    sql += " FROM " + quoted(entity.name);
-    std::vector<ColumnValue> binds;
-    bool hasIdList = false;
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        const Condition& condition = conditions[i];
-        sql += i == 0 ? " WHERE " : " AND ";
-        if (condition.notNull) {
-            sql += quoted(entity.columnName(condition.column)) + " IS NOT NULL";
-        } else if (condition.ids) {
-            // Callers keep lists below SQLite's limit of bound parameters.
-            hasIdList = true;
-            sql += quoted(entity.columnName(condition.column)) + " IN (";
-            bool first = true;
-            for (std::int64_t id : *condition.ids) {
-                sql += first ? "?" : ",?";
-                first = false;
-                binds.push_back(id);
-            }
-            sql += ")";
-        } else {
-            sql += quoted(entity.columnName(condition.column)) + " IS ?";
-            binds.push_back(condition.value);
-        }
-    }
-    Result result;
-    sqlite3_stmt* stmt = nullptr;
-    bool own = hasIdList;  // one-off statements are not cached
-    if (own) {
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            result = {false, sqliteError("cannot read " + entity.name)};
-            noteFailure(false, result.error);
-            return result;
-        }
-    } else {
-        stmt = cached(sql, &result.error);
-        if (!stmt) {
-            noteFailure(false, result.error);
-            return {false, result.error};
-        }
-    }
-    StatementUse use{own ? nullptr : stmt};
-    int rc = SQLITE_OK;
-    for (std::size_t i = 0; rc == SQLITE_OK && i < binds.size(); ++i) {
-        rc = bindValue(stmt, static_cast<int>(i) + 1, binds[i]);
-    }
-    if (rc == SQLITE_OK) {
-        const int columns = entity.columnCount();
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            Row row;
-            row.id = sqlite3_column_int64(stmt, 0);
-            row.columns.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.columns.push_back(readColumn(stmt, c + 1, entity, c));
-            rows->push_back(std::move(row));
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        result = {false, sqliteError("cannot read " + entity.name)};
-        noteFailure(false, result.error);
-    }
-    if (own) sqlite3_finalize(stmt);
-    return result;
-}
-
 void RecordStore::writeAsync(std::vector<WriteOp> ops, std::function<void(Result)> done) {
     queue_.async([this, ops = std::move(ops), done = std::move(done)]() mutable {
         Result result = writeNow(ops);
@@ -649,8 +547,24 @@ RecordStore::Result RecordStore::writeAndWait(std::vector<WriteOp> ops) {
 RecordStore::Result RecordStore::fetch(const EntityDescription& entity,
                                        const std::vector<Condition>& conditions,
                                        std::vector<Row>* rows) {
+    Query query;
+    query.conditions = conditions;
+    return fetch(entity, query, rows);
+}
+
+RecordStore::Result RecordStore::fetch(const EntityDescription& entity, const Query& query,
+                                       std::vector<Row>* rows) {
     Result result;
-    queue_.sync([&] { result = fetchNow(entity, conditions, rows); });
+    queue_.sync([&] { result = fetchNow(entity, query, rows); });
+    if (!result.ok) log::error("Record store: " + result.error);
+    return result;
+}
+
+RecordStore::Result RecordStore::count(const EntityDescription& entity,
+                                       const std::vector<Condition>& conditions,
+                                       std::int64_t* count) {
+    Result result;
+    queue_.sync([&] { result = countNow(entity, conditions, count); });
     if (!result.ok) log::error("Record store: " + result.error);
     return result;
 }

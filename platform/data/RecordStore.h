@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -98,13 +99,16 @@ class RecordStore {
 
     // One change of a save: write the whole row of an object, or delete it. Insert is the first
     // write of a new object and fails rather than replace a row that already has its key;
-    // Upsert writes an object whose row exists or is on its way.
+    // Upsert writes an object whose row exists or is on its way. Update sets some columns of a
+    // row that exists (nothing when it does not).
     struct WriteOp {
-        enum class Kind { Insert, Upsert, Delete };
+        enum class Kind { Insert, Upsert, Delete, Update };
         Kind kind = Kind::Upsert;
         const EntityDescription* entity = nullptr;
         std::int64_t id = 0;
-        std::vector<ColumnValue> columns;  // Insert, Upsert: one per column of the entity
+        // Insert, Upsert: one per column of the entity. Update: one per column of updateColumns.
+        std::vector<ColumnValue> columns;
+        std::vector<int> updateColumns;  // Update: the columns set
     };
     // A condition of a read: column equals value (NULL equals NULL), column is one of ids, or
     // column is not NULL.
@@ -114,6 +118,25 @@ class RecordStore {
         ColumnValue value;
         const std::unordered_set<std::int64_t>* ids = nullptr;  // when set: column IN ids
         bool notNull = false;                                   // when set: column IS NOT NULL
+    };
+    // A read of many rows: conditions, an order, a page of it and the columns wanted.
+    struct Query {
+        std::vector<Condition> conditions;
+        // Sorted by this column (-1: the key), then by the key in the same direction. Absent
+        // values (NULL) come first ascending and last descending, as in the context's sorted
+        // finds. No order when not set.
+        std::optional<int> orderColumn;
+        bool ascending = true;
+        // Keyset paging: only the rows that come after this one (its value of the order column
+        // and its key) in the order. Needs orderColumn.
+        struct Anchor {
+            ColumnValue value;
+            std::int64_t id = 0;
+        };
+        std::optional<Anchor> after;
+        std::size_t limit = 0;  // 0: every row
+        // The columns read into Row::columns, in this order; not set: every column.
+        std::optional<std::vector<int>> columns;
     };
     struct Row {
         std::int64_t id = 0;
@@ -134,6 +157,11 @@ class RecordStore {
     // Reads the rows of an entity matching every condition, after every queued write.
     Result fetch(const EntityDescription& entity, const std::vector<Condition>& conditions,
                  std::vector<Row>* rows);
+    // The same with an order, a page and a choice of columns (appended to *rows).
+    Result fetch(const EntityDescription& entity, const Query& query, std::vector<Row>* rows);
+    // The number of rows matching every condition, after every queued write.
+    Result count(const EntityDescription& entity, const std::vector<Condition>& conditions,
+                 std::int64_t* count);
     // The highest key in use by the entity's table.
     std::int64_t maxId(const EntityDescription& entity);
     // Waits until every queued write has finished.
@@ -159,8 +187,13 @@ class RecordStore {
     std::string sqliteError(const std::string& what) const;
     sqlite3_stmt* cached(const std::string& sql, std::string* error);
     Result writeNow(const std::vector<WriteOp>& ops);
-    Result fetchNow(const EntityDescription& entity, const std::vector<Condition>& conditions,
-                    std::vector<Row>* rows);
+    Result fetchNow(const EntityDescription& entity, const Query& query, std::vector<Row>* rows);
+    Result countNow(const EntityDescription& entity, const std::vector<Condition>& conditions,
+                    std::int64_t* count);
+    // Runs a prepared read (cached unless `own`), appending its rows of `columns`.
+    Result readRows(const EntityDescription& entity, const std::string& sql,
+                    const std::vector<ColumnValue>& binds, bool own,
+                    const std::vector<int>& columns, std::vector<Row>* rows);
 
     std::string path_;
     std::shared_ptr<const DataModel> model_;

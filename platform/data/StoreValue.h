@@ -27,6 +27,13 @@ inline ColumnValue toColumn(const AttributeValue& v) {
     return std::monostate{};
 }
 
+inline AttributeValue toAttribute(const ColumnValue& v) {
+    if (auto s = std::get_if<std::string>(&v)) return *s;
+    if (auto d = std::get_if<double>(&v)) return Date(*d);
+    if (auto i = std::get_if<std::int64_t>(&v)) return Date(static_cast<double>(*i));
+    return std::monostate{};
+}
+
 inline AttributeValue toAttribute(ColumnValue&& v) {
     if (auto s = std::get_if<std::string>(&v)) return std::move(*s);
     if (auto d = std::get_if<double>(&v)) return Date(*d);

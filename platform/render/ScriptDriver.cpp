@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/View.h"
@@ -51,6 +52,16 @@ std::optional<double> ScriptDriver::number(const std::string& word, std::string&
 void ScriptDriver::settle() {
     RunLoop::main().drain();
     window_.layoutIfNeeded();
+}
+
+void ScriptDriver::waitForTouches() {
+    const double left = window_.touchesIgnoredUntil() - Clock::now();
+    if (left <= 0) return;
+    if (Clock::isManual())
+        Clock::advance(left);
+    else
+        RunLoop::main().runUntil([this] { return !window_.isIgnoringTouches(); }, left + 1);
+    settle();
 }
 
 std::shared_ptr<View> ScriptDriver::findText(const std::string& text) {

@@ -54,6 +54,9 @@ class ScriptDriver {
     void setScale(double scale) { scale_ = scale > 0 ? scale : 2; }
     // Runs posted work and due timers, then lays the window out.
     void settle();
+    // Waits, as a person would, until a screen sliding in or out has arrived and the window takes
+    // touches again: in wall time on the real clock, by moving the manual clock on otherwise.
+    void waitForTouches();
     // The visible view showing text (see findViewWithText), after settling; null when none.
     std::shared_ptr<View> findText(const std::string& text);
     // Where a finger touches a view: the centre of its visible part, in window points.

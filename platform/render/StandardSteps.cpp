@@ -29,6 +29,7 @@ struct StandardSteps {
 
     static bool tap(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 1, 2, error)) return false;
+        d.waitForTouches();
         Point p;
         if (s.args.size() == 2) {
             auto x = ScriptDriver::number(s.args[0], error);
@@ -130,6 +131,7 @@ struct StandardSteps {
 
     static bool swipe(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 2, 2, error)) return false;
+        d.waitForTouches();
         auto v = d.findText(s.args[0]);
         if (!v) {
             error = d.notFoundMessage(s.args[0]);

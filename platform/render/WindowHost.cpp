@@ -9,6 +9,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Animation.h"
@@ -19,6 +20,63 @@ namespace plat {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 30;
+
+// SDL2's functions, loaded the first time a window opens, so that headless runs and tests never
+// load SDL2 and what it pulls in (X11, Wayland, sound).
+#define TARVIO_SDL_FUNCTIONS(X) \
+    X(SDL_CreateRenderer)       \
+    X(SDL_CreateTexture)        \
+    X(SDL_CreateWindow)         \
+    X(SDL_DestroyRenderer)      \
+    X(SDL_DestroyTexture)       \
+    X(SDL_DestroyWindow)        \
+    X(SDL_GetClipboardText)     \
+    X(SDL_GetError)             \
+    X(SDL_GetMouseState)        \
+    X(SDL_InitSubSystem)        \
+    X(SDL_PollEvent)            \
+    X(SDL_PushEvent)            \
+    X(SDL_QuitSubSystem)        \
+    X(SDL_RegisterEvents)       \
+    X(SDL_RenderClear)          \
+    X(SDL_RenderCopy)           \
+    X(SDL_RenderPresent)        \
+    X(SDL_StartTextInput)       \
+    X(SDL_UpdateTexture)        \
+    X(SDL_WaitEventTimeout)     \
+    X(SDL_free)
+
+struct Sdl {
+#define TARVIO_SDL_MEMBER(name) decltype(&::name) name##_ = nullptr;
+    TARVIO_SDL_FUNCTIONS(TARVIO_SDL_MEMBER)
+#undef TARVIO_SDL_MEMBER
+};
+
+SharedLibrary& sdlLibrary() {
+    static SharedLibrary library("libSDL2-2.0.so.0");
+    return library;
+}
+
+// The loaded table, or nullptr with the reason. Every function is looked up once.
+const Sdl* loadSdl(std::string* error) {
+    static Sdl table;
+    static std::string why;
+    static const bool loaded = [] {
+        bool ok = true;
+#define TARVIO_SDL_RESOLVE(name) \
+    ok = ok && resolveFunction(sdlLibrary(), #name, &table.name##_, &why);
+        TARVIO_SDL_FUNCTIONS(TARVIO_SDL_RESOLVE)
+#undef TARVIO_SDL_RESOLVE
+        return ok;
+    }();
+    if (!loaded && error) *error = why;
+    return loaded ? &table : nullptr;
+}
+
+// The table of an open window host: open() has loaded it.
+const Sdl& sdl() {
+    return *loadSdl(nullptr);
+}
 
 double wallNow() {
     using namespace std::chrono;
@@ -31,52 +89,57 @@ WindowHost::WindowHost(Window& window, double scale)
     : window_(window), scale_(scale > 0 ? scale : 1) {}
 
 WindowHost::~WindowHost() {
-    if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
-    if (sdlRenderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
+    if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
+    if (sdlRenderer_) sdl().SDL_DestroyRenderer_(static_cast<SDL_Renderer*>(sdlRenderer_));
     if (sdlWindow_) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
+        sdl().SDL_DestroyWindow_(static_cast<SDL_Window*>(sdlWindow_));
         RunLoop::main().setWakeupHook({});
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
 
 bool WindowHost::open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the display: ") + SDL_GetError();
+    std::string why;
+    if (!loadSdl(&why)) {
+        error = "cannot start the display: " + why;
+        return false;
+    }
+    if (sdl().SDL_InitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the display: ") + sdl().SDL_GetError_();
         return false;
     }
     Size size = window_.bounds().size;
     int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
-    SDL_Window* win = SDL_CreateWindow("Tarvio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                       h, SDL_WINDOW_SHOWN);
+    SDL_Window* win = sdl().SDL_CreateWindow_("Tarvio", SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
     if (!win) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = std::string("cannot open a window: ") + sdl().SDL_GetError_();
+        sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        SDL_DestroyWindow(win);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = std::string("cannot draw into the window: ") + sdl().SDL_GetError_();
+        sdl().SDL_DestroyWindow_(win);
+        sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     // Cairo's ARGB32 is native-endian 32-bit ARGB, which is SDL's ARGB8888.
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* texture = sdl().SDL_CreateTexture_(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                    SDL_TEXTUREACCESS_STREAMING, w, h);
     sdlWindow_ = win;
     sdlRenderer_ = renderer;
     texture_ = texture;
-    wakeEvent_ = SDL_RegisterEvents(1);
+    wakeEvent_ = sdl().SDL_RegisterEvents_(1);
     std::uint32_t type = wakeEvent_;
     // Work posted from other threads (network answers) wakes the event wait.
     RunLoop::main().setWakeupHook([type] {
         SDL_Event e{};
         e.type = type;
-        SDL_PushEvent(&e);
+        sdl().SDL_PushEvent_(&e);
     });
-    SDL_StartTextInput();
+    sdl().SDL_StartTextInput_();
     present();
     return true;
 }
@@ -88,13 +151,13 @@ void WindowHost::present() {
     view_renderer::drawWindow(canvas.context(), window_, true);
     auto* surface = static_cast<cairo_surface_t*>(canvas.nativeSurface());
     cairo_surface_flush(surface);
-    SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), nullptr,
-                      cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
+    sdl().SDL_UpdateTexture_(static_cast<SDL_Texture*>(texture_), nullptr,
+                             cairo_image_surface_get_data(surface),
+                             cairo_image_surface_get_stride(surface));
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, static_cast<SDL_Texture*>(texture_), nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    sdl().SDL_RenderClear_(renderer);
+    sdl().SDL_RenderCopy_(renderer, static_cast<SDL_Texture*>(texture_), nullptr, nullptr);
+    sdl().SDL_RenderPresent_(renderer);
     drawnChange_ = window_.changeCount();
     lastDraw_ = wallNow();
     ++frames_;
@@ -127,7 +190,7 @@ void WindowHost::handleEvent(const void* raw) {
             if (e.window.event == SDL_WINDOWEVENT_LEAVE && mouseDown_) {
                 mouseDown_ = false;
                 int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
+                sdl().SDL_GetMouseState_(&x, &y);
                 window_.sendTouch(TouchPhase::Cancelled, point(x, y));
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) drawnChange_ = 0;
@@ -136,7 +199,7 @@ void WindowHost::handleEvent(const void* raw) {
             // A photo dropped on the window goes to the scanning view on screen, if any.
             if (e.drop.file) {
                 scanPhotoOnScreen(e.drop.file);
-                SDL_free(e.drop.file);
+                sdl().SDL_free_(e.drop.file);
             }
             break;
         case SDL_TEXTINPUT:
@@ -154,9 +217,9 @@ void WindowHost::handleEvent(const void* raw) {
                 case SDLK_v:
                     // Ctrl+V pastes the clipboard as one edit, as a paste on the phone does.
                     if (e.key.keysym.mod & KMOD_CTRL) {
-                        if (char* text = SDL_GetClipboardText()) {
+                        if (char* text = sdl().SDL_GetClipboardText_()) {
                             if (*text) window_.sendText(text);
-                            SDL_free(text);
+                            sdl().SDL_free_(text);
                         }
                     }
                     break;
@@ -209,9 +272,9 @@ void WindowHost::pumpOnce(double maxWaitSeconds) {
     if (due) wait = std::min(wait, std::max(0.0, *due - Clock::now()));
     if (soon) wait = std::min(wait, kFrameInterval);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000)))) {
+    if (sdl().SDL_WaitEventTimeout_(&e, std::max(1, int(wait * 1000)))) {
         handleEvent(&e);
-        while (SDL_PollEvent(&e)) handleEvent(&e);
+        while (sdl().SDL_PollEvent_(&e)) handleEvent(&e);
     }
     loop.drain();
     if (window_.changeCount() != drawnChange_) present();

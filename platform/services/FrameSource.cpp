@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zbar.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/StringFormat.h"
+#include "platform/services/ZBarLibrary.h"
 
 // zbar.h puts its C interface into namespace zbar when read as C++.
 using namespace zbar;
@@ -28,6 +28,11 @@ struct FrameSource::Shared {
 
 namespace {
 
+// zbar's functions; reached only once openCamera has loaded them.
+const ZBarLibrary& zb() {
+    return *ZBarLibrary::get();
+}
+
 zbar_video_t* videoOf(void* p) {
     return static_cast<zbar_video_t*>(p);
 }
@@ -36,7 +41,7 @@ constexpr unsigned long kY800 = zbar_fourcc('Y', '8', '0', '0');
 
 // zbar's error texts run over several indented lines; one line reads better in the log.
 std::string videoError(const zbar_video_t* video) {
-    const char* text = zbar_video_error_string(video, 0);
+    const char* text = zb()._zbar_error_string(video, 0);
     std::string out;
     bool space = false;
     for (const char* p = text ? text : ""; *p; ++p) {
@@ -120,23 +125,28 @@ CameraStatus FrameSource::openCamera(const std::string& requested) {
     }
     ::close(fd);
 
-    zbar_video_t* video = zbar_video_create();
+    std::string why;
+    if (!ZBarLibrary::get(&why)) {
+        cameraError_ = "the camera reader cannot be loaded: " + why;
+        return CameraStatus::CannotOpen;
+    }
+    zbar_video_t* video = zb().zbar_video_create();
     if (!video) {
         cameraError_ = "cannot create video reader";
         return CameraStatus::CannotOpen;
     }
-    zbar_video_request_size(video, 1280, 720);
-    if (zbar_video_open(video, device.c_str()) != 0) {
+    zb().zbar_video_request_size(video, 1280, 720);
+    if (zb().zbar_video_open(video, device.c_str()) != 0) {
         cameraError_ =
             strformat("cannot open %s as a camera: %s", device.c_str(), videoError(video).c_str());
-        zbar_video_destroy(video);
+        zb().zbar_video_destroy(video);
         return CameraStatus::CannotOpen;
     }
     // No window to share a format with: zbar picks the device format best for reading codes.
-    if (zbar_negotiate_format(video, nullptr) != 0) {
+    if (zb().zbar_negotiate_format(video, nullptr) != 0) {
         cameraError_ = strformat("camera %s offers no usable picture format: %s", device.c_str(),
                                  videoError(video).c_str());
-        zbar_video_destroy(video);
+        zb().zbar_video_destroy(video);
         return CameraStatus::CannotOpen;
     }
     video_ = video;
@@ -150,7 +160,7 @@ bool FrameSource::isCameraOpen() const {
 bool FrameSource::startCapture() {
     if (!video_) return false;
     if (capturing_) return true;
-    if (zbar_video_enable(videoOf(video_), 1) != 0) {
+    if (zb().zbar_video_enable(videoOf(video_), 1) != 0) {
         cameraError_ = strformat("camera would not start: %s", videoError(videoOf(video_)).c_str());
         return false;
     }
@@ -164,7 +174,7 @@ void FrameSource::captureLoop() {
     std::weak_ptr<Shared> weak = shared_;
     while (capturing_) {
         // Blocks until the device has the next picture.
-        zbar_image_t* image = zbar_video_next_image(video);
+        zbar_image_t* image = zb().zbar_video_next_image(video);
         if (!image) {
             if (!capturing_) break;
             const std::string reason = videoError(video);
@@ -184,21 +194,21 @@ void FrameSource::captureLoop() {
         // Drop frames while paused or while the main thread still has the last one, before
         // paying for the conversion.
         if (paused_ || shared_->framePending) {
-            zbar_image_destroy(image);
+            zb().zbar_image_destroy(image);
             continue;
         }
-        zbar_image_t* gray = zbar_image_convert(image, kY800);
-        zbar_image_destroy(image);  // gives the buffer back to the device
+        zbar_image_t* gray = zb().zbar_image_convert(image, kY800);
+        zb().zbar_image_destroy(image);  // gives the buffer back to the device
         if (!gray) continue;
         ScanFrame frame;
-        frame.width = static_cast<int>(zbar_image_get_width(gray));
-        frame.height = static_cast<int>(zbar_image_get_height(gray));
-        const auto* data = static_cast<const std::uint8_t*>(zbar_image_get_data(gray));
+        frame.width = static_cast<int>(zb().zbar_image_get_width(gray));
+        frame.height = static_cast<int>(zb().zbar_image_get_height(gray));
+        const auto* data = static_cast<const std::uint8_t*>(zb().zbar_image_get_data(gray));
         const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-        if (data && size > 0 && zbar_image_get_data_length(gray) >= size) {
+        if (data && size > 0 && zb().zbar_image_get_data_length(gray) >= size) {
             frame.pixels.assign(data, data + size);
         }
-        zbar_image_destroy(gray);
+        zb().zbar_image_destroy(gray);
         offerCameraFrame(std::move(frame));
     }
 }
@@ -232,14 +242,14 @@ void FrameSource::stopCapture() {
     capturing_ = false;
     // The device delivers a picture every frame period, so the loop sees the flag soon.
     capture_.join();
-    if (video_) zbar_video_enable(videoOf(video_), 0);
+    if (video_) zb().zbar_video_enable(videoOf(video_), 0);
     shared_->framePending = false;
 }
 
 void FrameSource::closeCamera() {
     stopCapture();
     if (video_) {
-        zbar_video_destroy(videoOf(video_));
+        zb().zbar_video_destroy(videoOf(video_));
         video_ = nullptr;
     }
 }

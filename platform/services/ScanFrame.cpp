@@ -1,13 +1,13 @@
 #include "platform/services/ScanFrame.h"
 
 #include <cairo.h>
-#include <zbar.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/graphics/Image.h"
+#include "platform/services/ZBarLibrary.h"
 
 // zbar.h puts its C interface into namespace zbar when read as C++.
 using namespace zbar;
@@ -206,26 +206,33 @@ std::optional<ScanFrame> ScanFrame::fromJPEGData(const std::string& bytes, std::
     }
     if (tooLarge(size->first, size->second, error)) return std::nullopt;
 
-    zbar_image_t* jpeg = zbar_image_create();
-    zbar_image_set_format(jpeg, zbar_fourcc('J', 'P', 'E', 'G'));
+    // zbar's converter reads JPEG (through libjpeg) for the earlier scanner too.
+    std::string why;
+    const ZBarLibrary* zb = ZBarLibrary::get(&why);
+    if (!zb) {
+        if (error) *error = "JPEG picture not decodable: " + why;
+        return std::nullopt;
+    }
+    zbar_image_t* jpeg = zb->zbar_image_create();
+    zb->zbar_image_set_format(jpeg, zbar_fourcc('J', 'P', 'E', 'G'));
     // Left at 0 x 0, the converter takes the size from the picture itself.
-    zbar_image_set_size(jpeg, 0, 0);
-    zbar_image_set_data(jpeg, bytes.data(), bytes.size(), nullptr);
-    zbar_image_t* gray = zbar_image_convert(jpeg, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_destroy(jpeg);
+    zb->zbar_image_set_size(jpeg, 0, 0);
+    zb->zbar_image_set_data(jpeg, bytes.data(), bytes.size(), nullptr);
+    zbar_image_t* gray = zb->zbar_image_convert(jpeg, zbar_fourcc('Y', '8', '0', '0'));
+    zb->zbar_image_destroy(jpeg);
     if (!gray) {
         if (error) *error = "JPEG picture not decodable";
         return std::nullopt;
     }
     ScanFrame frame;
-    frame.width = static_cast<int>(zbar_image_get_width(gray));
-    frame.height = static_cast<int>(zbar_image_get_height(gray));
-    const auto* data = static_cast<const std::uint8_t*>(zbar_image_get_data(gray));
+    frame.width = static_cast<int>(zb->zbar_image_get_width(gray));
+    frame.height = static_cast<int>(zb->zbar_image_get_height(gray));
+    const auto* data = static_cast<const std::uint8_t*>(zb->zbar_image_get_data(gray));
     const std::size_t count = static_cast<std::size_t>(frame.width) * frame.height;
-    if (data && count > 0 && zbar_image_get_data_length(gray) >= count) {
+    if (data && count > 0 && zb->zbar_image_get_data_length(gray) >= count) {
         frame.pixels.assign(data, data + count);
     }
-    zbar_image_destroy(gray);
+    zb->zbar_image_destroy(gray);
     if (frame.empty()) {
         if (error) *error = "JPEG picture not decodable";
         return std::nullopt;

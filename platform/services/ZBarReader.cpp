@@ -1,11 +1,11 @@
 #include "platform/services/ZBarReader.h"
 
-#include <zbar.h>
-
 #include <algorithm>
 #include <climits>
 
+#include "platform/core/Log.h"
 #include "platform/services/BarcodeDecoder.h"
+#include "platform/services/ZBarLibrary.h"
 
 // zbar.h puts its C interface into namespace zbar when read as C++.
 using namespace zbar;
@@ -48,6 +48,21 @@ CodeKind kindFor(zbar_symbol_type_t type) {
     return CodeKind::Other;
 }
 
+// zbar's functions; reached only through a scanner, which exists only once they are loaded.
+const ZBarLibrary& zb() {
+    return *ZBarLibrary::get();
+}
+
+// A new scanner, or nullptr (logged) when zbar cannot be loaded: such a reader finds nothing.
+void* newScanner() {
+    std::string why;
+    if (!ZBarLibrary::get(&why)) {
+        log::error("zbar reader: " + why);
+        return nullptr;
+    }
+    return zb().zbar_image_scanner_create();
+}
+
 zbar_image_scanner_t* scannerOf(void* p) {
     return static_cast<zbar_image_scanner_t*>(p);
 }
@@ -55,13 +70,12 @@ zbar_image_scanner_t* scannerOf(void* p) {
 }  // namespace
 
 ZBarReader::ZBarReader()
-    : scanner_(zbar_image_scanner_create()),
-      prefixes_(BarcodeDecoder::configuredHiddenDataPrefixes()) {
+    : scanner_(newScanner()), prefixes_(BarcodeDecoder::configuredHiddenDataPrefixes()) {
     applyCodeTypes();
 }
 
 ZBarReader::~ZBarReader() {
-    if (scanner_) zbar_image_scanner_destroy(scannerOf(scanner_));
+    if (scanner_) zb().zbar_image_scanner_destroy(scannerOf(scanner_));
 }
 
 void ZBarReader::setCodeTypes(std::uint32_t codeTypeMask) {
@@ -78,9 +92,10 @@ void ZBarReader::applyCodeTypes() {
     if (!scanner_) return;
     auto* scanner = scannerOf(scanner_);
     // Symbology 0 addresses every symbology: start from nothing, then enable the selection.
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zb().zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const auto& s : kSymbologies) {
-        if (codeTypes_ & s.bit) zbar_image_scanner_set_config(scanner, s.type, ZBAR_CFG_ENABLE, 1);
+        if (codeTypes_ & s.bit)
+            zb().zbar_image_scanner_set_config(scanner, s.type, ZBAR_CFG_ENABLE, 1);
     }
 }
 
@@ -92,44 +107,45 @@ std::vector<BarcodeScanResult> ZBarReader::scan(const FrameView& frame) {
     ScanFrame gray = ScanFrame::grayFrom(frame);
     if (gray.empty()) return out;
 
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, gray.width, gray.height);
+    zbar_image_t* image = zb().zbar_image_create();
+    zb().zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zb().zbar_image_set_size(image, gray.width, gray.height);
     // zbar does not take the pixels over (no cleanup handler): they stay in `gray`.
-    zbar_image_set_data(image, gray.pixels.data(), gray.pixels.size(), nullptr);
+    zb().zbar_image_set_data(image, gray.pixels.data(), gray.pixels.size(), nullptr);
 
     auto* scanner = scannerOf(scanner_);
     // Each call is a new still picture, not the next frame of a video: no carried-over state.
-    zbar_image_scanner_enable_cache(scanner, 0);
-    const int found = zbar_scan_image(scanner, image);
+    zb().zbar_image_scanner_enable_cache(scanner, 0);
+    const int found = zb().zbar_scan_image(scanner, image);
     if (found > 0) {
-        for (const zbar_symbol_t* sym = zbar_image_first_symbol(image); sym;
-             sym = zbar_symbol_next(sym)) {
-            const zbar_symbol_type_t type = zbar_symbol_get_type(sym);
+        for (const zbar_symbol_t* sym = zb().zbar_image_first_symbol(image); sym;
+             sym = zb().zbar_symbol_next(sym)) {
+            const zbar_symbol_type_t type = zb().zbar_symbol_get_type(sym);
             BarcodeScanResult result;
             result.kind = kindFor(type);
-            result.text.assign(zbar_symbol_get_data(sym), zbar_symbol_get_data_length(sym));
+            result.text.assign(zb().zbar_symbol_get_data(sym),
+                               zb().zbar_symbol_get_data_length(sym));
             if (result.kind == CodeKind::QRCode) {
                 result.hiddenData = BarcodeDecoder::hiddenDataFor(result.text, prefixes_);
             }
-            result.extraData["symbology"] = zbar_get_symbol_name(type);
+            result.extraData["symbology"] = zb().zbar_get_symbol_name(type);
             result.extraData["decoder"] = "zbar";
 
-            const unsigned points = zbar_symbol_get_loc_size(sym);
+            const unsigned points = zb().zbar_symbol_get_loc_size(sym);
             if (points > 0) {
                 int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
                 for (unsigned i = 0; i < points; ++i) {
-                    minX = std::min(minX, zbar_symbol_get_loc_x(sym, i));
-                    maxX = std::max(maxX, zbar_symbol_get_loc_x(sym, i));
-                    minY = std::min(minY, zbar_symbol_get_loc_y(sym, i));
-                    maxY = std::max(maxY, zbar_symbol_get_loc_y(sym, i));
+                    minX = std::min(minX, zb().zbar_symbol_get_loc_x(sym, i));
+                    maxX = std::max(maxX, zb().zbar_symbol_get_loc_x(sym, i));
+                    minY = std::min(minY, zb().zbar_symbol_get_loc_y(sym, i));
+                    maxY = std::max(maxY, zb().zbar_symbol_get_loc_y(sym, i));
                 }
                 result.bounds = Rect(minX, minY, maxX - minX + 1, maxY - minY + 1);
             }
             out.push_back(std::move(result));
         }
     }
-    zbar_image_destroy(image);
+    zb().zbar_image_destroy(image);
     return out;
 }
 

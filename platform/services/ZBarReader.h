@@ -2,7 +2,8 @@
 // Decodes codes in a still picture with zbar (the reader of the earlier scan screen). Same
 // selection bits and results as BarcodeDecoder; zbar reads no Data Matrix, Aztec, MaxiCode or
 // Micro QR, so those bits select nothing here. One reader must not be used by two threads at
-// once (zbar's scanner keeps state between calls).
+// once (zbar's scanner keeps state between calls). zbar is loaded when the first reader is made;
+// should it be missing, readers find nothing (and say so in the log).
 #include <cstdint>
 #include <optional>
 #include <string>

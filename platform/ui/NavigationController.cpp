@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
 
 namespace plat {
 
@@ -113,6 +116,10 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
         if (newTop) newTop->view()->layoutIfNeeded();
         if (onScreen && oldTop) oldTop->endAppearanceTransition();
         if (onScreen && newTop) newTop->endAppearanceTransition();
+        if (onScreen && animated && animation::enabled()) {
+            if (Window* w = view()->window())
+                w->ignoreTouchesUntil(Clock::now() + kTransitionSeconds);
+        }
     }
     for (auto& c : removed) {
         c->willMoveToParentViewController(nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 // A stack of screens. Push and pop complete at once (animated or not): the new top's view is in
-// place and every appearance call has been made when the call returns. A popped screen is kept
+// place and every appearance call has been made when the call returns. An animated one still
+// takes the phone's transition time on screen, and the window ignores new touches for that
+// long, so a hurried second tap does not land on the screen coming in. A popped screen is kept
 // alive until the current run-loop pass ends, so a back button's own action may pop its screen.
 // The platform bar (44 points under the status bar, showing the top screen's title) and the
 // toolbar are plain views; screens fill the whole view under them.
@@ -16,6 +18,8 @@ class NavigationController : public ViewController {
   public:
     static constexpr double kNavigationBarHeight = 44;
     static constexpr double kToolbarHeight = 44;
+    // How long an animated push or pop takes on screen.
+    static constexpr double kTransitionSeconds = 0.35;
 
     NavigationController();
     explicit NavigationController(std::shared_ptr<ViewController> root);

@@ -196,9 +196,12 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         const auto& g = sections_[s];
         if (p.y < g.top || p.y >= g.bottom) continue;
-        for (std::size_t r = 0; r < g.rowTops.size(); ++r)
-            if (p.y >= g.rowTops[r] && p.y < g.rowTops[r] + g.rowHeights[r])
-                return IndexPath{std::int64_t(s), std::int64_t(r)};
+        // The last row starting at or above the point is the only one that can hold it.
+        auto after = std::upper_bound(g.rowTops.begin(), g.rowTops.end(), p.y);
+        if (after == g.rowTops.begin()) continue;
+        const auto r = std::size_t(after - g.rowTops.begin()) - 1;
+        if (p.y < g.rowTops[r] + g.rowHeights[r])
+            return IndexPath{std::int64_t(s), std::int64_t(r)};
     }
     return std::nullopt;
 }
@@ -340,7 +343,12 @@ void TableView::layoutVisibleRows() {
         if (overlaps(g.top, g.headerHeight)) wantedHeaders.insert(std::int64_t(s));
         if (overlaps(g.bottom - g.footerHeight, g.footerHeight))
             wantedFooters.insert(std::int64_t(s));
-        for (std::size_t r = 0; r < g.rowTops.size(); ++r)
+        // Rows follow one another, so only those from the one at the top edge on can show: a
+        // table of 100,000 rows looks at a screenful, not at every row.
+        auto r = std::size_t(std::upper_bound(g.rowTops.begin(), g.rowTops.end(), vis.minY()) -
+                             g.rowTops.begin());
+        if (r > 0) --r;
+        for (; r < g.rowTops.size() && g.rowTops[r] < vis.maxY(); ++r)
             if (overlaps(g.rowTops[r], g.rowHeights[r]))
                 wanted.insert(IndexPath{std::int64_t(s), std::int64_t(r)});
     }

@@ -163,8 +163,22 @@ void Window::forgetTouchesIn(View* view) {
     }
 }
 
+void Window::ignoreTouchesUntil(double clockSeconds) {
+    ignoreTouchesUntil_ = std::max(ignoreTouchesUntil_, clockSeconds);
+}
+
+bool Window::isIgnoringTouches() const {
+    return Clock::now() < ignoreTouchesUntil_;
+}
+
 bool Window::sendTouch(TouchPhase phase, Point p) {
     const double now = Clock::now();
+    if (phase == TouchPhase::Began && now < ignoreTouchesUntil_) {
+        // The whole sequence is dropped: its later phases find nothing under way.
+        if (touchView_ || !recognizers_.empty())
+            sendTouch(TouchPhase::Cancelled, touch_.windowLocation);
+        return false;
+    }
     if (phase == TouchPhase::Began) {
         if (touchView_ || !recognizers_.empty())
             sendTouch(TouchPhase::Cancelled, touch_.windowLocation);

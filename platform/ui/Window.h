@@ -8,6 +8,9 @@
 // more than 10 points inside a scroll view that can scroll that way, the scroll view takes the
 // touch over (the touched view gets touchesCancelled), as a pan on the platform would.
 //
+// While a navigation push or pop is under way, new touches are ignored (ignoreTouchesUntil), so a
+// quick second tap cannot land on the screen sliding in.
+//
 // The overlay is a full-window view kept above every other subview, for toasts, alerts, sheets
 // and the keyboard; where it has no subview of its own it lets touches through.
 #include <cstdint>
@@ -51,6 +54,14 @@ class Window : public View {
     // Touch down at from, move in steps to to, lift.
     void drag(Point from, Point to, int steps = 10);
     bool isTracking() const { return static_cast<bool>(touchView_); }
+
+    // New touches are ignored until the clock reaches the given moment, as while a screen
+    // slides in or out on the phone; a sequence already under way goes on. Extends an earlier
+    // moment, never shortens it.
+    void ignoreTouchesUntil(double clockSeconds);
+    // The moment new touches are taken again (in the past when they are taken now).
+    double touchesIgnoredUntil() const { return ignoreTouchesUntil_; }
+    bool isIgnoringTouches() const;
     // Typing and keys go to the first responder; false when there is none.
     bool sendText(const std::string& text);
     bool sendKey(Key key);
@@ -92,6 +103,7 @@ class Window : public View {
     bool delivering_ = false;
     bool scrollTookOver_ = false;
     double lastTapTime_ = -1;
+    double ignoreTouchesUntil_ = -1;
     Point lastTapPoint_;
     int lastTapCount_ = 0;
 };

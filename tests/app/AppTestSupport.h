@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TouchSupport.h"
 
 namespace apptest {
 
@@ -61,7 +62,7 @@ class AppTest : public ::testing::Test {
     }
     // Touch down and up at the centre of a view.
     void tap(const plat::View& v) {
-        window->layoutIfNeeded();
+        testing_support::waitForTouches(*window);
         window->tap(v.convertPoint(v.bounds().center(), nullptr));
     }
 

@@ -5,8 +5,11 @@
 #include <fstream>
 
 #include "AppTestSupport.h"
+#include "app/JK_HomeTabBarController.h"
+#include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/data/RecordStore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Settings.h"
@@ -15,7 +18,10 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/MapServices.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
+#include "store/ALDrugAlertModel.h"
+#include "store/ALModuleDataHelper.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,6 +57,11 @@ class LaunchTest : public apptest::AppTest {
         AppTest::TearDown();
     }
     plat::LocalNotificationCenter& center() { return plat::LocalNotificationCenter::shared(); }
+    static QueryServerFixture::Options serverAnnouncing(std::int64_t build) {
+        QueryServerFixture::Options options;
+        options.build = build;
+        return options;
+    }
     // Waits for the update check to reach the server and its answer to come back.
     bool waitForOffer(QueryServerFixture& server, std::size_t checks = 1) {
         EXPECT_TRUE(server.waitForRequests("/update/check", checks));
@@ -207,6 +218,7 @@ TEST_F(LaunchTest, ASecondOfferReplacesTheFirst) {
 struct ReminderCase {
     int deliveryDay;  // in March 2026; the reminder ends on 10 March
     bool expired;
+    bool staysScheduled;  // a delivery on the end day is the last one
 };
 void PrintTo(const ReminderCase& c, std::ostream* os) {
     *os << "March " << c.deliveryDay;
@@ -227,7 +239,7 @@ TEST_P(ReminderTest, ExpiredOnlyOnceTheEndDayIsOver) {
     const std::string expiredText = "【每天两片】此提醒已经过期，如需继续提醒请重新设置日期";
     EXPECT_EQ(find(expiredText) != nullptr, c.expired);
     EXPECT_EQ(find("每天两片") != nullptr, !c.expired);
-    EXPECT_EQ(center().scheduledLocalNotifications().size(), c.expired ? 0u : 1u);
+    EXPECT_EQ(center().scheduledLocalNotifications().size(), c.staysScheduled ? 1u : 0u);
     auto alert = ZXHUDAlertUtils::shareInstance().alert;
     ASSERT_EQ(alert->buttonArr.size(), 1u);
     EXPECT_EQ(alert->buttonArr[0]->currentTitle(), "确定");
@@ -237,11 +249,131 @@ TEST_P(ReminderTest, ExpiredOnlyOnceTheEndDayIsOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, ReminderTest,
-                         ::testing::Values(ReminderCase{9, false}, ReminderCase{10, false},
-                                           ReminderCase{11, true}, ReminderCase{20, true}),
+                         ::testing::Values(ReminderCase{9, false, true},
+                                           ReminderCase{10, false, false},
+                                           ReminderCase{11, true, false},
+                                           ReminderCase{20, true, false}),
                          [](const ::testing::TestParamInfo<ReminderCase>& info) {
                              return "March" + std::to_string(info.param.deliveryDay);
                          });
+
+TEST_F(LaunchTest, RemindersDueTogetherAreShownOneAfterTheOtherBeforeTheOffer) {
+    QueryServerFixture server(serverAnnouncing(40));
+    ASSERT_TRUE(server.start()) << server.error();
+    launch();
+    ASSERT_TRUE(waitForOffer(server));
+    tap(*find("取消"));
+    plat::Clock::advance(1);
+    center().scheduleLocalNotification(
+        reminder("早饭后一片", day(2026, 3, 10), day(2026, 3, 2, 8)));
+    center().scheduleLocalNotification(
+        reminder("降压药两片", day(2026, 3, 10), day(2026, 3, 2, 8)));
+    plat::Clock::setManual(day(2026, 3, 2, 7, 59).timeIntervalSince1970());
+    center().reload();
+    plat::Clock::advance(120);
+    // Back from the background meanwhile: the offer waits behind the reminders.
+    app->enterBackground();
+    app->enterForeground();
+    ASSERT_TRUE(server.waitForRequests("/update/check", 2));
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return ZXHUDAlertUtils::shareInstance().queuedAlertCount() == 2; }, 5));
+
+    for (const char* text : {"早饭后一片", "降压药两片"}) {
+        SCOPED_TRACE(text);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(find(text));
+        EXPECT_FALSE(find("有新版本需要升级"));
+        EXPECT_EQ(plat::findViewsWithText(*window, "服药提醒").size(), 1u);
+        tap(*find("确定"));
+        plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+        EXPECT_FALSE(find(text));
+    }
+    EXPECT_TRUE(find("有新版本需要升级"));
+    auto events = plat::AnalyticsReporter::shared().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "um_event_txfsh"), 2);
+}
+
+TEST_F(LaunchTest, AVeryLongReminderKeepsItsButtonOnScreenAndTheAppUsable) {
+    launch();
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "饭后服用一片温水送服";  // 600 characters
+    center().scheduleLocalNotification(reminder(text, day(2026, 3, 10), day(2026, 3, 2, 8)));
+    ASSERT_TRUE(center().deliverNow(0));
+    auto alert = ZXHUDAlertUtils::shareInstance().alert;
+    ASSERT_TRUE(alert);
+    auto sure = alert->buttonArr.at(0);
+    const plat::Rect button = plat::visibleRectInWindow(*sure);
+    EXPECT_EQ(button.height(), 40);
+    EXPECT_GE(button.y(), 0);
+    EXPECT_LE(button.maxY(), window->bounds().height());
+    tap(*sure);
+    plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+    EXPECT_EQ(alert->superview(), nullptr);
+    // The tabs take touches again.
+    auto nav = std::dynamic_pointer_cast<plat::NavigationController>(window->rootViewController());
+    ASSERT_TRUE(nav);
+    auto& tabs = dynamic_cast<JK_HomeTabBarController&>(*nav->viewControllers().front());
+    ASSERT_TRUE(find("管家服务"));
+    tap(*find("管家服务"));
+    EXPECT_EQ(tabs.selectedIndex(), 1);
+}
+
+// What start-up leaves scheduled, by what the store holds.
+struct StartupCase {
+    const char* name;
+    bool storeReadable;
+    const char* storedIds;  // the stored reminder's identifiers; null: none stored
+    int endDay;             // in March 2026
+    std::vector<std::string> kept;
+};
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartupCheckTest : public LaunchTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupCheckTest, NotificationsFollowTheStoredReminders) {
+    const StartupCase c = GetParam();
+    // Not the first launch: that one clears everything anyway.
+    plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
+    const std::string path = plat::Settings::shared().appDataDir() + "/MyDatabase.sqlite";
+    if (c.storedIds) {
+        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed(JK_AppDelegate::kStoreName));
+        auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+        auto alert = ALDrugAlertModel::createEntity();
+        alert->setAlertId(std::string(c.storedIds));
+        alert->setMessage(std::string("吃药"));
+        bool done = false;
+        helper.addDrugAlert(nullptr, [&](const std::string&, bool) { done = true; });
+        ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+        plat::RecordStore::cleanUp();
+    }
+    if (!c.storeReadable)
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    for (const char* id : {"1", "2", "3"}) {
+        auto n = reminder("吃药", day(2026, 3, c.endDay), day(2026, 3, 2, 8));
+        n.userInfo = plat::UserInfo{{"drugAlertId", std::string(id)},
+                                    {"drugAlertEndDate", day(2026, 3, c.endDay)}};
+        center().scheduleLocalNotification(n);
+    }
+    // A notification that is no reminder's is never touched.
+    center().scheduleLocalNotification(reminder("其他", std::nullopt, day(2026, 3, 2, 9)));
+    launch();
+    std::vector<std::string> kept;
+    for (const auto& n : center().scheduledLocalNotifications())
+        if (auto id = n.userInfoText("drugAlertId")) kept.push_back(*id);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(center().scheduledLocalNotifications().size(), c.kept.size() + 1);
+}
+
+// It is 1 March 2026, 12:00; the notifications first fire on 2 March.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupCheckTest,
+    ::testing::Values(StartupCase{"NoneStored", true, nullptr, 10, {}},
+                      StartupCase{"TwoOfThreeStored", true, "1,3", 10, {"1", "3"}},
+                      StartupCase{"EndedBeforeItsNextTime", true, "1,2,3", 1, {}},
+                      StartupCase{"UnreadableStore", false, nullptr, 10, {"1", "2", "3"}}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, LastMomentOfTheEndDayIsStillValid) {
     auto n = reminder("x", day(2026, 3, 10), day(2026, 3, 1, 8));

@@ -12,6 +12,7 @@
 #include "platform/ui/BannerPresenter.h"
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/Toast.h"
+#include "platform/ui/ViewTree.h"
 
 namespace {
 
@@ -165,6 +166,87 @@ TEST_F(MessageTest, SecondAlertRemovesTheFirstAtOnceAlsoFromItsOwnCallback) {
     plat::Clock::advance(1);
     EXPECT_TRUE(find("第四"));
     EXPECT_TRUE(find("好"));
+}
+
+TEST_F(MessageTest, QueuedAlertsComeOneAfterTheOtherAndNothingReplacesThem) {
+    std::vector<std::string> pressed;
+    auto record = [&](const std::string& name) {
+        return [&pressed, name](ZXColorAlert&, std::int64_t) { pressed.push_back(name); };
+    };
+    hud().queueZXColorAlert("服药提醒", std::string("早饭后一片"), std::nullopt, "确定", 1, 40,
+                            record("early"));
+    hud().queueZXColorAlert("服药提醒", std::string("睡前两片"), std::nullopt, "确定", 1, 40,
+                            record("late"));
+    // An ordinary alert (the update offer) waits behind them instead of replacing one.
+    hud().showZXColorAlert("有新版本需要升级", std::nullopt, std::string("取消"), "确定", 0, 40,
+                           record("offer"));
+    EXPECT_EQ(hud().queuedAlertCount(), 2u);
+    EXPECT_TRUE(find("早饭后一片"));
+    EXPECT_FALSE(find("睡前两片"));
+    EXPECT_FALSE(find("有新版本需要升级"));
+
+    const plat::Point sure = plat::visibleRectInWindow(*find("确定")).center();
+    window->tap(sure);
+    // A second press while it fades out does nothing, and skips nobody.
+    plat::Clock::advance(0.03);
+    window->tap(sure);
+    EXPECT_EQ(pressed, std::vector<std::string>{"early"});
+    plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+    EXPECT_FALSE(find("早饭后一片"));
+    EXPECT_TRUE(find("睡前两片"));
+    tap(*find("确定"));
+    plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+    EXPECT_TRUE(find("有新版本需要升级"));
+    EXPECT_EQ(hud().queuedAlertCount(), 0u);
+
+    // With an ordinary alert open, a queued one waits for it; a fresh ordinary alert still
+    // takes the open one's place.
+    hud().queueZXColorAlert("服药提醒", std::string("午饭后一片"), std::nullopt, "确定", 1, 40,
+                            record("noon"));
+    EXPECT_FALSE(find("午饭后一片"));
+    hud().showZXColorAlert("有新版本需要升级", std::nullopt, std::string("取消"), "确定", 0, 40,
+                           record("offer again"));
+    EXPECT_EQ(plat::findViewsWithText(*window, "有新版本需要升级").size(), 1u);
+    tap(*find("取消"));
+    plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+    EXPECT_TRUE(find("午饭后一片"));
+    tap(*find("确定"));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"early", "late", "offer again", "noon"}));
+}
+
+TEST_F(MessageTest, ALongSubtitleScrollsAndTheButtonStaysOnScreen) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "饭后服用一片温水送服";  // 600 characters
+    bool pressed = false;
+    hud().queueZXColorAlert("服药提醒", text, std::nullopt, "确定", 1, 40,
+                            [&](ZXColorAlert&, std::int64_t) { pressed = true; });
+    auto alert = hud().alert;
+    const plat::Rect screen = window->bounds();
+    const plat::Rect panel = plat::visibleRectInWindow(*alert->bottomView);
+    EXPECT_GE(panel.y(), ZXColorAlert::kScreenMargin - 0.5);
+    EXPECT_LE(panel.maxY(), screen.height() - ZXColorAlert::kScreenMargin + 0.5);
+    auto scroll = alert->subTitleScrollView();
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->contentSize().height, scroll->height());
+    EXPECT_EQ(alert->subTitleLabel()->superview(), scroll.get());
+    ASSERT_EQ(alert->buttonArr.size(), 1u);
+    auto sure = alert->buttonArr[0];
+    EXPECT_EQ(sure->currentTitle(), "确定");
+    const plat::Rect button = plat::visibleRectInWindow(*sure);
+    EXPECT_TRUE(screen.contains(button.origin));
+    EXPECT_LE(button.maxY(), screen.height());
+    EXPECT_EQ(button.height(), 40);
+    // The end of the text can be scrolled into view.
+    scroll->setContentOffset(scroll->maximumContentOffset());
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, scroll->contentSize().height - scroll->height());
+
+    tap(*sure);
+    EXPECT_TRUE(pressed);
+    plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+    EXPECT_EQ(alert->superview(), nullptr);
+    // A short subtitle keeps the plain layout.
+    ZXColorAlert plain({"确定"}, "服药提醒", std::string("睡前两片"), 40);
+    EXPECT_FALSE(plain.subTitleScrollView());
 }
 
 TEST_F(MessageTest, ToastForNoneEmptyAndSpace) {

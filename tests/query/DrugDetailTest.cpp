@@ -6,6 +6,7 @@
 
 #include "net/ALDrugInfoDTO.h"
 #include "net/DrugInfoItemDTO.h"
+#include "platform/data/RecordStore.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/WebPageViewController.h"
@@ -13,6 +14,7 @@
 #include "store/ALDrugBoxModel.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/query/QueryTestSupport.h"
+#include "tests/support/StoreWrites.h"
 #include "util/DateFormat.h"
 #include "widgets/CWebView.h"
 #include "widgets/ZXBtnSegmentedControl.h"
@@ -313,6 +315,60 @@ TEST_F(QueryTest, AddingToTheMedicineBoxOnceThenTheDuplicateText) {
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return find("药品已经存在，不用重复添加") != nullptr; }, 5));
     EXPECT_EQ(helper.queryAllDrugBox().size(), 1u);
+}
+
+// Waits until the store has written what was queued and its answers have come back.
+void storeSettled() {
+    plat::RecordStore::defaultStore()->waitIdle();
+    plat::RunLoop::main().drain();
+}
+
+TEST_F(QueryTest, AnAddTheStoreCannotWriteSaysSoLeavesTheBoxEmptyAndARetryAdds) {
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+    testing_support::refuseAppStoreWrites(true);
+    ASSERT_TRUE(tapView(*detail->eventButton()));
+    // "+药箱" takes no second press while the write is in flight.
+    EXPECT_FALSE(detail->eventButton()->isEnabled());
+    detail->doAddDrugBox();
+    ASSERT_TRUE(testing_support::runUntil([&] { return shows("保存失败"); }, 5));
+    EXPECT_TRUE(detail->eventButton()->isEnabled());
+    EXPECT_TRUE(helper.queryAllDrugBox().empty());
+    EXPECT_EQ(testing_support::appStoreRows("ALDrugBoxModel"), 0);
+    settle(1.8);
+
+    // Still refused: the same failure, not a duplicate.
+    ASSERT_TRUE(tapView(*detail->eventButton()));
+    ASSERT_TRUE(testing_support::runUntil([&] { return shows("保存失败"); }, 5));
+    EXPECT_FALSE(shows("药品已经存在，不用重复添加"));
+    settle(1.8);
+
+    testing_support::refuseAppStoreWrites(false);
+    ASSERT_TRUE(tapView(*detail->eventButton()));
+    ASSERT_TRUE(testing_support::runUntil([&] { return shows("添加成功"); }, 5));
+    EXPECT_EQ(helper.queryAllDrugBox().size(), 1u);
+    EXPECT_EQ(testing_support::appStoreRows("ALDrugBoxModel"), 1);
+}
+
+TEST_F(QueryTest, AQueryTheStoreCannotWriteIsNotListedInTheHistory) {
+    testing_support::refuseAppStoreWrites(true);
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    storeSettled();
+    EXPECT_TRUE(history().empty());
+    EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 0);
+    EXPECT_EQ(testing_support::appStoreRows("DrugInfoItemModel"), 0);
+    nav->popViewControllerAnimated(false);
+
+    testing_support::refuseAppStoreWrites(false);
+    ASSERT_TRUE(openDetail(kSupervision));
+    storeSettled();
+    auto rows = history();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->code, kSupervision);
+    EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 1);
 }
 
 // ---- Rules on the answer's items, without the server ---------------------------------------

@@ -251,7 +251,7 @@ TEST_F(ALModuleDataHelperNetTest, AddressStaysEmptyThoughTheProvinceIsKnownAMome
     EXPECT_EQ(server.lastRequest("/drug/query").value()["requestdata"]["address"], "");
 }
 
-TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndAnswersOnlyOnSuccess) {
+TEST_F(ALModuleDataHelperNetTest, FeedbackReachesTheServerAndARefusalAnswersFailure) {
     auto feedback = std::make_shared<ALFeedbackRequestDTO>();
     feedback->phone = "13800000000";
     feedback->detail = "第一行\n第二行 \"引号\" 和 \\ 反斜杠";

@@ -18,7 +18,7 @@
 #include "store/ALDrugBoxModel.h"
 #include "store/ALDrugInfoModel.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/support/TestSupport.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace {
 
@@ -30,29 +30,8 @@ struct Answer {
     bool success = false;
 };
 
-class ALModuleDataHelperTest : public ::testing::Test {
+class ALModuleDataHelperTest : public storetest::StoreTest {
   protected:
-    void SetUp() override {
-        dir = testing_support::makeTempDir("data");
-        plat::Settings::shared().setAppDataDir(dir);
-        open();
-    }
-    void TearDown() override {
-        plat::RecordStore::cleanUp();
-        plat::DeviceSettings::shared().reset();
-        plat::RunLoop::main().reset();
-    }
-    void open() {
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
-    }
-    // Closes the store and opens the file again, as a new launch would.
-    void restart() {
-        plat::RecordStore::cleanUp();
-        open();
-    }
-    std::string storePath() const { return dir + "/MyDatabase.sqlite"; }
-
     ALModuleDataHelper::MessageBlock record(Answer& a) {
         return [&a](const std::string& message, bool success) {
             a.called = true;
@@ -127,7 +106,6 @@ class ALModuleDataHelperTest : public ::testing::Test {
         sqlite3_close(db);
     }
 
-    std::string dir;
     ALModuleDataHelper& helper = ALModuleDataHelper::sharedALModuleDataHelper();
 };
 
@@ -361,6 +339,11 @@ TEST_F(ALModuleDataHelperTest, FailedHistoryReplaceKeepsTheOldRow) {
     Answer failed = saveHistory(answerFor("C1", 800000999.0, {"new"}));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.message, "保存失败");
+    // In memory too the old row is the one listed, with its own items.
+    auto shown = history();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown[0]->items);
+    EXPECT_EQ(shown[0]->items->size(), 2u);
 
     restart();
     auto list = history();
@@ -400,10 +383,15 @@ TEST_F(ALModuleDataHelperTest, SavesOnAnUnusableStoreAnswerFailure) {
     EXPECT_EQ(hist.message, "保存失败");
     EXPECT_FALSE(hist.success);
 
+    // Nothing of the failed saves stays behind in memory: the lists match the (unreadable) file.
+    EXPECT_TRUE(helper.queryAllDrugBox().empty());
+    Answer collected;
+    helper.isCollected("t", record(collected));
+    EXPECT_FALSE(collected.success);
+    EXPECT_TRUE(history().empty());
     Answer removed;
     helper.deleteHistoryByCode("C", record(removed));
-    EXPECT_EQ(removed.message, "保存失败");
-    EXPECT_FALSE(removed.success);
+    EXPECT_EQ(removed.message, "未记录");
 
     std::ifstream in(storePath(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TouchSupport.h"
 
 namespace testing_support {
 
@@ -82,10 +83,11 @@ class ScreenTest : public ::testing::Test {
     bool tapText(const std::string& text) {
         auto v = find(text);
         if (!v) return false;
+        waitForTouches(*window);
         return window->tap(plat::visibleRectInWindow(*v).center());
     }
     bool tapView(const plat::View& v) {
-        window->layoutIfNeeded();
+        waitForTouches(*window);
         return window->tap(plat::visibleRectInWindow(v).center());
     }
 

@@ -148,3 +148,23 @@ TEST_F(TLHelperTest, UserAgentIsVersionAndAnalyticsKey) {
     plat::Settings::shared().set(plat::setting::kAnalyticsAppKey, "00112233445566778899aabb");
     EXPECT_EQ(helper.customUserAgent(), "1.0.0 DEVICE_TOKEN:00112233445566778899aabb");
 }
+
+// The identifier is what the keychain holds at every call, also when another writer changes the
+// file or it goes away between two calls.
+TEST_F(TLHelperTest, IdentifierFollowsTheKeychainFileWhenItChanges) {
+    TLHelper helper;
+    const std::string first = helper.getDeviceId();
+    EXPECT_EQ(helper.getDeviceId(), first);
+
+    plat::Keychain other(plat::Settings::shared().keychainPath());
+    ASSERT_EQ(other.update({"TarvioApp", "REPLACED-BY-ANOTHER-WRITER", "", "", ""}),
+              plat::KeychainStatus::Success);
+    EXPECT_EQ(helper.getDeviceId(), "REPLACED-BY-ANOTHER-WRITER");
+
+    plat::Keychain::shared().reset();
+    const std::string fresh = helper.getDeviceId();
+    EXPECT_TRUE(looksLikeDeviceId(fresh)) << fresh;
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(helper.getDeviceId(), fresh);
+    EXPECT_EQ(other.findGenericPassword("TarvioApp")->account, fresh);
+}

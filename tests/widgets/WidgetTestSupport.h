@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TouchSupport.h"
 
 namespace widgettest {
 
@@ -29,7 +30,7 @@ class WidgetTest : public ::testing::Test {
     }
     // A tap at the centre of a view, through the window's touches.
     void tapView(const plat::View& v) {
-        window->layoutIfNeeded();
+        testing_support::waitForTouches(*window);
         window->tap(v.convertPoint(v.bounds().center(), nullptr));
     }
     std::shared_ptr<plat::Window> window;

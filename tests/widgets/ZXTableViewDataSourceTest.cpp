@@ -270,3 +270,44 @@ TEST_F(DataSourceTest, NoSwipeDeleteWhenRowsAreNotEditableOrNoDeleteCallback) {
     EXPECT_EQ(table->numberOfRowsInSection(0), 1);  // nothing happened; the row stays
     EXPECT_EQ(dataSource->editingStyle(*table, {0, 0}), TableViewCellEditingStyle::Delete);
 }
+
+// Rows from a provider: counted at once, made only for the rows on screen, tapped and deleted
+// like rows of the grid; a section without a provider still reads the grid.
+TEST_F(DataSourceTest, ProvidedRowsAreMadeOnlyWhenShown) {
+    struct Counting : ZXRowProvider {
+        std::size_t rowCount() const override { return 100000; }
+        ZXRowItem rowItem(std::size_t row) const override {
+            made.push_back(row);
+            return ZXRowItem(std::make_shared<Row>(Row{"行" + std::to_string(row)}));
+        }
+        mutable std::vector<std::size_t> made;
+    };
+    makeWithCells();
+    auto provider = std::make_shared<Counting>();
+    dataSource->setSections({section(), section()});
+    dataSource->setGridData({rowsNamed({}), rowsNamed({"grid"})});
+    dataSource->setRowProviders({provider});
+    table->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 100000);
+    EXPECT_EQ(table->numberOfRowsInSection(1), 1);
+    ASSERT_FALSE(provider->made.empty());
+    EXPECT_LT(provider->made.size(), 20u);  // a screenful
+    EXPECT_TRUE(findViewWithText(*window, "行0"));
+
+    table->scrollToRow({0, 99999}, TableViewScrollPosition::Bottom, false);
+    window->layoutIfNeeded();
+    EXPECT_LT(provider->made.size(), 40u);
+    ASSERT_TRUE(findViewWithText(*window, "行99999"));
+    tapView(*findViewWithText(*window, "行99999"));
+    EXPECT_EQ(selected, (std::vector<std::string>{"行99999"}));
+    dataSource->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, {0, 99998});
+    dataSource->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, {0, 100000});
+    dataSource->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, {1, 0});
+    EXPECT_EQ(deleted, (std::vector<std::string>{"行99998", "grid"}));
+
+    // Back to a grid of its own: the provider is dropped.
+    dataSource->setRowProviders({});
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+}

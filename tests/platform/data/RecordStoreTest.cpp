@@ -10,6 +10,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/data/ManagedObjectContext.h"
 #include "platform/data/RecordStore.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +101,21 @@ class RecordStoreTest : public ::testing::Test {
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
+    }
+
+    // Every table of the file refuses writes (as a full disk or a foreign lock would), or
+    // takes them again.
+    void setWritesRefused(bool refused) {
+        std::string sql;
+        for (const char* table : {"Box", "Row", "Item"}) {
+            for (const char* what : {"INSERT", "UPDATE", "DELETE"}) {
+                const std::string name = std::string("refuse_") + what + "_" + table;
+                sql += refused ? "CREATE TRIGGER " + name + " BEFORE " + what + " ON \"" + table +
+                                     "\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+                               : "DROP TRIGGER " + name + ";";
+            }
+        }
+        sabotage(sql);
     }
 
     std::string dir, path, lastError;
@@ -306,27 +322,101 @@ TEST_F(RecordStoreTest, TextsAreStoredVerbatimNeverAsSql) {
     EXPECT_EQ(found->stringForKey("name"), nasty);
 }
 
-TEST_F(RecordStoreTest, FailedWriteKeepsTheChangesForTheNextSave) {
+TEST_F(RecordStoreTest, FailedWriteIsUndoneInMemory) {
     box("old", "m");
+    auto row = ctx->insertNewObject("Row");
+    row->setStringForKey("code", "r1");
+    for (const char* label : {"a", "b"}) {
+        auto item = ctx->insertNewObject("Item");
+        item->setStringForKey("label", label);
+        row->addObjectToRelationship("items", item);
+    }
     ASSERT_TRUE(ctx->saveAndWait().success);
-    sabotage("DROP TABLE \"Box\"");
+    setWritesRefused(true);
 
-    auto b = box("new", "m");
+    int heard = 0;
+    plat::ObserverToken token(plat::NotificationCenter::defaultCenter().addObserver(
+        plat::kManagedObjectContextDidRollBackNotification,
+        [&](const plat::Notification&) { ++heard; }, ctx.get()));
+    // One save that adds, changes and deletes (with a cascade), and adds a related object.
+    auto added = box("new", "m");
+    auto old = ctx->findFirstByAttribute("Box", "name", std::string("old"));
+    old->setStringForKey("name", "changed");
+    row->deleteEntity();
+    auto replacement = ctx->insertNewObject("Row");
+    replacement->setStringForKey("code", "r2");
+    auto c = ctx->insertNewObject("Item");
+    c->setStringForKey("label", "c");
+    replacement->addObjectToRelationship("items", c);
     bool done = false, ok = true;
-    std::string error;
-    ctx->saveWithCompletion(
-        [&](bool success, const std::string& e) { done = true, ok = success, error = e; });
+    int heardBeforeCompletion = -1;
+    ctx->saveWithCompletion([&](bool success, const std::string&) {
+        done = true, ok = success, heardBeforeCompletion = heard;
+    });
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
     EXPECT_FALSE(ok);
-    EXPECT_NE(error.find("Box"), std::string::npos) << error;
-    EXPECT_TRUE(ctx->hasChanges());
+    EXPECT_EQ(heardBeforeCompletion, 1);
+    EXPECT_EQ(ctx->rollbackCount(), 1u);
 
-    sabotage(
-        "CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY, \"name\" TEXT, \"maker\" TEXT, "
-        "\"made\" REAL)");
-    EXPECT_TRUE(ctx->saveAndWait().success);
+    // Memory matches the file again.
+    EXPECT_FALSE(ctx->hasChanges());
+    EXPECT_EQ(names(ctx->findAll("Box")), std::vector<std::string>{"old"});
+    EXPECT_EQ(old->stringForKey("name"), "old");
+    EXPECT_TRUE(added->isDeleted());
+    EXPECT_EQ(added->managedObjectContext(), nullptr);
+    auto rows = ctx->findAll("Row");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], row);
+    EXPECT_FALSE(row->isDeleted());
+    std::vector<std::string> labels;
+    for (const auto& item : row->relatedObjects("items"))
+        labels.push_back(item->stringForKey("label").value_or(""));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ctx->findAll("Item").size(), 2u);
+    // A change to an object that left the context is its own affair.
+    added->setStringForKey("name", "ghost");
+    EXPECT_FALSE(ctx->hasChanges());
+
+    // Once the file takes writes again, the same change made again is written.
+    setWritesRefused(false);
+    box("new", "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
     reopen();
-    EXPECT_EQ(names(ctx->findAll("Box")), std::vector<std::string>{"new"});
+    EXPECT_EQ(names(ctx->findAllSortedBy("Box", "name", true)),
+              (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(ctx->findAll("Item").size(), 2u);
+}
+
+TEST_F(RecordStoreTest, ChangesMadeWhileASaveIsInFlightKeepTheirOwnFate) {
+    auto b = box("one", "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+
+    // Written, while a change made during the write waits for its own save.
+    b->setStringForKey("name", "two");
+    bool done = false;
+    ctx->saveWithCompletion([&](bool, const std::string&) { done = true; });
+    b->setStringForKey("name", "three");
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+    EXPECT_TRUE(ctx->hasChanges());
+    // That save fails: back to what the first one wrote.
+    setWritesRefused(true);
+    EXPECT_TRUE(ctx->saveAndWait().failed());
+    EXPECT_EQ(b->stringForKey("name"), "two");
+    EXPECT_FALSE(ctx->hasChanges());
+
+    // A failing save whose object changes again before it ends leaves the later change alone.
+    b->setStringForKey("name", "four");
+    done = false;
+    ctx->saveWithCompletion([&](bool, const std::string&) { done = true; });
+    b->setStringForKey("name", "five");
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+    EXPECT_EQ(b->stringForKey("name"), "five");
+    EXPECT_TRUE(ctx->hasChanges());
+    setWritesRefused(false);
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    reopen();
+    EXPECT_EQ(names(ctx->findAll("Box")), std::vector<std::string>{"five"});
 }
 
 TEST_F(RecordStoreTest, NewObjectsNeverOverwriteRowsOfTheFile) {
@@ -403,6 +493,8 @@ TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
         auto saved = context->saveAndWait();
         EXPECT_TRUE(saved.failed());
         EXPECT_NE(saved.error.find(c.reason), std::string::npos) << saved.error;
+        EXPECT_TRUE(context->findAll("Box").empty());  // undone: the file holds nothing
+        context->insertNewObject("Box")->setStringForKey("name", "again");
         bool done = false;
         context->saveWithCompletion(
             [&](bool success, const std::string& e) { done = !success && !e.empty(); });

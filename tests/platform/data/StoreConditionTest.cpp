@@ -160,8 +160,8 @@ TEST_F(StoreConditionTest, FullDiskAtStartOpensForReading) {
     EXPECT_EQ(testing_support::readFile(path), before);
 }
 
-// A save that meets a full disk fails and is told once; with room again the next save writes
-// what was kept.
+// A save that meets a full disk fails and is told once (the failed save is undone in memory);
+// with room again the same change is written.
 TEST_F(StoreConditionTest, FullDiskWhileRunningFailsTheSaveUntilThereIsRoom) {
     seed(1);
     ASSERT_TRUE(open()) << lastError;
@@ -171,7 +171,8 @@ TEST_F(StoreConditionTest, FullDiskWhileRunningFailsTheSaveUntilThereIsRoom) {
         const auto size = fs::file_size(path + suffix, ec);
         if (!ec) largest = std::max(largest, size);
     }
-    add("Note", std::string(4 * largest + 65536, 'n'));
+    const std::string big(4 * largest + 65536, 'n');
+    add("Note", big);
     plat::ManagedObjectContext::SaveResult saved;
     {
         testing_support::FullDisk full(largest);
@@ -180,7 +181,9 @@ TEST_F(StoreConditionTest, FullDiskWhileRunningFailsTheSaveUntilThereIsRoom) {
     EXPECT_TRUE(saved.failed());
     EXPECT_TRUE(waitForProblem(Kind::DiskFull, true));
     EXPECT_EQ(RecordStore::defaultCondition().kind, Kind::DiskFull);
+    EXPECT_EQ(count("Note"), 2u);
 
+    add("Note", big);
     EXPECT_TRUE(ctx->saveAndWait().success);
     EXPECT_TRUE(RecordStore::defaultCondition().ready());
     close();

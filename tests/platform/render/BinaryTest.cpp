@@ -40,6 +40,24 @@ TEST(TarvioBinary, HeadlessScriptWritesA2xScreenshotWithContent) {
     EXPECT_GT(dark, 200);
 }
 
+// Headless, through every tab, the window and camera libraries are never loaded: they are
+// opened only when a window or the camera is (the dynamic loader lists every file it loads).
+TEST(TarvioBinary, HeadlessRunsLoadNeitherTheWindowNorTheCameraLibraries) {
+    std::string dir = testing_support::makeTempDir("bin");
+    auto script = writeScript(dir,
+                              "wait \"主页\"\ntap \"管家服务\"\ntap \"附近药店\"\ntap \"更多\"\n"
+                              "wait \"意见反馈\"\n");
+    TarvioRun r =
+        testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'",
+                                   {dir, {}, "LD_DEBUG=files TARVIO_HOME='" + dir + "/home'"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_NE(r.output.find("libsqlite3"), std::string::npos) << "the loader listed nothing";
+    // (Cairo itself brings libX11; SDL2 brings Wayland and sound, zbar video4linux.)
+    for (const char* library : {"libSDL2", "libzbar", "libwayland", "libpulse", "libv4l2"}) {
+        EXPECT_EQ(r.output.find(library), std::string::npos) << library << " was loaded";
+    }
+}
+
 TEST(TarvioBinary, AFailingStepExitsNonZeroWithItsLine) {
     std::string dir = testing_support::makeTempDir("bin");
     auto script = writeScript(dir, "# first line is a comment\nwait \"没有这个文字\" 0.1\n");

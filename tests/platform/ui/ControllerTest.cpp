@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/ui/NavigationController.h"
@@ -115,6 +117,35 @@ TEST_F(ControllerTest, ScreenPoppingItselfFromItsOwnButtonSurvivesTheCall) {
     EXPECT_FALSE(weak.expired());
     RunLoop::main().drain();
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(ControllerTest, TouchesAreIgnoredWhileAPushOrPopIsUnderWay) {
+    auto nav = std::make_shared<NavigationController>(screen("root"));
+    window->setRootViewController(nav);
+    window->layoutIfNeeded();
+    const Point p(160, 300);
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        bool ignores;
+    };
+    const std::vector<Case> cases = {
+        {"animated push", [&] { nav->pushViewController(screen("a"), true); }, true},
+        {"animated pop", [&] { nav->popViewControllerAnimated(true); }, true},
+        {"push without animation", [&] { nav->pushViewController(screen("b"), false); }, false},
+        {"pop without animation", [&] { nav->popViewControllerAnimated(false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.move();
+        window->layoutIfNeeded();
+        Clock::advance(0.03);
+        EXPECT_EQ(window->tap(p), !c.ignores);
+        // An ignored touch leaves no sequence half under way.
+        EXPECT_FALSE(window->isTracking());
+        Clock::advance(NavigationController::kTransitionSeconds);
+        EXPECT_TRUE(window->tap(p));
+    }
 }
 
 TEST_F(ControllerTest, NavigationBarAndToolbarFlags) {

@@ -7,8 +7,10 @@
 #include "platform/services/AnalyticsReporter.h"
 #include "query/DrugCodeEntry.h"
 #include "query/TBScanBarcodeQRViewController.h"
+#include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/query/home/HomeTestSupport.h"
+#include "tools/store-generator/HistoryGenerator.h"
 
 using querytest::HomeTest;
 
@@ -204,4 +206,69 @@ TEST_F(HomeTest, HistoryRowShowsNameCodeAndTheDayInTheDeviceTimeZone) {
     EXPECT_EQ(cell->codeLabel->origin(), plat::Point(12, cell->userNameLabel->bottom() + 6));
     EXPECT_DOUBLE_EQ(cell->timeLabel->right(), cell->contentView().width());
     EXPECT_DOUBLE_EQ(cell->timeLabel->y(), (55 - cell->timeLabel->height()) / 2);
+}
+
+// A long history appears at once: the newest rows on top, only those on screen read, and a new
+// query heads it on return.
+TEST_F(HomeTest, LongHistoryShowsItsNewestRowsAndTakesANewQueryOnTop) {
+    history_generator::Options rows;
+    rows.rows = 5000;
+    rows.itemsPerRow = 2;
+    std::string error;
+    ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
+    // The tab appears again (a screen pushed over it and popped).
+    nav->pushViewController(std::make_shared<JK_BaseViewController>(), false);
+    nav->popViewControllerAnimated(false);
+    settle(0.3);
+
+    ASSERT_TRUE(home->tableArray);
+    EXPECT_EQ(home->tableArray->size(), 5000u);
+    EXPECT_LT(home->tableArray->loadedRows().size(), 200u);
+    EXPECT_TRUE(home->emptyView->isHidden());
+    auto shown = shownCodes();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], history_generator::codeOf(rows, 4999));
+    EXPECT_EQ(shown[1], history_generator::codeOf(rows, 4998));
+
+    typeCode(kSupervision);
+    ASSERT_TRUE(tapText("搜索"));
+    ASSERT_TRUE(awaitDetail());
+    nav->popViewControllerAnimated(true);
+    settle(0.3);
+    EXPECT_EQ(home->tableArray->size(), 5001u);
+    shown = shownCodes();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], kSupervision);
+    EXPECT_EQ(shown[1], history_generator::codeOf(rows, 4999));
+}
+
+TEST_F(HomeTest, ASecondTapOnSearchWhileTheDetailSlidesInIsIgnored) {
+    typeCode(kSupervision);
+    settle(0.3);
+    // From here the clock moves only when told, so the second tap comes 30 ms after the first.
+    plat::Clock::setManual(plat::Clock::now());
+    window->layoutIfNeeded();
+    const plat::Point finger = plat::visibleRectInWindow(*home->searchBtn).center();
+    ASSERT_TRUE(window->tap(finger));
+    auto detail = topDetail();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testing_support::runUntil([&] { return detail->hasAnswer(); }, 10));
+    window->layoutIfNeeded();
+    // "+药箱" of the arriving screen lies under the finger.
+    ASSERT_FALSE(detail->eventButton()->isHidden());
+    ASSERT_TRUE(plat::visibleRectInWindow(*detail->eventButton()).contains(finger));
+
+    plat::Clock::advance(0.03);
+    window->tap(finger);
+    plat::RunLoop::main().runFor(0.3);
+    auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+    EXPECT_TRUE(helper.queryAllDrugBox().empty());
+    EXPECT_FALSE(find("添加成功"));
+
+    // Once the screen is in place, the same tap adds the drug as usual.
+    plat::Clock::advance(0.5);
+    window->tap(finger);
+    EXPECT_TRUE(testing_support::runUntil([&] { return find("添加成功") != nullptr; }, 5));
+    EXPECT_EQ(helper.queryAllDrugBox().size(), 1u);
+    plat::Clock::setReal();
 }

@@ -2,6 +2,7 @@
 // selection mode.
 #include <algorithm>
 
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/KeyboardManager.h"
@@ -10,53 +11,12 @@
 #include "records/ALDrugBoxViewController.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/records/boxes/RecordsTestSupport.h"
+#include "tests/records/boxes/EditorTestSupport.h"
 
 namespace recordstest {
 namespace {
 
-class DrugBoxTest : public RecordsTest {
-  protected:
-    std::shared_ptr<ALDrugBoxViewController> openBox() {
-        EXPECT_TRUE(tapText("我的药箱"));
-        return top<ALDrugBoxViewController>();
-    }
-    static std::shared_ptr<ALDrugBoxModel> store(const std::string& name, plat::Date make,
-                                                 std::optional<plat::Date> use) {
-        auto m = ALDrugBoxModel::createEntity();
-        m->setDrugName(name);
-        m->setDrugFactory("厂家");
-        m->setMakeDate(make);
-        m->setUseDate(use);
-        bool done = false;
-        ALModuleDataHelper::sharedALModuleDataHelper().addDrugBox(
-            nullptr, [&](const std::string&, bool) { done = true; });
-        EXPECT_TRUE(testing_support::runUntil([&] { return done; }));
-        return m;
-    }
-    std::size_t stored() {
-        return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox().size();
-    }
-    void type(ALAddDrugViewController& editor, int row, const std::string& text) {
-        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(row, 0));
-        ASSERT_TRUE(cell);
-        auto field = cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag);
-        ASSERT_TRUE(field);
-        tapView(*field);
-        window->sendText(text);
-    }
-    void chooseDate(ALAddDrugViewController& editor, const std::string& row, plat::Date date) {
-        ASSERT_TRUE(tapText(row));
-        editor.datePicker->setDate(date);
-        ASSERT_TRUE(tapText("确定")) << texts();
-    }
-    void fill(ALAddDrugViewController& editor, const std::string& name) {
-        type(editor, 0, name);
-        type(editor, 1, "厂家");
-        chooseDate(editor, "生产日期", at(2026, 1, 1, 15));
-        chooseDate(editor, "有效日期", at(2027, 1, 1, 9));
-    }
-};
+class DrugBoxTest : public BoxEditorTest {};
 
 TEST_F(DrugBoxTest, OnlyTheAddRowSendsItsEvent) {
     store("甲", at(2026, 1, 1), at(2027, 1, 1));
@@ -126,7 +86,7 @@ TEST_F(DrugBoxTest, ProductionAfterExpiryIsRefusedEqualDaysPass) {
     chooseDate(*editor, "生产日期", at(2026, 5, 2));
     chooseDate(*editor, "有效日期", at(2026, 5, 1));
     ASSERT_TRUE(tapText("保存"));
-    EXPECT_TRUE(find("生产日期不能小于有效日期"));
+    EXPECT_TRUE(find("生产日期不能大于有效日期"));
     chooseDate(*editor, "有效日期", at(2026, 5, 2, 18));
     tapText("保存");
     settleUntil([&] { return depth() == 2; });
@@ -213,10 +173,10 @@ TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
     const plat::Color grey = plat::palette::secondaryText;
     const plat::Color orange = records_style::kExpiryOrange;
     std::vector<Case> cases = {
-        {"今天", at(2026, 3, 10), "1天", orange},     {"明天", at(2026, 3, 11), "1天", orange},
-        {"后天", at(2026, 3, 12), "2天", orange},     {"昨天", at(2026, 3, 9), "已过1天", orange},
-        {"三十天后", at(2026, 4, 9), "30天", orange}, {"三十一天后", at(2026, 4, 10), "31天", grey},
-        {"一百天后", at(2026, 6, 18), "100天", grey}, {"无日期", std::nullopt, "暂无", grey},
+        {"今天", at(2026, 3, 10), "1天", orange},       {"明天", at(2026, 3, 11), "2天", orange},
+        {"后天", at(2026, 3, 12), "3天", orange},       {"昨天", at(2026, 3, 9), "已过1天", orange},
+        {"二十九天后", at(2026, 4, 8), "30天", orange}, {"三十天后", at(2026, 4, 9), "31天", grey},
+        {"一百天后", at(2026, 6, 18), "101天", grey},   {"无日期", std::nullopt, "暂无", grey},
     };
     for (const auto& c : cases) store(c.name, at(2026, 1, 1), c.use);
     auto box = openBox();
@@ -239,12 +199,32 @@ TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
     }
 }
 
-TEST_F(DrugBoxTest, DaysAreTruncatedTowardZero) {
-    plat::Date midnight = at(2026, 3, 10);
-    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight, at(2026, 3, 11)), 1);
-    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight.addingTimeInterval(1), at(2026, 3, 11)), 0);
-    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight.addingTimeInterval(1), at(2026, 3, 9)), -1);
-    EXPECT_EQ(ALDrugBoxCell::daysFromNow(midnight.addingTimeInterval(1), at(2026, 3, 10)), 0);
+TEST_F(DrugBoxTest, ExpiryDaysAreCalendarDaysAtAnyHour) {
+    // Expiry dates are days (their first moment); the count does not depend on the hour.
+    struct Case {
+        plat::Date use;
+        const char* text;
+    };
+    const std::vector<Case> days = {
+        {at(2026, 3, 10), "1天"}, {at(2026, 3, 11), "2天"}, {at(2026, 3, 9), "已过1天"}};
+    const plat::Date midnight = at(2026, 3, 10);
+    for (double offset : {0.0, 1.0, 23 * 3600.0 + 59 * 60.0}) {
+        plat::Clock::setManual(midnight.addingTimeInterval(offset).timeIntervalSince1970());
+        for (const auto& c : days) {
+            SCOPED_TRACE(std::string(c.text) + " at +" + std::to_string(offset) + " s");
+            ALDrugBoxCell cell(plat::TableViewCellStyle::Subtitle, "");
+            cell.showUseDate(c.use);
+            EXPECT_EQ(cell.useDate->text(), c.text);
+            EXPECT_EQ(cell.useDate->textColor(), records_style::kExpiryOrange);
+        }
+    }
+    // Across the night the clocks go forward (a 23-hour day) the count stays on the calendar.
+    ASSERT_TRUE(plat::DeviceSettings::shared().setTimeZone("Europe/Berlin"));
+    const plat::Calendar berlin;
+    const plat::Date before = *berlin.dateFromComponents(2026, 3, 28, 23, 30);
+    EXPECT_EQ(ALDrugBoxCell::daysFromNow(before, *berlin.dateFromComponents(2026, 3, 29)), 1);
+    EXPECT_EQ(ALDrugBoxCell::daysFromNow(before, *berlin.dateFromComponents(2026, 3, 30)), 2);
+    plat::DeviceSettings::shared().reset();
 }
 
 TEST_F(DrugBoxTest, SelectionModeDeletesTheChosenEntriesAfterConfirmation) {

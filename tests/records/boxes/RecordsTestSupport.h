@@ -23,6 +23,7 @@
 #include "records/ALAdminServiceViewController.h"
 #include "records/RecordScreens.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TouchSupport.h"
 
 namespace recordstest {
 
@@ -91,12 +92,13 @@ class RecordsTest : public ::testing::Test {
     bool tapText(const std::string& text) {
         auto v = find(text);
         if (!v) return false;
+        testing_support::waitForTouches(*window);
         window->tap(plat::visibleRectInWindow(*v).center());
         settle();
         return true;
     }
     bool tapView(const plat::View& v) {
-        window->layoutIfNeeded();
+        testing_support::waitForTouches(*window);
         bool hit = window->tap(plat::visibleRectInWindow(v).center());
         settle();
         return hit;

@@ -7,71 +7,14 @@
 #include "records/ALDrugAlertViewController.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
-#include "tests/records/boxes/RecordsTestSupport.h"
+#include "tests/records/boxes/EditorTestSupport.h"
 
 namespace recordstest {
 namespace {
 
 using reminder_notifications::split;
 
-class ReminderTest : public RecordsTest {
-  protected:
-    std::shared_ptr<ALDrugAlertViewController> openList() {
-        EXPECT_TRUE(tapText("服药提醒"));
-        return top<ALDrugAlertViewController>();
-    }
-    std::shared_ptr<ALAddAlertViewController> openNew() {
-        openList();
-        EXPECT_TRUE(tapText("添加提醒"));
-        return top<ALAddAlertViewController>();
-    }
-    void typeMessage(ALAddAlertViewController& editor, const std::string& text) {
-        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(0, 0));
-        ASSERT_TRUE(cell);
-        auto field = std::dynamic_pointer_cast<plat::TextField>(
-            cell->contentView().viewWithTag(ALAddAlertViewController::kFieldTag));
-        ASSERT_TRUE(field);
-        field->setText("");
-        tapView(*field);
-        window->sendText(text);
-    }
-    void chooseDate(ALAddAlertViewController& editor, const std::string& row, plat::Date date) {
-        ASSERT_TRUE(tapText(row));
-        editor.datePicker->setDate(date);
-        ASSERT_TRUE(tapText("确定")) << texts();
-    }
-    void addTime(ALAddAlertViewController& editor, int hour, int minute) {
-        ASSERT_TRUE(tapText("每日服药时间"));
-        editor.timePicker->selectRow(hour, 0, false);
-        editor.timePicker->selectRow(minute, 1, false);
-        ASSERT_TRUE(tapText("确定")) << texts();
-    }
-    void save() {
-        std::size_t before = depth();
-        ASSERT_TRUE(tapText("保存"));
-        settleUntil([&] { return depth() == before - 1; });
-    }
-    std::vector<plat::LocalNotification> scheduled() {
-        return plat::LocalNotificationCenter::shared().scheduledLocalNotifications();
-    }
-    std::vector<std::shared_ptr<ALDrugAlertModel>> stored() {
-        return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugAlert();
-    }
-    // A reminder made through the editor: today to the day after tomorrow.
-    void makeReminder(const std::string& text, std::vector<std::pair<int, int>> times) {
-        auto editor = top<ALAddAlertViewController>();
-        if (!editor) {
-            ASSERT_TRUE(tapText("添加提醒"));
-            editor = top<ALAddAlertViewController>();
-        }
-        ASSERT_TRUE(editor);
-        typeMessage(*editor, text);
-        chooseDate(*editor, "开始时间", at(2026, 3, 10, 9));
-        chooseDate(*editor, "结束时间", at(2026, 3, 12));
-        for (auto [h, m] : times) addTime(*editor, h, m);
-        save();
-    }
-};
+class ReminderTest : public ReminderEditorTest {};
 
 TEST_F(ReminderTest, ChecksComeInOrder) {
     auto editor = openNew();
@@ -144,8 +87,8 @@ TEST_F(ReminderTest, ATimeRowSwipedAsideSaysDeleteAndGoesAtOnce) {
     EXPECT_TRUE(editor->timeArray.empty());
 }
 
-TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
-    // It is 12:00 on the start day.
+TEST_F(ReminderTest, EachTimeIsScheduledFromItsNextOccurrenceAndEveryTimeIsStored) {
+    // It is 12:00 on the start day: 23:00 comes today, 06:00 first tomorrow.
     auto editor = openNew();
     makeReminder("吃药", {{6, 0}, {23, 0}});
     auto alerts = stored();
@@ -163,7 +106,7 @@ TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
         EXPECT_LE(std::stoull(id), 4294967295ull);
     }
     auto notes = scheduled();
-    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u);
     const auto& n = notes[0];
     EXPECT_EQ(n.fireDate, at(2026, 3, 10, 23, 0));
     EXPECT_EQ(n.repeatInterval, plat::LocalNotification::RepeatInterval::Day);
@@ -172,6 +115,8 @@ TEST_F(ReminderTest, SchedulesOnlyTheTimesStillAheadAndStoresEveryTime) {
     EXPECT_EQ(n.soundName, plat::LocalNotification::kDefaultSoundName);
     EXPECT_EQ(n.userInfoText("drugAlertId"), ids[0]);
     EXPECT_EQ(n.userInfoDate("drugAlertEndDate"), at(2026, 3, 12));
+    EXPECT_EQ(notes[1].fireDate, at(2026, 3, 11, 6, 0));
+    EXPECT_EQ(notes[1].userInfoText("drugAlertId"), ids[1]);
     // Back on the list, which reads the store again.
     EXPECT_TRUE(find("吃药")) << texts();
 }
@@ -195,17 +140,21 @@ TEST_F(ReminderTest, EditingCancelsTheOldNotificationsAndSchedulesAfresh) {
     auto newIds = split(alerts[0]->alertId().value_or(""));
     ASSERT_EQ(newIds.size(), 2u);
     auto notes = scheduled();
-    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].userInfoText("drugAlertId"), newIds[0]);
-    EXPECT_EQ(notes[0].alertBody, "饭后吃药");
-    for (const auto& n : notes)
+    EXPECT_EQ(notes[0].fireDate, at(2026, 3, 10, 18, 0));
+    EXPECT_EQ(notes[1].userInfoText("drugAlertId"), newIds[1]);
+    EXPECT_EQ(notes[1].fireDate, at(2026, 3, 11, 13, 0));
+    for (const auto& n : notes) {
+        EXPECT_EQ(n.alertBody, "饭后吃药");
         for (const auto& old : oldIds) EXPECT_NE(n.userInfoText("drugAlertId"), old);
+    }
 }
 
-TEST_F(ReminderTest, AStartDayInThePastSchedulesNothing) {
+TEST_F(ReminderTest, NothingIsScheduledOnceTheEndDayIsOver) {
     openList();
     makeReminder("吃药", {{18, 0}});
-    plat::Clock::advance(3 * 86400);
+    plat::Clock::advance(3 * 86400);  // 13 March: it ended on the 12th
     ASSERT_TRUE(tapText("吃药"));
     save();
     EXPECT_TRUE(scheduled().empty());
@@ -235,7 +184,7 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     makeReminder("二", {{15, 0}});
     makeReminder("三", {{16, 0}, {6, 0}});
     makeReminder("四", {{17, 0}});
-    ASSERT_EQ(scheduled().size(), 5u);
+    ASSERT_EQ(scheduled().size(), 6u);
 
     ASSERT_TRUE(tapText("编辑"));
     EXPECT_FALSE(find("添加提醒"));
@@ -247,6 +196,8 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     ASSERT_TRUE(tapView(*list->delButton));
     ASSERT_TRUE(find("确定删除？"));
     ASSERT_TRUE(tapText("确定"));
+    // The notifications go once the deletes are written.
+    settleUntil([&] { return scheduled().size() == 1; });
     auto left = stored();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]->message(), "四");
@@ -262,6 +213,7 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
     EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
     tapView(*cell->deleteConfirmationButton());
+    settleUntil([&] { return scheduled().empty(); });
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(scheduled().empty());
     EXPECT_TRUE(list->isNavEventItemHidden());

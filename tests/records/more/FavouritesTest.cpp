@@ -10,6 +10,7 @@
 #include "records/ALTipsDetailViewController.h"
 #include "store/ALCollectionData.h"
 #include "tests/records/more/MoreTestSupport.h"
+#include "tests/support/StoreWrites.h"
 
 namespace {
 
@@ -153,6 +154,32 @@ TEST_F(FavouritesTest, TipPageMarksAndUnmarksByTitle) {
     ASSERT_TRUE(tapView(*tip->naviBtn));
     ASSERT_TRUE(testing_support::runUntil([&] { return stored("同名").has_value(); }, 5));
     EXPECT_EQ(stored("同名")->second, page(3));
+}
+
+TEST_F(FavouritesTest, AMarkTheStoreCannotWriteLeavesTheStarOutlinedAndNothingListed) {
+    auto tip = openTip("多喝水", page(2));
+    ASSERT_TRUE(tip);
+    testing_support::refuseAppStoreWrites(true);
+    ASSERT_TRUE(tapView(*tip->naviBtn));
+    // The star takes no second press while the mark is being written.
+    EXPECT_FALSE(tip->naviBtn->isEnabled());
+    tip->collectAction();
+    EXPECT_TRUE(testing_support::runUntil([&] { return shows("保存失败"); }, 5));
+    EXPECT_TRUE(tip->naviBtn->isEnabled());
+    EXPECT_FALSE(tip->naviBtn->isSelected());
+    EXPECT_FALSE(stored("多喝水"));
+    EXPECT_EQ(testing_support::appStoreRows("ALCollectionData"), 0);
+    back();
+    auto list = openList();
+    EXPECT_TRUE(shownTitles(*list).empty());
+    back();
+
+    testing_support::refuseAppStoreWrites(false);
+    tip = openTip("多喝水", page(2));
+    ASSERT_TRUE(tapView(*tip->naviBtn));
+    EXPECT_TRUE(testing_support::runUntil([&] { return shows("收藏成功"); }, 5));
+    EXPECT_TRUE(tip->naviBtn->isSelected());
+    EXPECT_EQ(testing_support::appStoreRows("ALCollectionData"), 1);
 }
 
 TEST_F(FavouritesTest, HealthTipsListShowsTheServersTipsAndOpensThem) {

@@ -7,6 +7,7 @@
 #include "records/ALHistoryCellTableViewCell.h"
 #include "records/ALSearchHistoryViewController.h"
 #include "tests/records/more/MoreTestSupport.h"
+#include "tools/store-generator/HistoryGenerator.h"
 
 namespace {
 
@@ -190,6 +191,39 @@ TEST_F(HistoryTest, SwipeDeletionWorksInAndOutOfEditMode) {
     EXPECT_TRUE(storedHistoryCodes().empty());
     EXPECT_TRUE(shows("暂无历史记录"));
     EXPECT_TRUE(list->naviBtn->isHidden());
+}
+
+// A long history opens at once, with only the rows on screen read; scrolling reads the rest and a
+// row marked far down is deleted like any other.
+TEST_F(HistoryTest, LongHistoryIsReadAsItIsShown) {
+    history_generator::Options rows;
+    rows.rows = 3000;
+    rows.itemsPerRow = 1;
+    std::string error;
+    ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
+    const std::string newest = history_generator::codeOf(rows, 2999);
+    const std::string oldest = history_generator::codeOf(rows, 0);
+
+    auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 3000);
+    ASSERT_FALSE(shownCodes(*list).empty());
+    EXPECT_EQ(shownCodes(*list).front(), newest);
+    EXPECT_LT(list->tableArray->loadedRows().size(), 200u);
+
+    ASSERT_TRUE(tapView(*list->naviBtn));  // edit mode: the delete bar takes the bottom
+    list->tableView->scrollToRow(plat::IndexPath::forRow(2999, 0),
+                                 plat::TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(shownCodes(*list).back(), oldest);
+    ASSERT_TRUE(tapText(oldest));
+    EXPECT_EQ(markedCount(*list), 1);
+    ASSERT_TRUE(tapView(*list->delteBtn));
+    EXPECT_TRUE(shows("删除成功"));
+    EXPECT_EQ(list->tableArray->size(), 2999u);
+    EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 2999);
+    list->tableView->scrollToRow(plat::IndexPath::forRow(2998, 0),
+                                 plat::TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(shownCodes(*list).back(), history_generator::codeOf(rows, 1));
 }
 
 }  // namespace

@@ -261,6 +261,22 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
     EXPECT_EQ(server.requests("/sample/status/500/feedback").size(), 1u);
 }
 
+TEST_F(FeedbackTest, ASendTakesOnePressAtATime) {
+    typeFeedback("__fail__");
+    typeContact("13800000000");
+    ASSERT_TRUE(tapView(*screen->eventButton()));
+    // The button takes no second press while the send is under way.
+    EXPECT_FALSE(screen->eventButton()->isEnabled());
+    screen->navEventActionHandler();
+    ASSERT_TRUE(server.waitForRequests("/feedback", 1));
+    EXPECT_TRUE(testing_support::runUntil([&] { return shows("反馈提交失败，请稍后再试"); }, 10));
+    EXPECT_EQ(server.requests("/feedback").size(), 1u);
+    EXPECT_EQ(screen->contentLabel->text(), "__fail__");
+    EXPECT_EQ(screen->phoneField->text(), "13800000000");
+    // Once answered, it can be sent again.
+    EXPECT_TRUE(screen->eventButton()->isEnabled());
+}
+
 TEST_F(FeedbackTest, TheTextTakesAtMost200CharactersTheContactAnyLength) {
     // Typed one character at a time; the 201st and later are refused.
     typeFeedback("字");

@@ -1,0 +1,170 @@
+// Whole runs of the tarvio binary, each beside a minimal Cairo + Pango program that draws one
+// line of Chinese text to a PNG (bench-cairo-line), run in the same iterations:
+//   - `tarvio --version`, process start to exit;
+//   - `tarvio --headless` with a history of 100, 10,000 and 100,000 rows, process start to the
+//     first drawn frame (the line the binary prints, as it arrives); target under 100 ms at
+//     100,000 rows;
+//   - the peak memory (maximum resident set) of a headless run through the four tabs with such
+//     a history; target under 80 MB at 100,000 rows.
+// Counters: median_us / p99_us (or peak_mb) of tarvio, anchor_us (anchor_mb) and ratio.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchStats.h"
+#include "bench/support/HistoryStores.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    int code = -1;
+    double wallMicros = 0;        // start to exit
+    double firstFrameMicros = 0;  // start to the "first frame after" line (0: none)
+    long peakKilobytes = 0;       // maximum resident set
+    std::string output;
+};
+
+// Runs a program with the environment given on top of this process's own, its output (and
+// standard error) read as it comes.
+Run run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    Run r;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return r;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        dup2(pipeFds[1], 2);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        unsetenv("DISPLAY");
+        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        r.output.append(buffer, static_cast<std::size_t>(n));
+        if (!r.firstFrameMicros && r.output.find("first frame after") != std::string::npos)
+            r.firstFrameMicros = bench::microsSince(start);
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.wallMicros = bench::microsSince(start);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peakKilobytes = usage.ru_maxrss;
+    return r;
+}
+
+// A temporary folder for the keychain, the script and the anchor's picture, removed at exit.
+const std::string& scratch() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string tmpl =
+                (std::filesystem::temp_directory_path() / "tarvio-app-XXXXXX").string();
+            path = mkdtemp(tmpl.data()) ? tmpl : "";
+        }
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+Run cairoLine() {
+    return run({CAIRO_LINE_BINARY, scratch() + "/line.png"}, {});
+}
+
+// The app against a closed port (its update check fails at once), with the history of `rows`.
+std::vector<std::string> appEnvironment(std::size_t rows) {
+    return {"TARVIO_HOME=" + bench::historyFolder(rows),
+            "TARVIO_KEYCHAIN=" + scratch() + "/keychain.json", "TARVIO_SERVER=http://127.0.0.1:9"};
+}
+
+void BM_VersionBesideCairoLine(benchmark::State& state) {
+    std::vector<double> micros, anchor;
+    for (auto _ : state) {
+        Run r = run({TARVIO_BINARY, "--version"}, {});
+        if (r.code != 0) return state.SkipWithError("tarvio --version failed");
+        micros.push_back(r.wallMicros);
+        Run a = cairoLine();
+        if (a.code != 0) return state.SkipWithError("the Cairo line program failed");
+        anchor.push_back(a.wallMicros);
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+}
+BENCHMARK(BM_VersionBesideCairoLine)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameBesideCairoLine(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    const auto env = appEnvironment(rows);
+    std::vector<double> micros, anchor, ownFigure;
+    for (auto _ : state) {
+        Run r = run({TARVIO_BINARY, "--headless", "--print-startup-time"}, env);
+        if (r.code != 0 || !r.firstFrameMicros) return state.SkipWithError(r.output.c_str());
+        micros.push_back(r.firstFrameMicros);
+        const auto at = r.output.find("first frame after ");
+        ownFigure.push_back(std::atof(r.output.c_str() + at + 18) * 1000);
+        Run a = cairoLine();
+        if (a.code != 0) return state.SkipWithError("the Cairo line program failed");
+        anchor.push_back(a.wallMicros);
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    // The binary's own figure, from main() on (without the loading of its libraries).
+    state.counters["from_main_us"] = bench::median(ownFigure);
+}
+BENCHMARK(BM_FirstFrameBesideCairoLine)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FourTabsPeakMemoryBesideCairoLine(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    const auto env = appEnvironment(rows);
+    const std::string script = scratch() + "/tabs.txt";
+    std::ofstream(script) << "wait \"主页\"\ntap \"管家服务\"\ntap \"附近药店\"\ntap \"更多\"\n"
+                             "wait \"意见反馈\"\ntap \"主页\"\nwait \"主页\"\n";
+    std::vector<double> peak, anchor;
+    for (auto _ : state) {
+        Run r = run({TARVIO_BINARY, "--headless", "--script", script}, env);
+        if (r.code != 0) return state.SkipWithError(r.output.c_str());
+        peak.push_back(static_cast<double>(r.peakKilobytes) / 1024);
+        Run a = cairoLine();
+        if (a.code != 0) return state.SkipWithError("the Cairo line program failed");
+        anchor.push_back(static_cast<double>(a.peakKilobytes) / 1024);
+    }
+    state.counters["peak_mb"] = bench::median(peak);
+    state.counters["anchor_mb"] = bench::median(anchor);
+    if (bench::median(anchor) > 0)
+        state.counters["ratio"] = bench::median(peak) / bench::median(anchor);
+}
+BENCHMARK(BM_FourTabsPeakMemoryBesideCairoLine)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "store/ALHistoryList.h"
+
+#include <unordered_map>
+
+#include "platform/data/ManagedObjectContext.h"
+#include "store/ALDrugInfoModel.h"
+#include "store/DrugInfoItemModel.h"
+#include "store/HistoryDays.h"
+#include "store/HistoryOrder.h"
+
+namespace {
+
+// Rows made per read: a screenful and some, so scrolling reads now and then.
+constexpr std::size_t kRowsPerPage = 64;
+// Rows per read when every row is wanted, and pages per read at most when a scroll reads page
+// after page.
+constexpr std::size_t kRowsPerBulkRead = 2048;
+constexpr std::size_t kMaxPagesPerRead = kRowsPerBulkRead / kRowsPerPage;
+
+// The row attributes a record is made of, after the query time (whose day is the record's
+// queryDate; the time is kept with the text, so the text need not be read and parsed): what a
+// history row shows, or every attribute the answer had.
+const std::vector<std::string>& rowKeys(bool full) {
+    static const std::vector<std::string> shown = {"code", "prodName"};
+    static const std::vector<std::string> all = {"code", "prodName", "produceEntName", "prodImgUrl",
+                                                 "queryInfo"};
+    return full ? all : shown;
+}
+
+const std::vector<std::string>& timeAndRowKeys(bool full) {
+    static const auto withTime = [](bool f) {
+        std::vector<std::string> keys = {"queryTime"};
+        keys.insert(keys.end(), rowKeys(f).begin(), rowKeys(f).end());
+        return keys;
+    };
+    static const std::vector<std::string> shown = withTime(false), all = withTime(true);
+    return full ? all : shown;
+}
+
+const std::vector<std::string>& itemKeys() {
+    static const std::vector<std::string> keys = {"itemId", "name", "value", "showType"};
+    return keys;
+}
+
+// The text of a value read for this record only: moved, not copied.
+std::optional<std::string> take(plat::ColumnValue& value) {
+    if (auto s = std::get_if<std::string>(&value)) return std::move(*s);
+    return std::nullopt;
+}
+
+std::shared_ptr<DrugInfoItemDTO> itemOf(plat::ManagedObjectContext::ValueRow& row) {
+    auto item = std::make_shared<DrugInfoItemDTO>();
+    item->itemId = take(row.values[0]);
+    item->name = take(row.values[1]);
+    item->value = take(row.values[2]);
+    item->showType = take(row.values[3]);
+    return item;
+}
+
+}  // namespace
+
+struct ALHistoryList::Days {
+    HistoryDays days;
+};
+
+ALHistoryList::ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,
+                             std::shared_ptr<HistoryOrder> order)
+    : context_(std::move(context)), order_(std::move(order)) {
+    size_ = order_ ? order_->size() : 0;
+}
+
+ALHistoryList::ALHistoryList(Records records)
+    : size_(records.size()), inHand_(true), records_(std::move(records)) {}
+
+ALHistoryList::~ALHistoryList() = default;
+
+std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
+    if (position >= size_) return nullptr;
+    if (!inHand_) {
+        const std::size_t page = position / kRowsPerPage;
+        if (page >= pagesRead_.size()) pagesRead_.resize(page + 1, false);
+        if (!pagesRead_[page]) {
+            // Page after page (a scroll through the list) reads ever longer runs of pages.
+            std::size_t pages = 1;
+            if (page > 0 && page == nextPage_) pages = std::min(kMaxPagesPerRead, lastRun_ * 2);
+            const std::size_t pageCount = (size_ + kRowsPerPage - 1) / kRowsPerPage;
+            const std::size_t last = std::min(pageCount, page + pages);
+            if (last > pagesRead_.size()) pagesRead_.resize(last, false);
+            for (std::size_t p = page; p < last; ++p) pagesRead_[p] = true;
+            read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage));
+            nextPage_ = last;
+            lastRun_ = last - page;
+        }
+    }
+    return position < records_.size() ? records_[position] : nullptr;
+}
+
+ALHistoryList::Records ALHistoryList::loadedRows() const {
+    Records out;
+    for (const auto& record : records_) {
+        if (record) out.push_back(record);
+    }
+    return out;
+}
+
+std::vector<std::int64_t> ALHistoryList::keysFrom(std::size_t begin, std::size_t end) const {
+    std::vector<std::int64_t> keys;
+    auto context = context_.lock();
+    if (!context || !order_) return keys;
+    keys.reserve(end - begin);
+    order_->keyAt(*context, end - 1);  // reads the keys up to the last one in one go
+    for (std::size_t i = begin; i < end; ++i) {
+        auto key = order_->keyAt(*context, i);
+        if (!key) break;
+        keys.push_back(key->id);
+    }
+    return keys;
+}
+
+ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t end, bool full,
+                                                  std::vector<std::int64_t>* keys) const {
+    Records records;
+    auto context = context_.lock();
+    if (!context || !order_) return records;
+    using ValueRow = plat::ManagedObjectContext::ValueRow;
+    std::vector<ValueRow*> byPosition;  // null: gone since the list was made
+    std::optional<std::vector<ValueRow>> rows, byKeyRows;
+    if (begin == order_->keysRead() && !order_->allKeysRead()) {
+        // Rows past the keys read so far: one read gives their keys and their contents.
+        rows = order_->readNext(*context, end - begin, rowKeys(full));
+        if (!rows) return records;
+        for (auto& row : *rows) {
+            keys->push_back(row.objectID);
+            byPosition.push_back(&row);
+        }
+    } else {
+        *keys = keysFrom(begin, end);
+        if (keys->empty()) return records;
+        // The rows in order from the one before `begin`: one walk along the file's index on
+        // the query time, which gives exactly these keys unless the history changed since the
+        // list was made; then the rows are read by key.
+        plat::ManagedObjectContext::ValueRequest request;
+        request.keys = timeAndRowKeys(full);
+        request.sortKey = "queryTime";
+        request.ascending = false;
+        request.limit = keys->size();
+        if (begin > 0) {
+            if (auto before = order_->keyAt(*context, begin - 1)) {
+                request.after = std::make_pair(
+                    before->time ? plat::AttributeValue(*before->time) : plat::AttributeValue(),
+                    before->id);
+            }
+        }
+        rows = context->fetchValues(ALDrugInfoModel::kEntityName, request);
+        if (!rows) return records;
+        byPosition.assign(keys->size(), nullptr);
+        bool inStep = rows->size() == keys->size();
+        for (std::size_t i = 0; inStep && i < keys->size(); ++i) {
+            inStep = (*rows)[i].objectID == (*keys)[i];
+            byPosition[i] = &(*rows)[i];
+        }
+        if (!inStep) {
+            plat::ManagedObjectContext::ValueRequest again;
+            again.keys = timeAndRowKeys(full);
+            again.objectIDs = *keys;
+            byKeyRows = context->fetchValues(ALDrugInfoModel::kEntityName, again);
+            std::unordered_map<std::int64_t, ValueRow*> byKey;
+            if (byKeyRows) {
+                for (auto& row : *byKeyRows) byKey.emplace(row.objectID, &row);
+            }
+            for (std::size_t i = 0; i < keys->size(); ++i) {
+                auto found = byKey.find((*keys)[i]);
+                byPosition[i] = found == byKey.end() ? nullptr : found->second;
+            }
+        }
+    }
+
+    if (!days_) days_ = std::make_unique<Days>();
+    records.reserve(byPosition.size());
+    for (ValueRow* row : byPosition) {
+        if (!row) {
+            records.emplace_back();
+            continue;
+        }
+        // The time, then the texts of rowKeys(full).
+        auto& values = row->values;
+        auto record = std::make_shared<ALDrugInfoDTO>();
+        record->retCode = 0;
+        record->code = take(values[1]);
+        record->prodName = take(values[2]);
+        if (full) {
+            record->produceEntName = take(values[3]);
+            record->prodImgUrl = take(values[4]);
+            record->queryInfo = take(values[5]);
+        }
+        if (const auto* time = std::get_if<double>(&values[0])) {
+            record->queryDate = days_->days.dayOf(plat::Date(*time));
+        }
+        record->isSelected.emplace(1, '0');  // unmarked
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void ALHistoryList::read(std::size_t begin, std::size_t end) const {
+    std::vector<std::int64_t> keys;
+    Records made = readRecords(begin, end, false, &keys);
+    if (made.empty()) return;
+    if (records_.capacity() < size_) {
+        // Room for every row at once (untouched until used), so a scroll to the end never
+        // moves the rows made so far.
+        records_.reserve(size_);
+        keyOf_.reserve(size_);
+    }
+    if (records_.size() < begin + made.size()) records_.resize(begin + made.size());
+    if (keyOf_.size() < begin + made.size()) keyOf_.resize(begin + made.size(), 0);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (records_[begin + i] || !made[i]) continue;  // made before (mark and all), or gone
+        records_[begin + i] = std::move(made[i]);
+        keyOf_[begin + i] = keys[i];
+    }
+}
+
+std::vector<std::shared_ptr<DrugInfoItemDTO>> ALHistoryList::itemsAt(std::size_t position) const {
+    auto record = at(position);
+    if (!record) return {};
+    if (inHand_) return record->items.value_or(std::vector<std::shared_ptr<DrugInfoItemDTO>>{});
+    auto context = context_.lock();
+    if (!context || position >= keyOf_.size()) return {};
+    auto rows = context->fetchRelatedValues(ALDrugInfoModel::kEntityName, "items",
+                                            {keyOf_[position]}, itemKeys());
+    std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
+    if (rows) {
+        for (auto& row : *rows) items.push_back(itemOf(row));
+    }
+    return items;
+}
+
+ALHistoryList::Records ALHistoryList::allWithItems() const {
+    if (inHand_) return records_;
+    // Records of their own, with every attribute, read in runs of many rows.
+    Records out;
+    out.reserve(size_);
+    std::unordered_map<std::int64_t, std::shared_ptr<ALDrugInfoDTO>> byKey;
+    std::vector<std::int64_t> allKeys;
+    for (std::size_t begin = 0; begin < size_; begin += kRowsPerBulkRead) {
+        std::vector<std::int64_t> keys;
+        Records made = readRecords(begin, std::min(size_, begin + kRowsPerBulkRead), true, &keys);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (!made[i]) continue;
+            made[i]->items.emplace();
+            byKey.emplace(keys[i], made[i]);
+            allKeys.push_back(keys[i]);
+            out.push_back(std::move(made[i]));
+        }
+    }
+    auto context = context_.lock();
+    if (!context || allKeys.empty()) return out;
+    auto rows =
+        context->fetchRelatedValues(ALDrugInfoModel::kEntityName, "items", allKeys, itemKeys());
+    if (!rows) return out;
+    for (auto& row : *rows) {
+        auto owner = byKey.find(row.ownerID);
+        if (owner != byKey.end()) owner->second->items->push_back(itemOf(row));
+    }
+    return out;
+}

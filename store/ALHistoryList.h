@@ -1,0 +1,74 @@
+#pragma once
+// The query history as a screen lists it: newest first, its length known at once, and each row
+// an ALDrugInfoDTO made when it is first asked for. Rows are read from the store a page at a
+// time and then kept for the life of the list, so a mark set on a row (isSelected) stays while
+// the list is shown, and a list of 100,000 rows costs only the pages shown.
+//
+// A row carries what a history row shows: code, prodName, the day of its query ("yyyy-MM-dd",
+// device time zone) as queryDate, isSelected "0" and retCode 0. Its items are read only when
+// asked for (itemsAt); allWithItems gives every row with all it holds.
+//
+// A list is a snapshot of the history when it was handed out; later saves and deletes show in
+// the next list. It is used on the main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/ALDrugInfoDTO.h"
+#include "net/DrugInfoItemDTO.h"
+
+class HistoryOrder;
+namespace plat {
+class ManagedObjectContext;
+}
+
+class ALHistoryList {
+  public:
+    using Records = std::vector<std::shared_ptr<ALDrugInfoDTO>>;
+
+    // Rows read from the store through the order (see HistoryOrder).
+    ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,
+                  std::shared_ptr<HistoryOrder> order);
+    // Rows already in hand, in this order (items included, as given).
+    explicit ALHistoryList(Records records);
+    ~ALHistoryList();
+    ALHistoryList(const ALHistoryList&) = delete;
+    ALHistoryList& operator=(const ALHistoryList&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The row at a position: the same record every time; nullptr past the end, or when the row
+    // is gone from the store since the list was made.
+    std::shared_ptr<ALDrugInfoDTO> at(std::size_t position) const;
+    // The rows made so far, in order (rows never asked for cannot have been marked).
+    Records loadedRows() const;
+    // The stored items of the row at a position, in no particular order.
+    std::vector<std::shared_ptr<DrugInfoItemDTO>> itemsAt(std::size_t position) const;
+    // Every row as new records with all the row holds (produceEntName, prodImgUrl and
+    // queryInfo too) and its items, read in as few reads as the store allows.
+    Records allWithItems() const;
+
+  private:
+    // Keeps the records of positions [begin, end), made in one read.
+    void read(std::size_t begin, std::size_t end) const;
+    // New records of positions [begin, end) (null where a row is gone) and their keys: with
+    // what a row shows, or `full` with every attribute.
+    Records readRecords(std::size_t begin, std::size_t end, bool full,
+                        std::vector<std::int64_t>* keys) const;
+    std::vector<std::int64_t> keysFrom(std::size_t begin, std::size_t end) const;
+
+    std::weak_ptr<plat::ManagedObjectContext> context_;
+    std::shared_ptr<HistoryOrder> order_;
+    std::size_t size_ = 0;
+    bool inHand_ = false;  // made from records: nothing to read
+    // Rows made so far by position (null: not made yet) and their keys in the store; both grow
+    // as positions are asked for.
+    mutable Records records_;
+    mutable std::vector<std::int64_t> keyOf_;
+    mutable std::vector<bool> pagesRead_;
+    mutable std::size_t nextPage_ = 0;  // the page after the last run read
+    mutable std::size_t lastRun_ = 1;   // pages in that run
+    struct Days;
+    mutable std::unique_ptr<Days> days_;
+};

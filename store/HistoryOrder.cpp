@@ -1,0 +1,83 @@
+#include "store/HistoryOrder.h"
+
+#include <algorithm>
+
+#include "store/ALDrugInfoModel.h"
+
+namespace {
+
+// Keys read per step; a screen shows about ten rows, a scroll to the end reads every page.
+constexpr std::size_t kKeysPerPage = 256;
+
+}  // namespace
+
+std::shared_ptr<HistoryOrder> HistoryOrder::read(plat::ManagedObjectContext& context) {
+    auto count = context.countForEntity(ALDrugInfoModel::kEntityName);
+    if (!count) return nullptr;
+    auto order = std::make_shared<HistoryOrder>();
+    order->count_ = static_cast<std::size_t>(std::max<std::int64_t>(0, *count));
+    order->allRead_ = order->count_ == 0;
+    return order;
+}
+
+bool HistoryOrder::newerThan(const Key& a, const Key& b) {
+    if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
+    if (a.time && *a.time != *b.time) return *a.time > *b.time;
+    return a.id > b.id;
+}
+
+std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::readNext(
+    plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
+    plat::ManagedObjectContext::ValueRequest request;
+    request.keys = {"queryTime"};
+    request.keys.insert(request.keys.end(), keys.begin(), keys.end());
+    request.sortKey = "queryTime";
+    request.ascending = false;
+    request.limit = count;
+    if (!leading_.empty()) {
+        const Key& last = leading_.back();
+        request.after = std::make_pair(
+            last.time ? plat::AttributeValue(*last.time) : plat::AttributeValue(), last.id);
+    }
+    auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, request);
+    if (!rows) return std::nullopt;
+    if (leading_.capacity() < count_) leading_.reserve(count_);
+    for (const auto& row : *rows) {
+        const auto* time = std::get_if<double>(&row.values[0]);
+        leading_.push_back(
+            Key{row.objectID, time ? std::optional<plat::Date>(plat::Date(*time)) : std::nullopt});
+    }
+    if (rows->size() < request.limit) allRead_ = true;
+    return rows;
+}
+
+std::optional<HistoryOrder::Key> HistoryOrder::keyAt(plat::ManagedObjectContext& context,
+                                                     std::size_t position) {
+    if (position >= count_) return std::nullopt;
+    while (position >= leading_.size() && !allRead_) {
+        const std::size_t wanted = position + 1 - leading_.size();
+        if (!readNext(context, std::max(kKeysPerPage, wanted), {})) return std::nullopt;
+    }
+    if (position >= leading_.size()) return std::nullopt;
+    return leading_[position];
+}
+
+std::shared_ptr<HistoryOrder> HistoryOrder::changed(const std::optional<Key>& added,
+                                                    std::optional<std::int64_t> removed) const {
+    auto next = std::make_shared<HistoryOrder>(*this);
+    if (removed) {
+        auto it = std::find_if(next->leading_.begin(), next->leading_.end(),
+                               [&](const Key& k) { return k.id == *removed; });
+        if (it != next->leading_.end()) next->leading_.erase(it);
+        if (next->count_ > 0) --next->count_;
+    }
+    if (added) {
+        auto at = std::find_if(next->leading_.begin(), next->leading_.end(),
+                               [&](const Key& k) { return newerThan(*added, k); });
+        // A row older than every key read so far belongs among the rows not read yet, where the
+        // next page finds it in the file.
+        if (at != next->leading_.end() || next->allRead_) next->leading_.insert(at, *added);
+        ++next->count_;
+    }
+    return next;
+}

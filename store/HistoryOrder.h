@@ -1,0 +1,59 @@
+#pragma once
+// The order of the query history, newest first, without its contents: how many rows there are
+// and the keys of the leading rows read so far. Keys are read from the store a page at a time
+// through the file's index on the query time, so knowing the order of 100,000 rows costs a
+// count and the pages a screen has shown.
+//
+// An order is never changed once lists have been made from it: a save or a delete makes a new
+// order (withRow / withoutRow) and the lists already handed out keep theirs. Reading more keys
+// only appends, which every holder may see.
+//
+// Order: by query time, newest first; rows of the same time by key, newest first; rows without
+// a readable time last (newest key first among them).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/data/ManagedObjectContext.h"
+#include "platform/foundation/Date.h"
+
+class HistoryOrder {
+  public:
+    struct Key {
+        std::int64_t id = 0;
+        std::optional<plat::Date> time;
+    };
+
+    // The order of the history in the context's store: its count, no keys yet. nullptr when
+    // the store cannot be read.
+    static std::shared_ptr<HistoryOrder> read(plat::ManagedObjectContext& context);
+
+    std::size_t size() const { return count_; }
+    // The key at a position, reading pages of keys up to it; nothing past the end or when the
+    // store cannot be read.
+    std::optional<Key> keyAt(plat::ManagedObjectContext& context, std::size_t position);
+
+    // A new order with a row added (placed by its time) and one of its rows removed (by key).
+    std::shared_ptr<HistoryOrder> changed(const std::optional<Key>& added,
+                                          std::optional<std::int64_t> removed) const;
+
+    // True when a comes before b (newer) in the history.
+    static bool newerThan(const Key& a, const Key& b);
+
+    // How many leading keys have been read, and whether that is all of them.
+    std::size_t keysRead() const { return leading_.size(); }
+    bool allKeysRead() const { return allRead_; }
+    // Reads the next `count` rows after the keys read so far and takes their keys into the
+    // order. Each row's values are its time, then the values of `keys`: a list that needs the
+    // rows' contents gets them from the same read. nothing when the store cannot be read.
+    std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> readNext(
+        plat::ManagedObjectContext& context, std::size_t count,
+        const std::vector<std::string>& keys);
+
+  private:
+    std::size_t count_ = 0;
+    std::vector<Key> leading_;
+    bool allRead_ = false;  // leading_ holds every row
+};

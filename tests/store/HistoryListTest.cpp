@@ -1,0 +1,235 @@
+// The query history read a page at a time: the list screens get, its order kept by
+// ALModuleDataHelper across saves and deletes, changes made around the helper, and a store
+// file of the earlier data model brought up to the current one.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "net/ALDrugInfoDTO.h"
+#include "net/DrugInfoItemDTO.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/StringFormat.h"
+#include "platform/data/RecordStore.h"
+#include "platform/foundation/Settings.h"
+#include "store/ALDrugBoxModel.h"
+#include "store/ALDrugInfoModel.h"
+#include "store/ALHistoryList.h"
+#include "store/ALModuleDataHelper.h"
+#include "store/DrugInfoItemModel.h"
+#include "store/HistoryCache.h"
+#include "tests/store/StoreTestSupport.h"
+
+namespace {
+
+constexpr double kFirst = 800000000.0;  // seconds since 2001
+
+class HistoryListTest : public storetest::StoreTest {
+  protected:
+    std::shared_ptr<plat::ManagedObjectContext> ctx() {
+        return plat::ManagedObjectContext::defaultContext();
+    }
+
+    // Rows written straight through the entity classes, as older versions or other code would.
+    void addRows(int count, int first = 0, int items = 1) {
+        auto c = ctx();
+        ALModuleDataHelper::sharedALModuleDataHelper();  // entity classes
+        for (int i = first; i < first + count; ++i) {
+            auto row = c->create<ALDrugInfoModel>();
+            row->setCode(plat::strformat("C%05d", i));
+            row->setProdName("药品" + std::to_string(i));
+            row->setQueryDate(plat::strformat("%f", kFirst + 60.0 * i));
+            for (int k = 0; k < items; ++k) {
+                auto item = c->create<DrugInfoItemModel>();
+                item->setName("n" + std::to_string(k));
+                row->addItemsObject(item);
+            }
+        }
+        ASSERT_TRUE(c->saveAndWait().success);
+    }
+    void save(const std::string& code, double since2001) {
+        auto info = std::make_shared<ALDrugInfoDTO>();
+        info->code = code;
+        info->prodName = "新" + code;
+        info->queryDate = plat::strformat("%f", since2001);
+        auto item = std::make_shared<DrugInfoItemDTO>();
+        item->name = "项目";
+        info->items = std::vector<std::shared_ptr<DrugInfoItemDTO>>{item};
+        bool done = false;
+        helper.saveDrugHistoryData(info, [&](const std::string&, bool) { done = true; });
+        ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+    }
+    std::shared_ptr<ALHistoryList> rows() {
+        std::shared_ptr<ALHistoryList> out;
+        helper.getSearchHistoryRows([&](auto list, bool success) {
+            EXPECT_TRUE(success);
+            out = list;
+        });
+        EXPECT_TRUE(out);
+        return out;
+    }
+    static std::vector<std::string> codes(const ALHistoryList& list) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto row = list.at(i);
+            out.push_back(row ? row->code.value_or("<none>") : "<missing>");
+        }
+        return out;
+    }
+    // The order as a full read of every object gives it.
+    std::vector<std::string> codesFromObjects() {
+        std::vector<std::string> out;
+        for (const auto& r : HistoryCache::recordsFromObjects(*ctx()))
+            out.push_back(r->code.value_or("<none>"));
+        return out;
+    }
+
+    ALModuleDataHelper& helper = ALModuleDataHelper::sharedALModuleDataHelper();
+};
+
+TEST_F(HistoryListTest, RowsComeAPageAtATimeAndKeepTheirMarks) {
+    addRows(700, 0, 2);
+    restart();
+    auto list = rows();
+    ASSERT_EQ(list->size(), 700u);
+    EXPECT_TRUE(list->loadedRows().empty());  // nothing read before a row is asked for
+
+    auto top = list->at(0);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->code, "C00699");
+    EXPECT_EQ(top->prodName, "药品699");
+    EXPECT_EQ(top->isSelected, "0");
+    EXPECT_FALSE(top->items);  // read when the row is opened
+    EXPECT_EQ(list->itemsAt(0).size(), 2u);
+    EXPECT_LT(list->loadedRows().size(), 100u);
+
+    top->isSelected = std::string("1");
+    EXPECT_EQ(list->at(0), top);  // the same record, mark and all
+    EXPECT_EQ(list->at(699)->code, "C00000");
+    EXPECT_EQ(list->at(700), nullptr);
+    EXPECT_EQ(list->at(0)->isSelected, "1");
+    EXPECT_EQ(codes(*list), codesFromObjects());
+
+    // The whole list with items, as the Part-level listing gives it, in the same order.
+    std::vector<std::shared_ptr<ALDrugInfoDTO>> all;
+    helper.getSearchHistoryList([&](auto l, bool) { all = std::move(l); });
+    ASSERT_EQ(all.size(), 700u);
+    EXPECT_EQ(all[0]->code, "C00699");
+    ASSERT_TRUE(all[350]->items);
+    EXPECT_EQ(all[350]->items->size(), 2u);
+}
+
+// Saves and deletes change the kept order in place; every list afterwards equals a full read,
+// wherever the changed row falls relative to the keys read so far.
+TEST_F(HistoryListTest, SavesAndDeletesKeepTheOrderInStepWithTheFile) {
+    addRows(600);
+    restart();
+    auto first = rows();
+    first->at(0);  // the first page of keys is read; the rest is not
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"a new code, newest", [&] { save("N1", kFirst + 1e6); }},
+        {"a new code older than every row", [&] { save("OLD", kFirst - 1e6); }},
+        {"a code of the unread part queried again", [&] { save("C00010", kFirst + 2e6); }},
+        {"a code of the read part queried again", [&] { save("C00590", kFirst + 3e6); }},
+        {"a new code within the read part", [&] { save("MID", kFirst + 60.0 * 595 + 1); }},
+        {"a code whose time is not a number", [&] { save("NaN", std::nan("")); }},
+        {"delete from the read part",
+         [&] { helper.deleteHistoryByCode(std::string("C00599"), nullptr); }},
+        {"delete from the unread part",
+         [&] { helper.deleteHistoryByCode(std::string("C00001"), nullptr); }},
+        {"delete the oldest", [&] { helper.deleteHistoryByCode(std::string("OLD"), nullptr); }},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        auto list = rows();
+        list->at(0);
+        EXPECT_EQ(codes(*list), codesFromObjects()) << step.what;
+    }
+    auto last = rows();
+    EXPECT_EQ(last->at(0)->code, "C00590");
+    EXPECT_EQ(last->at(last->size() - 1)->code, "NaN");
+    // The first list is a snapshot: its rows are those it was made with.
+    EXPECT_EQ(first->size(), 600u);
+    EXPECT_EQ(first->at(0)->code, "C00599");
+    restart();
+    EXPECT_EQ(codes(*rows()), codesFromObjects());
+}
+
+// Rows changed around the helper (straight through the context, saved or not) show in the next
+// list all the same.
+TEST_F(HistoryListTest, ChangesMadeElsewhereShowInTheNextList) {
+    addRows(5);
+    EXPECT_EQ(rows()->size(), 5u);
+    addRows(2, 100);  // saved by other code
+    EXPECT_EQ(codes(*rows()), codesFromObjects());
+    EXPECT_EQ(rows()->at(0)->code, "C00101");
+
+    auto c = ctx();
+    auto unsaved = c->create<ALDrugInfoModel>();
+    unsaved->setCode(std::string("UNSAVED"));
+    unsaved->setQueryDate(plat::strformat("%f", kFirst + 1e7));
+    auto list = rows();
+    EXPECT_EQ(list->size(), 8u);
+    EXPECT_EQ(list->at(0)->code, "UNSAVED");
+    ASSERT_TRUE(c->saveAndWait().success);
+    EXPECT_EQ(codes(*rows()), codesFromObjects());
+
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON \"ALDrugInfoModel\" "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The write fails and is undone in memory: the kept order follows, the list is as before.
+    const auto before = codes(*rows());
+    save("REFUSED", kFirst + 2e7);
+    EXPECT_EQ(codes(*rows()), before);
+    EXPECT_EQ(codes(*rows()), codesFromObjects());
+    restart();
+    EXPECT_EQ(codes(*rows()), codesFromObjects());
+    EXPECT_EQ(rows()->at(0)->code, "UNSAVED");
+}
+
+// A store written by the app before the query time had a column of its own: it opens, keeps
+// everything, and its history is listed newest first through the new index.
+TEST_F(HistoryListTest, EarlierStoreFileIsBroughtUpAndListedInOrder) {
+    plat::RecordStore::cleanUp();
+    const std::string path = storePath();
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(
+        std::string(TARVIO_SOURCE_DIR) + "/tests/store/data/history-v1.sqlite", path);
+    open();
+    EXPECT_EQ(plat::RecordStore::defaultStore()->openedVersion(), 1);
+
+    auto list = rows();
+    EXPECT_EQ(codes(*list), (std::vector<std::string>{"81000707250310000017", "6923456000070",
+                                                      "6901234000016", "81000101250312000011"}));
+    EXPECT_EQ(list->at(3)->prodName, "舒和感冒颗粒");
+    EXPECT_FALSE(list->itemsAt(0).empty());
+    EXPECT_EQ(helper.queryAllDrugBox().size(), 2u);
+
+    // The times were written into the file: a new launch finds none missing.
+    restart();
+    EXPECT_EQ(plat::RecordStore::defaultStore()->openedVersion(), 2);
+    plat::ManagedObjectContext::ValueRequest missing;
+    missing.keys = {"code"};
+    missing.predicate = plat::Predicate::equals("queryTime", plat::AttributeValue());
+    auto left = ctx()->fetchValues(ALDrugInfoModel::kEntityName, missing);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->empty());
+    save("6923456000070", kFirst + 1e8);
+    EXPECT_EQ(codes(*rows()).front(), "6923456000070");
+    EXPECT_EQ(codes(*rows()), codesFromObjects());
+}
+
+}  // namespace
