@@ -27,8 +27,8 @@ void StoreConditionAlerts::showLaunchCondition() {
         return;
     }
     auto [title, text] = noticeFor(condition, false);
-    ZXHUDAlertUtils::shareInstance().showZXColorAlert(title, text, std::nullopt, kOkButton, 1, 40,
-                                                      [](ZXColorAlert&, std::int64_t) {});
+    ZXHUDAlertUtils::shareInstance().queueZXColorAlert(title, text, std::nullopt, kOkButton, 1, 40,
+                                                       [](ZXColorAlert&, std::int64_t) {});
 }
 
 void StoreConditionAlerts::handle(const plat::StoreProblem& problem) {
@@ -44,8 +44,8 @@ void StoreConditionAlerts::handle(const plat::StoreProblem& problem) {
     if (!problem.duringSave) return;
     if (condition.kind != Kind::DiskFull && condition.kind != Kind::ReadOnly) return;
     auto [title, text] = noticeFor(condition, true);
-    ZXHUDAlertUtils::shareInstance().showZXColorAlert(title, text, std::nullopt, kOkButton, 1, 40,
-                                                      [](ZXColorAlert&, std::int64_t) {});
+    ZXHUDAlertUtils::shareInstance().queueZXColorAlert(title, text, std::nullopt, kOkButton, 1, 40,
+                                                       [](ZXColorAlert&, std::int64_t) {});
 }
 
 std::pair<std::string, std::string> StoreConditionAlerts::noticeFor(
@@ -83,21 +83,27 @@ std::pair<std::string, std::string> StoreConditionAlerts::noticeFor(
 }
 
 bool StoreConditionAlerts::offerOnScreen() const {
-    auto alert = offer_.lock();
-    return alert && alert->superview() != nullptr;
+    if (!offerPending_) return false;
+    // Waiting behind another alert, or open. An offer taken off the screen without a press
+    // (nothing in the app does that) no longer counts.
+    auto& hud = ZXHUDAlertUtils::shareInstance();
+    return hud.queuedAlertCount() > 0 || (hud.alert && hud.alert->superview() != nullptr);
 }
 
 void StoreConditionAlerts::offerNewStore() {
-    auto& hud = ZXHUDAlertUtils::shareInstance();
-    hud.showZXColorAlert(kDamagedTitle, std::string(kDamagedText), std::string(kKeepButton),
-                         kNewStoreButton, 0, 40, [](ZXColorAlert&, std::int64_t index) {
-                             if (index == 1) {
-                                 shared().startNewStore();
-                             } else {
-                                 shared().declined_ = true;
-                             }
-                         });
-    offer_ = hud.alert;
+    // Queued: the user must see it; an update offer coming meanwhile waits behind it.
+    offerPending_ = true;
+    ZXHUDAlertUtils::shareInstance().queueZXColorAlert(kDamagedTitle, std::string(kDamagedText),
+                                                       std::string(kKeepButton), kNewStoreButton, 0,
+                                                       40, [](ZXColorAlert&, std::int64_t index) {
+                                                           auto& alerts = shared();
+                                                           alerts.offerPending_ = false;
+                                                           if (index == 1) {
+                                                               alerts.startNewStore();
+                                                           } else {
+                                                               alerts.declined_ = true;
+                                                           }
+                                                       });
 }
 
 void StoreConditionAlerts::startNewStore() {

@@ -7,13 +7,12 @@
 // A new store is started only when the user chooses it. The offer comes back with every save
 // the damage refuses, so a damaged store never fails saves for ever without a way out.
 //
-// Main thread only. Everything is shown through ZXHUDAlertUtils.
+// Main thread only. Everything is shown through ZXHUDAlertUtils, as alerts that wait their turn
+// rather than replace or be replaced.
 #include <memory>
 #include <string>
 
 #include "platform/data/StoreCondition.h"
-
-class ZXColorAlert;
 
 class StoreConditionAlerts {
   public:
@@ -48,6 +47,6 @@ class StoreConditionAlerts {
     bool offerOnScreen() const;
     static void refreshScreens();
 
-    std::weak_ptr<ZXColorAlert> offer_;
-    bool declined_ = false;  // "keep" chosen: reads that meet the damage do not ask again
+    bool offerPending_ = false;  // the offer waits or is open
+    bool declined_ = false;      // "keep" chosen: reads that meet the damage do not ask again
 };
