@@ -304,3 +304,27 @@ TEST(StoreAlertsBinary, DamagedHistoryIsSaidInsteadOfAnEmptyList) {
     EXPECT_EQ(testing_support::readFile(work + "/again.json").find("记录文件已损坏"),
               std::string::npos);
 }
+
+// The update offer comes while a store notice is open: it waits its turn instead of replacing
+// the notice.
+TEST_F(StoreAlertsTest, AnUpdateOfferWaitsBehindTheStoreNotice) {
+    seed();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    testing_support::QueryServerFixture::Options options;
+    options.build = 999;
+    testing_support::QueryServerFixture newer(options);
+    ASSERT_TRUE(newer.start()) << newer.error();
+
+    launch();
+    ASSERT_TRUE(shows("记录文件版本较新"));
+    ASSERT_TRUE(newer.waitForRequests("/update/check", 1));
+    auto& hud = ZXHUDAlertUtils::shareInstance();
+    ASSERT_TRUE(testing_support::runUntil([&] { return hud.queuedAlertCount() == 1; }, 5));
+    EXPECT_TRUE(find("记录文件版本较新"));
+    EXPECT_FALSE(find("有新版本需要升级"));
+    press("确定");
+    EXPECT_TRUE(shows("有新版本需要升级"));
+}
