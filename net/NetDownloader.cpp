@@ -85,6 +85,8 @@ void NetDownloader::download(const std::string& url, const std::string& toSaveUR
 std::shared_ptr<HTTPTask> NetDownloader::downloadTaskWithRequest(HTTPRequest request,
                                                                  DestinationHandler destination,
                                                                  CompletionHandler completion) {
+    // Files are larger than the answers that the default limit is made for.
+    request.maxResponseBytes = http_limit::kDownload;
     auto task = dataTaskWithRequest(std::move(request), {});
     std::lock_guard<std::mutex> lock(downloadsMutex_);
     downloads_[task->taskIdentifier()] = {std::move(destination), std::move(completion)};

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libicu-dev libexpat1-dev libcairo2-dev libpango1.0-dev libsdl2-dev
-  libzxing-dev libzbar-dev libgumbo-dev
+  libzxing-dev libzbar-dev libgumbo-dev zlib1g-dev
   fonts-wqy-microhei fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth openssl tzdata
 )

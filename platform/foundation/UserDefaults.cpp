@@ -8,6 +8,7 @@
 #include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"
 
 namespace fs = std::filesystem;
@@ -31,9 +32,10 @@ void UserDefaults::loadLocked() const {
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        values_ = std::move(parsed);
+    std::string why = "not a dictionary";
+    auto parsed = readJsonInput(text, &why);
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
         return;
     }
     // The file is there but says nothing readable (cut off by a full disk, damaged): what it
@@ -48,7 +50,7 @@ void UserDefaults::loadLocked() const {
         strformat("%s.unreadable-%lld", path_.c_str(), static_cast<long long>(Clock::now()));
     std::error_code ec;
     fs::rename(path_, aside, ec);
-    log::error("UserDefaults: unreadable file " + path_ + ", starting empty" +
+    log::error("UserDefaults: unreadable file " + path_ + " (" + why + "), starting empty" +
                (ec ? std::string() : "; kept as " + aside));
 }
 
