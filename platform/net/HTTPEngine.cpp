@@ -120,8 +120,13 @@ HTTPEngine& HTTPEngine::shared() {
     return engine;
 }
 
+void HTTPEngine::setUpLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 HTTPEngine::HTTPEngine() : impl_(std::make_unique<Impl>()) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    setUpLibraries();
     impl_->multi = curl_multi_init();
     impl_->share = curl_share_init();
     // Every transfer runs on the one network thread, so the share needs no lock functions.
