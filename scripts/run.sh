@@ -1,30 +1,73 @@
 #!/usr/bin/env bash
 # Sets up (packages, build), starts the sample query server and runs the app against it; the
 # server stops when the app exits. Arguments go to tarvio (e.g. --headless --script FILE); the
-# app runs in the current directory, so script paths and screenshots are relative to it.
+# app runs in the current directory, so script paths are relative to it.
+#
+# The first run compiles the whole project (several minutes, over ten on a busy machine); later
+# runs only rebuild what changed and start in seconds. It says so before building.
+#
+# A windowed run uses the user's data folder (TARVIO_HOME, default ~/.local/share/tarvio). A
+# headless run gets a fresh data folder of its own (removed when it ends), so a script always
+# starts from a first launch whatever the app has been used for; its pictures (`shot`, `dump`
+# with a relative path) go under --out DIR, by default $BUILD_DIR/shots.
 # Environment: BUILD_DIR (default build, inside the source tree); TARVIO_SERVER already set: use
-# that server instead; QUERY_SERVER_ARGS further server flags ("--build 32" to be offered an
-# update).
+# that server instead; TARVIO_HOME set: use that data folder, also headless; QUERY_SERVER_ARGS
+# further server flags ("--build 32" to be offered an update).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+
+if [ -x "$BUILD_DIR/app/tarvio" ]; then
+  echo "run: bringing the build in $BUILD_DIR up to date (quick when little changed)" >&2
+else
+  echo "run: first run: installing missing packages and building the whole project in" \
+    "$BUILD_DIR; this takes several minutes (over ten on a busy machine). Later runs" \
+    "rebuild only what changed and start in seconds." >&2
+fi
 "$ROOT/scripts/setup.sh" "$BUILD_DIR"
 
-if [ -n "${TARVIO_SERVER:-}" ]; then
-  exec "$BUILD_DIR/app/tarvio" "$@"
+headless=0
+out_given=0
+for arg in "$@"; do
+  case "$arg" in
+    --headless) headless=1 ;;
+    --out) out_given=1 ;;
+  esac
+done
+args=("$@")
+FRESH_HOME=""
+if [ "$headless" = 1 ]; then
+  if [ -z "${TARVIO_HOME:-}" ]; then
+    FRESH_HOME=$(mktemp -d "${TMPDIR:-/tmp}/tarvio-run.XXXXXX")
+    export TARVIO_HOME="$FRESH_HOME/data"
+    export TARVIO_KEYCHAIN="$FRESH_HOME/keychain/keychain.json"
+    echo "run: a fresh data folder for this run: $TARVIO_HOME (removed at the end)" >&2
+  fi
+  if [ "$out_given" = 0 ]; then
+    args+=(--out "$BUILD_DIR/shots")
+    echo "run: pictures the script takes go to $BUILD_DIR/shots (--out DIR to choose)" >&2
+  fi
 fi
 
-SERVER=$(BUILD_DIR="$BUILD_DIR" "$ROOT/scripts/start-query-server.sh")
-SERVER_PID=$(cat "$BUILD_DIR/query-server.pid")
-stop_server() {
-  kill "$SERVER_PID" 2>/dev/null || true
-  wait "$SERVER_PID" 2>/dev/null || true
-  rm -f "$BUILD_DIR/query-server.pid"
+SERVER_PID=""
+cleanup() {
+  if [ -n "$SERVER_PID" ]; then
+    kill "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+    rm -f "$BUILD_DIR/query-server.pid"
+  fi
+  if [ -n "$FRESH_HOME" ]; then rm -rf "$FRESH_HOME"; fi
 }
-trap stop_server EXIT
+trap cleanup EXIT
 trap 'exit 130' INT TERM
-echo "run: sample query server at $SERVER" >&2
+
+if [ -z "${TARVIO_SERVER:-}" ]; then
+  SERVER=$(BUILD_DIR="$BUILD_DIR" "$ROOT/scripts/start-query-server.sh")
+  SERVER_PID=$(cat "$BUILD_DIR/query-server.pid")
+  echo "run: sample query server at $SERVER" >&2
+  export TARVIO_SERVER="$SERVER"
+fi
 status=0
-TARVIO_SERVER="$SERVER" "$BUILD_DIR/app/tarvio" "$@" || status=$?
+"$BUILD_DIR/app/tarvio" "${args[@]}" || status=$?
 exit "$status"

@@ -33,6 +33,7 @@ struct Options {
     bool printStartup = false;
     std::string script;
     std::string shot;
+    std::string out;
     double scale = 2;
     double windowScale = 1;
 };
@@ -40,12 +41,14 @@ struct Options {
 void usage(FILE* out) {
     std::fprintf(
         out,
-        "usage: tarvio [--headless] [--script FILE] [--shot FILE.png] [--scale N]\n"
+        "usage: tarvio [--headless] [--script FILE] [--out DIR] [--shot FILE.png] [--scale N]\n"
         "              [--window-scale N] [--print-startup-time] [--version]\n"
         "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
         "  (mouse = finger, keyboard = typing). --headless draws the first frame, runs the\n"
         "  script's steps (docs/driver.md) and exits: 0 when every step passed, 1 at the\n"
-        "  first that failed, 2 on a bad command line.\n");
+        "  first that failed, 2 on a bad command line. --out DIR: the folder the script's\n"
+        "  shot and dump steps write relative paths into (default: the current one).\n"
+        "  The data folder is TARVIO_HOME (default ~/.local/share/tarvio).\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -81,6 +84,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.printStartup = true;
         else if (a == "--script") {
             if (!value(o.script)) return false;
+        } else if (a == "--out") {
+            if (!value(o.out)) return false;
         } else if (a == "--shot") {
             if (!value(o.shot)) return false;
         } else if (a == "--scale") {
@@ -139,6 +144,7 @@ int main(int argc, char** argv) {
         plat::registerScanStep(driver);
         plat::registerLocationStep(driver);
         driver.setScale(options.scale);
+        driver.setOutputDir(options.out);
 
         // The first frame: drawn in memory headless (or to --shot), on screen with a window.
         std::unique_ptr<plat::WindowHost> host;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -140,6 +141,19 @@ int ScriptDriver::runScript(const std::string& text, const std::string& scriptNa
     }
     lastError_.clear();
     return 0;
+}
+
+std::string ScriptDriver::outputPath(const std::string& path, std::string& error) const {
+    namespace fs = std::filesystem;
+    if (outputDir_.empty() || fs::path(path).is_absolute()) return path;
+    const fs::path target = fs::path(outputDir_) / path;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+        error = "cannot make the folder " + target.parent_path().string() + ": " + ec.message();
+        return {};
+    }
+    return target.string();
 }
 
 int ScriptDriver::runFile(const std::string& path) {

@@ -52,6 +52,13 @@ class ScriptDriver {
     // Pixels per point of `shot` (default 2).
     double scale() const { return scale_; }
     void setScale(double scale) { scale_ = scale > 0 ? scale : 2; }
+    // Where the pictures and dumps of `shot` and `dump` go: a relative path is taken under this
+    // folder (made when missing), so a script names its pictures and the caller chooses where
+    // they land. Empty (the default): relative to the current directory. Absolute paths stay.
+    void setOutputDir(const std::string& dir) { outputDir_ = dir; }
+    // The file a `shot` or `dump` of path writes; empty with error set when the output folder
+    // cannot be made.
+    std::string outputPath(const std::string& path, std::string& error) const;
     // Runs posted work and due timers, then lays the window out.
     void settle();
     // Waits, as a person would, until a screen sliding in or out has arrived and the window takes
@@ -90,6 +97,7 @@ class ScriptDriver {
     Window& window_;
     std::map<std::string, Entry> steps_;
     double scale_ = 2;
+    std::string outputDir_;
     bool quit_ = false;
     bool background_ = false;
     std::string lastError_;

@@ -162,8 +162,10 @@ struct StandardSteps {
 
     static bool shot(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 1, 1, error)) return false;
-        if (!view_renderer::writeWindowPNG(d.window(), s.args[0], d.scale())) {
-            error = "cannot write " + s.args[0];
+        const std::string path = d.outputPath(s.args[0], error);
+        if (path.empty()) return false;
+        if (!view_renderer::writeWindowPNG(d.window(), path, d.scale())) {
+            error = "cannot write " + path;
             return false;
         }
         return true;
@@ -172,14 +174,16 @@ struct StandardSteps {
     static bool dump(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 1, 1, error)) return false;
         d.settle();
-        std::ofstream out(s.args[0], std::ios::binary | std::ios::trunc);
+        const std::string path = d.outputPath(s.args[0], error);
+        if (path.empty()) return false;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out) {
-            error = "cannot write " + s.args[0];
+            error = "cannot write " + path;
             return false;
         }
         out << dumpViewTree(d.window()).dump(2) << "\n";
         if (!out) {
-            error = "cannot write " + s.args[0];
+            error = "cannot write " + path;
             return false;
         }
         return true;

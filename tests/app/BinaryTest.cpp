@@ -23,7 +23,7 @@ TEST(TarvioApp, TabsScriptShootsEachTab) {
     const std::string dir = testing_support::makeTempDir("tabs");
     TarvioRun r =
         runTarvio(dir, server.baseURL(),
-                  "--headless --script '" + std::string(TARVIO_SOURCE_DIR) + "/docs/tabs.txt'");
+                  "--headless --script '" + std::string(TARVIO_SOURCE_DIR) + "/docs/tabs.script'");
     ASSERT_EQ(r.code, 0) << r.output;
     // The app asked for updates at launch.
     EXPECT_TRUE(server.waitForRequests("/update/check", 1));

@@ -57,7 +57,6 @@ TEST(QueryScripts, DemoScriptTypesCodesAndShootsTheScreens) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();
     const std::string dir = testing_support::makeTempDir("demo");
-    std::filesystem::create_directories(dir + "/docs/screenshots");
     const TarvioRun r =
         runTarvio(dir, server.baseURL(), std::string(TARVIO_SOURCE_DIR) + "/docs/demo.script");
     ASSERT_EQ(r.code, 0) << r.output;
@@ -67,7 +66,7 @@ TEST(QueryScripts, DemoScriptTypesCodesAndShootsTheScreens) {
                                   "6923456000070", "81000707250310000017"}));
     for (const char* shot : {"detail-product-barcode.png", "detail-supervision-code.png",
                              "detail-recalled.png", "home-history.png"}) {
-        auto image = plat::Image::fromFile(dir + "/docs/screenshots/" + shot);
+        auto image = plat::Image::fromFile(dir + "/" + shot);
         ASSERT_TRUE(image) << shot;
         EXPECT_EQ(image->pixelWidth(), 640);
         EXPECT_EQ(image->pixelHeight(), 1136);

@@ -22,7 +22,7 @@ TEST(PharmacyScript, TheTabSearchesAroundTheScriptedPositionAndShootsTheMap) {
     const std::string command = "cd '" + dir + "' && env -u DISPLAY TARVIO_HOME='" + home +
                                 "' TARVIO_SERVER='" + server.baseURL() + "' '" + TARVIO_BINARY +
                                 "' --headless --script '" + TARVIO_SOURCE_DIR +
-                                "/docs/pharmacy.txt' 2>&1";
+                                "/docs/pharmacy.script' 2>&1";
     std::string output;
     FILE* p = popen(command.c_str(), "r");
     ASSERT_TRUE(p);

@@ -69,11 +69,10 @@ TEST(MoreScripts, MoreTabScriptSendsFeedbackAndShootsTheTab) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();
     const std::string dir = testing_support::makeTempDir("more");
-    std::filesystem::create_directories(dir + "/docs/screenshots");
     const Result r =
         runTarvio(dir, server.baseURL(), std::string(TARVIO_SOURCE_DIR) + "/docs/more-tab.script");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(std::filesystem::exists(dir + "/docs/screenshots/more-tab.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/more-tab.png"));
     const auto sent = server.requests("/feedback");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["requestdata"]["detail"], "查询很方便，希望能加入夜间模式。");
