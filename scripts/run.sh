@@ -6,10 +6,11 @@
 # The first run compiles the whole project (several minutes, over ten on a busy machine); later
 # runs only rebuild what changed and start in seconds. It says so before building.
 #
-# A windowed run uses the user's data folder (TARVIO_HOME, default ~/.local/share/tarvio). A
-# headless run gets a fresh data folder of its own (removed when it ends), so a script always
-# starts from a first launch whatever the app has been used for; its pictures (`shot`, `dump`
-# with a relative path) go under --out DIR, by default $BUILD_DIR/shots.
+# The app uses the user's data folder (TARVIO_HOME, default ~/.local/share/tarvio). A run with a
+# --script, or a headless one, gets a fresh data folder of its own instead (removed when it
+# ends), so a script always starts from a first launch whatever the app has been used for and
+# leaves the user's records alone; its pictures (`shot`, `dump` with a relative path) go under
+# --out DIR, by default $BUILD_DIR/shots.
 # Environment: BUILD_DIR (default build, inside the source tree); TARVIO_SERVER already set: use
 # that server instead; TARVIO_HOME set: use that data folder, also headless; QUERY_SERVER_ARGS
 # further server flags ("--build 32" to be offered an update).
@@ -27,17 +28,17 @@ else
 fi
 "$ROOT/scripts/setup.sh" "$BUILD_DIR"
 
-headless=0
+scripted=0
 out_given=0
 for arg in "$@"; do
   case "$arg" in
-    --headless) headless=1 ;;
+    --headless | --script) scripted=1 ;;
     --out) out_given=1 ;;
   esac
 done
 args=("$@")
 FRESH_HOME=""
-if [ "$headless" = 1 ]; then
+if [ "$scripted" = 1 ]; then
   if [ -z "${TARVIO_HOME:-}" ]; then
     FRESH_HOME=$(mktemp -d "${TMPDIR:-/tmp}/tarvio-run.XXXXXX")
     export TARVIO_HOME="$FRESH_HOME/data"
