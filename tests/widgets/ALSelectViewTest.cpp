@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/render/ScriptDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ViewTree.h"

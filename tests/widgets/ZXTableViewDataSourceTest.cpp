@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
 #include "widgets/ZXTableViewDataSource.h"

@@ -240,8 +240,8 @@ TEST_F(ScanScreenTest, ComingBackToTheScreenScansAgain) {
 
 // ---- The driver's scan step ------------------------------------------------------------------
 
-#include "platform/render/ScanStep.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScanStep.h"
+#include "platform/driver/ScriptDriver.h"
 
 TEST_F(ScanScreenTest, DriverScanStepHandsThePhotoToTheScreenOnScreen) {
     plat::ScriptDriver driver(*window);

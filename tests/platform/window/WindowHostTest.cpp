@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "platform/core/RunLoop.h"
-#include "platform/render/WindowHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "platform/window/WindowHost.h"
 
 using namespace plat;
 

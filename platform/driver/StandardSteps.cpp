@@ -6,8 +6,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
-#include "platform/render/NavigationBack.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/NavigationBack.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"

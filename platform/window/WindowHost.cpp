@@ -1,4 +1,4 @@
-#include "platform/render/WindowHost.h"
+#include "platform/window/WindowHost.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
