@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/OutsideAddress.h"
 #include "platform/foundation/Settings.h"
-#include "platform/services/URLOpener.h"
 #include "platform/ui/Screen.h"
 #include "widgets/AKRedPointCell.h"
 
@@ -144,7 +144,7 @@ void ADPersonalInfoViewController::rowSelected(const std::shared_ptr<ADPersonCen
         target = (*row->toViewControllers)[0].get<std::string>();
     const int id = std::atoi(row->dtoId.value_or("").c_str());
     if (id == kRatingRowId) {
-        plat::URLOpener::shared().openURL(target);
+        outside_address::openOrSay(target);
         return;
     }
     if (!target.empty()) pushViewControllerWithName(target, [](plat::ViewController&) {});

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/JK_HomeTabBarController.h"
+#include "app/OutsideAddress.h"
 #include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/DispatchQueue.h"
@@ -195,6 +196,23 @@ TEST_F(LaunchTest, SureOpensTheStorePageCancelOpensNothing) {
     tap(*find("确定"));
     EXPECT_EQ(plat::URLOpener::shared().openedURLs(),
               std::vector<std::string>{JK_AppDelegate::storePageURL()});
+    // No program here opens the store's address: a toast says so instead of nothing.
+    EXPECT_TRUE(find(outside_address::kNoHandlerMessage));
+}
+
+// Where a program opens the store's address, no toast follows the offer's "确定".
+TEST_F(LaunchTest, AnOpenedStorePageShowsNoToast) {
+    plat::URLOpener::shared().registerHandler("itms-apps", [](const std::string&) { return true; });
+    QueryServerFixture::Options options;
+    options.build = 32;
+    QueryServerFixture server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    launch();
+    ASSERT_TRUE(waitForOffer(server));
+    tap(*find("确定"));
+    plat::URLOpener::shared().registerHandler("itms-apps", {});
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 1u);
+    EXPECT_FALSE(find(outside_address::kNoHandlerMessage));
 }
 
 TEST_F(LaunchTest, ASecondOfferReplacesTheFirst) {
