@@ -34,7 +34,7 @@ struct Options {
     std::string script;
     std::string shot;
     double scale = 2;
-    double windowScale = 1;
+    double windowScale = 0;  // 0: what fits the display (2 when it fits)
 };
 
 void usage(FILE* out) {
@@ -43,9 +43,12 @@ void usage(FILE* out) {
         "usage: tarvio [--headless] [--script FILE] [--shot FILE.png] [--scale N]\n"
         "              [--window-scale N] [--print-startup-time] [--version]\n"
         "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
-        "  (mouse = finger, keyboard = typing). --headless draws the first frame, runs the\n"
-        "  script's steps (docs/driver.md) and exits: 0 when every step passed, 1 at the\n"
-        "  first that failed, 2 on a bad command line.\n");
+        "  (mouse = finger, keyboard = typing, Ctrl+= / Ctrl+- / Ctrl+0 = bigger, smaller,\n"
+        "  fit the display). The window opens at 2 pixels per point when that fits the display,\n"
+        "  else the largest whole scale that fits; --window-scale N sets it.\n"
+        "  --headless draws the first frame, runs the script's steps (docs/driver.md) and\n"
+        "  exits: 0 when every step passed, 1 at the first that failed, 2 on a bad command\n"
+        "  line.\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
