@@ -22,6 +22,7 @@ namespace plat {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 30;
+constexpr double kWheelZoomStep = 1.25;
 
 // SDL2's functions, loaded the first time a window opens, so that headless runs and tests never
 // load SDL2 and what it pulls in (X11, Wayland, sound).
@@ -269,6 +270,16 @@ void WindowHost::handleEvent(const void* raw) {
                 sdl().SDL_free_(e.drop.file);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Each notch zooms a quarter in or out about the pointer (a map; others ignore it).
+            const int notches =
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) break;
+            int x = 0, y = 0;
+            sdl().SDL_GetMouseState_(&x, &y);
+            window_.sendZoom(point(x, y), std::pow(kWheelZoomStep, notches));
+            break;
+        }
         case SDL_TEXTINPUT:
             // Some desktops still send the character of a Ctrl shortcut as text: not typing.
             if (!(shortcutText_ &&

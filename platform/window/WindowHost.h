@@ -1,7 +1,8 @@
 #pragma once
 // Shows a Window in an SDL2 window on the desktop and runs the main run loop with it: the mouse
 // is the finger (button down, drag, up become a touch sequence), the keyboard types into the
-// first responder (text, Return, Backspace), and an image file dropped on the window goes to
+// first responder (text, Return, Backspace), the wheel zooms what is under the pointer (the
+// map: View::zoom), and an image file dropped on the window goes to
 // the scanning screen on screen. The window's title is "Tarvio". The picture is
 // redrawn when the window changed (Window::changeCount), and at about 30 frames a second while
 // anything is animating or the run loop has timers due soon.
