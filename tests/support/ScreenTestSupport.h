@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the screen tests on the sample server: the window-test base with the record
 // store in the case's own folder, the data manager talking to the server, and a navigation stack
-// that starts at a plain screen. settle() also gives the server's answers wall time to arrive. A
+// that starts at a plain screen. Cases wait for the server's answers with runUntil(condition). A
 // fixture registers the screens it opens by class name in registerScreens().
 #include <gtest/gtest.h>
 
@@ -24,10 +24,9 @@ namespace testing_support {
 
 class ScreenTest : public WindowTest {
   protected:
-    // settleSeconds: how far settle() without an argument lets work run.
+    // settleSeconds: how far settle() without an argument moves the clock.
     explicit ScreenTest(double settleSeconds)
-        : WindowTest(
-              Setup{.store = true, .settleSeconds = settleSeconds, .settleWaitsWallTime = true}) {}
+        : WindowTest(Setup{.store = true, .settleSeconds = settleSeconds}) {}
 
     void SetUp() override {
         WindowTest::SetUp();

@@ -64,10 +64,7 @@ void WindowTest::settle() {
 void WindowTest::settle(double seconds) {
     const double step = seconds / kSettleSteps;
     for (int i = 0; i < kSettleSteps; ++i) {
-        if (setup_.settleWaitsWallTime)
-            plat::RunLoop::main().runFor(step);
-        else
-            plat::RunLoop::main().drain();
+        plat::RunLoop::main().drain();
         plat::Clock::advance(step);
     }
     plat::RunLoop::main().drain();

@@ -32,9 +32,6 @@ class WindowTest : public ::testing::Test {
         bool window = true;                 // a key window made in SetUp
         bool store = false;                 // a new data folder with the record store open
         double settleSeconds = 0.5;         // how far settle() without an argument moves the clock
-        // Whether settle() also lets as much wall time pass, for work on other threads (the
-        // sample server's answers); not for cases with no other thread.
-        bool settleWaitsWallTime = false;
     };
 
     WindowTest() = default;
@@ -49,7 +46,8 @@ class WindowTest : public ::testing::Test {
     void openStore();
 
     // Lets pushes, pops, animations and posted work finish: the manual clock moves the given time
-    // (Setup::settleSeconds) on in five steps, each after the posted work ran.
+    // (Setup::settleSeconds) on in five steps, each after the posted work ran. It waits for no
+    // other thread: a case waits for the sample server's answer with runUntil(condition).
     void settle();
     void settle(double seconds);
     // The manual clock moves the given time on, firing the timers that come due (a toast going,
