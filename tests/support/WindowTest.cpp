@@ -18,9 +18,16 @@ namespace {
 constexpr int kSettleSteps = 5;
 
 // A view is tapped when the touch lands on it, inside it, or on the ancestor that takes its
-// touches (a button under its title, a cell under its label).
+// touches (a button under its title, a cell under its label). An ancestor counts only when the
+// views between it and the view are all there to be touched: a title in a button that takes no
+// touches, or hidden, is not tapped by a touch that falls through to the screen behind.
 bool landsOn(const plat::View* hit, const plat::View& view) {
-    return hit && (view.isDescendantOfView(hit) || hit->isDescendantOfView(&view));
+    if (!hit) return false;
+    if (hit->isDescendantOfView(&view)) return true;
+    if (!view.isDescendantOfView(hit)) return false;
+    for (const plat::View* v = view.superview(); v && v != hit; v = v->superview())
+        if (!v->isUserInteractionEnabled() || v->isHidden()) return false;
+    return true;
 }
 
 }  // namespace
@@ -119,6 +126,8 @@ std::string WindowTest::texts() {
     if (!window) return ::testing::AssertionFailure() << "no window to tap " << name << " in";
     waitForTouches(*window);
     window->layoutIfNeeded();
+    if (!plat::isEffectivelyVisible(view))
+        return ::testing::AssertionFailure() << name << " is hidden; the window shows: " << texts();
     const plat::Point p = plat::visibleRectInWindow(view).center();
     const plat::View* hit = window->hitTest(p);
     if (!landsOn(hit, view))
