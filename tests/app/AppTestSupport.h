@@ -24,7 +24,7 @@ namespace apptest {
 class AppTest : public testing_support::WindowTest {
   protected:
     // The window is the app's (launch()) or a plain one (makeWindow()).
-    AppTest() : WindowTest(Setup{.clockStart = kStart, .window = false}) {}
+    AppTest() : WindowTest(Setup{.window = false}) {}
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -47,8 +47,8 @@ class AppTest : public testing_support::WindowTest {
         window->layoutIfNeeded();
     }
 
-    // 2026-03-01 12:00 in Asia/Shanghai.
-    static constexpr double kStart = 1772337600.0;
+    // Where the clock stands at the start: 2026-03-01 12:00 in Asia/Shanghai.
+    static constexpr double kStart = kDefaultStart;
 
     std::shared_ptr<JK_BaseApplication> app;
     std::shared_ptr<JK_AppDelegate> delegate;
