@@ -428,18 +428,10 @@ TEST(DrugDetailRules, RecallScanTakesTheLastValues) {
     EXPECT_FALSE(peer(none).isDrugCallBack());
 }
 
-class DrugBoxDates : public ::testing::Test {
+// The detail screen alone, without a window, over a store of the case's own.
+class DrugBoxDates : public testing_support::WindowTest {
   protected:
-    void SetUp() override {
-        plat::RunLoop::main().reset();
-        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
-    }
-    void TearDown() override {
-        plat::RecordStore::cleanUp();
-        plat::RunLoop::main().reset();
-    }
+    DrugBoxDates() : WindowTest(Setup{.window = false, .store = true}) {}
     std::shared_ptr<ALDrugBoxModel> add(std::vector<std::shared_ptr<DrugInfoItemDTO>> items) {
         auto screen = std::make_shared<ALDrugDetailViewController>();
         screen->drugDto = answer(std::move(items));
