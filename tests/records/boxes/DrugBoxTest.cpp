@@ -56,7 +56,7 @@ TEST_F(DrugBoxTest, AddsAnEntryAndRefusesTheSameOneAgain) {
     fill(*editor, "阿莫西林");
     EXPECT_TRUE(find("2026-01-01")) << texts();
     // The remark is left empty; the maker was still being typed when saving.
-    tapText("保存");
+    EXPECT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
     ASSERT_EQ(stored(), 1u);
     auto entry = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox()[0];
@@ -88,7 +88,7 @@ TEST_F(DrugBoxTest, ProductionAfterExpiryIsRefusedEqualDaysPass) {
     ASSERT_TRUE(tapText("保存"));
     EXPECT_TRUE(find("生产日期不能大于有效日期"));
     chooseDate(*editor, "有效日期", at(2026, 5, 2, 18));
-    tapText("保存");
+    EXPECT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
     EXPECT_EQ(stored(), 1u);
 }
@@ -103,7 +103,7 @@ TEST_F(DrugBoxTest, EditingKeepsItselfButRefusesAnotherEntrysValues) {
     EXPECT_EQ(editor->title(), "药品信息");
     EXPECT_TRUE(editor->delButton);
     // Unchanged: accepted.
-    tapText("保存");
+    EXPECT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
 
     ASSERT_TRUE(tapText("甲"));
@@ -129,7 +129,7 @@ TEST_F(DrugBoxTest, ARemarkStillBeingTypedIsSaved) {
     auto remark = cell->contentView().viewWithTag(ALAddDrugViewController::kRemarkTag);
     ASSERT_TRUE(remark);
     const plat::Rect bar = editor->navView->frameInWindow();
-    tapView(*remark);
+    EXPECT_TRUE(tapView(*remark));
     window->sendText("饭后服用");
     // The keyboard moved only the form: the remark shows above it, the bar stays in place and
     // its "保存" takes the tap.
@@ -277,7 +277,7 @@ TEST_F(DrugBoxTest, LongListKeepsItsSelectionAcrossScrollingAndEndsAboveTheBar) 
     auto& table = *box->tableView;
     const auto first = plat::IndexPath::forRow(0, 0);
     const auto last = plat::IndexPath::forRow(14, 0);
-    tapView(*table.cellForRow(first));
+    EXPECT_TRUE(tapView(*table.cellForRow(first)));
     ASSERT_EQ(box->selCellArray, (std::vector<std::int64_t>{0}));
 
     table.scrollToRow(last, plat::TableViewScrollPosition::Bottom, false);
@@ -308,7 +308,7 @@ TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {
     auto cell = box->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
     EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
-    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*cell->deleteConfirmationButton()));
     EXPECT_EQ(stored(), 0u);
     EXPECT_TRUE(box->isNavEventItemHidden());
 }

@@ -252,7 +252,7 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
         if (c.base.empty()) {
             server.stop();
         } else {
-            useServerAt(c.base);
+            testing_support::useServerAt(c.base);
         }
         ASSERT_TRUE(tapView(*screen->eventButton()));
         EXPECT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
@@ -268,7 +268,7 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
 TEST_F(FeedbackTest, ASendTakesOnePressAtATime) {
     typeFeedback("__fail__");
     typeContact("13800000000");
-    ASSERT_TRUE(tapView(*screen->eventButton()));
+    ASSERT_TRUE(tapViewWithoutSettling(*screen->eventButton()));
     // The button takes no second press while the send is under way.
     EXPECT_FALSE(screen->eventButton()->isEnabled());
     screen->navEventActionHandler();
