@@ -248,11 +248,8 @@ void ALDrugDetailViewController::addCallBackView() {
     link->setBackgroundColor(Color::clear());
     banner->addSubview(link);
 
-    std::weak_ptr<plat::ViewController> weak = shared_from_this();
-    banner->addGestureRecognizer(
-        std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
-            if (auto self = weak.lock()) static_cast<ALDrugDetailViewController&>(*self).goAction();
-        }));
+    banner->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(
+        weakAction(this, [](ALDrugDetailViewController& screen) { screen.goAction(); })));
     contentScrollView_->addSubview(banner);
     callBackView_ = banner;
     yOffSet_ += 110;
@@ -321,14 +318,11 @@ void ALDrugDetailViewController::addSegBtnView() {
     segmente_ = std::make_shared<ZXBtnSegmentedControl>(Rect(12, yOffSet_, W - 24, 34.5));
     segmente_->setLeftBtnText("药品信息");
     segmente_->setRightBtnText("药品流向");
-    std::weak_ptr<plat::ViewController> weak = shared_from_this();
-    segmente_->setBtnPressed([weak](std::int64_t index) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto& screen = static_cast<ALDrugDetailViewController&>(*self);
-        screen.selectIndex_ = index;
-        screen.changeTabView();
-    });
+    segmente_->setBtnPressed(
+        weakAction(this, [](ALDrugDetailViewController& screen, std::int64_t index) {
+            screen.selectIndex_ = index;
+            screen.changeTabView();
+        }));
     contentScrollView_->addSubview(segmente_);
     yOffSet_ += 34.5 + 12;
     selectIndex_ = 0;
@@ -456,12 +450,12 @@ void ALDrugDetailViewController::doAddDrugBox() {
     // "+药箱" waits for this write: a second press must not add the drug twice.
     addingToBox_ = true;
     if (auto button = eventButton()) button->setEnabled(false);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    helper.addDrugBox(model, [weak](const std::string& message, bool success) {
-        if (auto self = std::static_pointer_cast<ALDrugDetailViewController>(weak.lock())) {
-            self->addingToBox_ = false;
-            if (auto button = self->eventButton()) button->setEnabled(true);
-        }
+    auto unblock = weakAction(this, [](ALDrugDetailViewController& screen) {
+        screen.addingToBox_ = false;
+        if (auto button = screen.eventButton()) button->setEnabled(true);
+    });
+    helper.addDrugBox(model, [unblock](const std::string& message, bool success) {
+        unblock();
         // A failed write is told as such rather than as an addition.
         ZXHUDAlertUtils::shareInstance().toggleMessage(success ? std::string(kAddedText) : message);
     });
