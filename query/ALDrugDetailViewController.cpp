@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextInput.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALModuleDataHelper.h"
@@ -26,6 +27,7 @@
 #include "util/TLHelper.h"
 #include "widgets/AssociateTipView.h"
 #include "widgets/CWebView.h"
+#include "widgets/FormItemText.h"
 #include "widgets/RUILabel.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/ZXBtnSegmentedControl.h"
@@ -80,23 +82,6 @@ std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::
     return negative ? -value : value;
 }
 
-std::size_t ALDrugDetailViewController::utf16Length(const std::string& text) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = 1;
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
-        units += len == 4 ? 2 : 1;  // characters beyond the basic plane take two units
-        i += len;
-    }
-    return units;
-}
-
 void ALDrugDetailViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
     setTitle(kTitle);
@@ -115,7 +100,8 @@ void ALDrugDetailViewController::navEventActionHandler() {
 // ---- The query ---------------------------------------------------------------------------
 
 void ALDrugDetailViewController::getDrugInfoData() {
-    codeType = utf16Length(barCode) < 16 ? "0" : "1";
+    // Counted as the platform counts text (UTF-16 units).
+    codeType = plat::utf16::length(barCode) < 16 ? "0" : "1";
 
     auto request = std::make_shared<CodeQueryRequestDTO>();
     request->code = barCode;
@@ -343,8 +329,8 @@ void ALDrugDetailViewController::addDrugInfoListView() {
         for (const auto& item : *drugDto->items) {
             if (!item || isRecallItem(*item)) continue;  // recall items are the banner's
             nlohmann::json itemData = {
-                {"LABEL_NAME", plat::strformat("%s:", textOf(item->name).c_str())},
-                {"LABEL_VALUE", textOf(item->value)}};
+                {form_item_text::kLabelName, plat::strformat("%s:", textOf(item->name).c_str())},
+                {form_item_text::kLabelValue, textOf(item->value)}};
             auto row =
                 std::make_shared<TLFormItem>(Rect(0, h, width, 30), itemData, Font::systemFont(14),
                                              Font::systemFont(14), kSecondaryText, kBodyText);
