@@ -178,10 +178,8 @@ void TLHomeViewController::addLittleTableView() {
     auto root = view();
     const double W = root->width();
     _tableViewHeight = root->height() - yOffSet - 44 - 20;
-    tableView = std::make_shared<plat::TableView>(plat::Rect(12, yOffSet, W - 24, _tableViewHeight),
-                                                  plat::TableViewStyle::Plain);
-    tableView->setBackgroundColor(plat::Color::white());
-    tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    tableView =
+        zxPlainTable(plat::Rect(12, yOffSet, W - 24, _tableViewHeight), plat::Color::white());
     root->addSubview(tableView);
 
     ZXTableBinding<TLHomeViewController, ALDrugInfoDTO> binding;

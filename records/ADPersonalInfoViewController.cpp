@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Screen.h"
+#include "records/RecordsStyle.h"
 #include "widgets/AKRedPointCell.h"
 #include "widgets/ZXTableBinding.h"
 
@@ -37,10 +38,8 @@ void ADPersonalInfoViewController::addAllUIResources() {
 }
 
 void ADPersonalInfoViewController::addSettingTableView() {
-    tableView = std::make_shared<plat::TableView>(
-        plat::Rect(0, yOffSet, view()->width(), tableViewHeight), plat::TableViewStyle::Plain);
-    tableView->setBackgroundColor(plat::Color::clear());
-    tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    tableView = zxPlainTable(plat::Rect(0, yOffSet, view()->width(), tableViewHeight),
+                             plat::Color::clear());
     view()->addSubview(tableView);
 
     ZXTableBinding<ADPersonalInfoViewController, ADPersonCenterDTO> binding;
@@ -80,9 +79,7 @@ std::shared_ptr<plat::TableViewCell> ADPersonalInfoViewController::createMicroSh
         std::dynamic_pointer_cast<AKRedPointCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<AKRedPointCell>(plat::TableViewCellStyle::Default, kCellIdentifier);
-        auto background = std::make_shared<plat::View>(cell->bounds());
-        background->setBackgroundColor(plat::Color::white());
-        cell->setBackgroundView(background);
+        cell->setBackgroundView(records_style::whiteBackground());
     }
     cell->setCellDto(row);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);

@@ -4,6 +4,7 @@
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "records/RecordMarkButton.h"
+#include "records/RecordsStyle.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ ALCollectionViewCell::ALCollectionViewCell(plat::TableViewCellStyle style,
                                            const std::string& reuseIdentifier)
     : plat::TableViewCell(style, reuseIdentifier) {
     setBackgroundColor(plat::Color::white());
-    auto background = std::make_shared<plat::View>(frame());
-    background->setBackgroundColor(plat::Color::white());
-    setBackgroundView(background);
+    setBackgroundView(records_style::whiteBackground());
     userNameLabel =
         std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, plat::palette::bodyText);
     selectImageView = record_mark::makeMarkButton();

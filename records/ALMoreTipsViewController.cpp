@@ -28,10 +28,8 @@ void ALMoreTipsViewController::addAllUIResources() {
 }
 
 void ALMoreTipsViewController::addLittleTableView() {
-    tableView = std::make_shared<plat::TableView>(
-        plat::Rect(0, yOffSet, view()->width(), tableViewHeight), plat::TableViewStyle::Plain);
-    tableView->setBackgroundColor(plat::palette::lightBackground);
-    tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    tableView = zxPlainTable(plat::Rect(0, yOffSet, view()->width(), tableViewHeight),
+                             plat::palette::lightBackground);
     tableView->setRowHeight(ALHomeLittleCell::cellHeight());
     view()->addSubview(tableView);
 

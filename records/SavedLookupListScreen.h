@@ -204,11 +204,8 @@ class SavedLookupListScreen : public JK_BaseViewController {
 
   private:
     void addLittleTableView() {
-        tableView = std::make_shared<plat::TableView>(
-            plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
-            plat::TableViewStyle::Plain);
-        tableView->setBackgroundColor(plat::palette::lightBackground);
-        tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+        tableView = zxPlainTable(plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
+                                 plat::palette::lightBackground);
         tableView->setRowHeight(Cell::cellHeight());
         contentView->addSubview(tableView);
 

@@ -19,6 +19,15 @@
 #include "widgets/ZXSection.h"
 #include "widgets/ZXTableViewDataSource.h"
 
+// The bound screens' table: plain, single-line separators, over the given background.
+inline std::shared_ptr<plat::TableView> zxPlainTable(const plat::Rect& frame,
+                                                     const plat::Color& background) {
+    auto table = std::make_shared<plat::TableView>(frame, plat::TableViewStyle::Plain);
+    table->setBackgroundColor(background);
+    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    return table;
+}
+
 template <class Screen, class Row>
 struct ZXTableBinding {
     using Record = std::shared_ptr<Row>;
