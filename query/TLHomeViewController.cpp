@@ -256,13 +256,7 @@ void TLHomeViewController::deleteAllCharAction() {
 }
 
 void TLHomeViewController::beganSearch() {
-    const std::string code = inputField->text();
-    if (drug_code_entry::hasAcceptedLength(code)) {
-        drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
-    } else {
-        ZXHUDAlertUtils::shareInstance().toggleMessage(
-            std::string(drug_code_entry::kWrongLengthMessage));
-    }
+    drug_code_entry::submitTypedCode(*this, inputField->text());
 }
 
 void TLHomeViewController::swapBarAccessory(const std::shared_ptr<plat::View>& incoming,
@@ -324,13 +318,9 @@ bool TLHomeViewController::textFieldShouldReturn(plat::TextField&) {
 void TLHomeViewController::searchBarSearchButtonClicked(plat::SearchBar& searchBar) {
     view()->endEditing(true);
     const std::string code = searchBar.text();
-    if (!drug_code_entry::hasAcceptedLength(code)) {
-        ZXHUDAlertUtils::shareInstance().toggleMessage(
-            std::string(drug_code_entry::kWrongLengthMessage));
-        return;
-    }
-    plat::AnalyticsReporter::shared().event(kScanEvent);
-    drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
+    if (drug_code_entry::hasAcceptedLength(code))
+        plat::AnalyticsReporter::shared().event(kScanEvent);
+    drug_code_entry::submitTypedCode(*this, code);
 }
 
 void TLHomeViewController::searchBarCancelButtonClicked(plat::SearchBar& searchBar) {
