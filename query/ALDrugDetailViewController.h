@@ -117,8 +117,6 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     // An item's showType read as a decimal integer (white space skipped, digits up to the first
     // other character; 0 when there is no number).
     static std::int64_t showTypeValue(const std::optional<std::string>& showType);
-    // Text length as the phone platform counts it (UTF-16 units).
-    static std::size_t utf16Length(const std::string& text);
     // The flow page's address for the answer.
     std::string flowPageURL() const;
     // Whether the answer has arrived (the result or the empty view is shown).

@@ -407,12 +407,6 @@ TEST(DrugDetailRules, ShowTypeIsReadAsADecimalNumber) {
             << text.value_or("(none)");
 }
 
-TEST(DrugDetailRules, CodeLengthsCountInUtf16Units) {
-    EXPECT_EQ(ALDrugDetailViewController::utf16Length("123456789012345"), 15u);
-    EXPECT_EQ(ALDrugDetailViewController::utf16Length("药品"), 2u);
-    EXPECT_EQ(ALDrugDetailViewController::utf16Length("\xF0\x9F\x92\x8A"), 2u);  // one emoji
-}
-
 TEST(DrugDetailRules, RecallScanTakesTheLastValues) {
     ALDrugDetailViewController screen;
     screen.drugDto = answer({item("isRecallContent", "first", "3"), item("guige", "x"),

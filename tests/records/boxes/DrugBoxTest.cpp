@@ -269,6 +269,27 @@ TEST_F(DrugBoxTest, SelectionModeDeletesTheChosenEntriesAfterConfirmation) {
     EXPECT_TRUE(box->deleteView->isHidden());
 }
 
+// The delete question can outlive the list (the user goes back while it shows): its answer then
+// reaches nothing and deletes nothing.
+TEST_F(DrugBoxTest, ConfirmingAfterTheListIsGoneDeletesNothing) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    std::weak_ptr<ALDrugBoxViewController> gone;
+    {
+        auto box = openBox();
+        ASSERT_TRUE(tapText("编辑"));
+        ASSERT_TRUE(tapText("甲"));
+        ASSERT_TRUE(tapView(*box->delButton));
+        gone = box;
+    }
+    ASSERT_TRUE(find("确定删除？"));
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(tapText("确定"));
+    EXPECT_FALSE(find("确定删除？"));
+    EXPECT_EQ(stored(), 1u);
+}
+
 TEST_F(DrugBoxTest, LongListKeepsItsSelectionAcrossScrollingAndEndsAboveTheBar) {
     for (int i = 0; i < 15; ++i)
         store("药" + std::to_string(i), at(2026, 1, 1), at(2027, 1, 1 + i));
