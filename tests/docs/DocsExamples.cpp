@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/render/ScriptParser.h"
+#include "platform/driver/ScriptParser.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
