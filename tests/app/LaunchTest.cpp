@@ -209,7 +209,7 @@ TEST_F(LaunchTest, AnOpenedStorePageShowsNoToast) {
     ASSERT_TRUE(server.start()) << server.error();
     launch();
     ASSERT_TRUE(waitForOffer(server));
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     plat::URLOpener::shared().registerHandler("itms-apps", {});
     EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 1u);
     EXPECT_FALSE(find(outside_address::kNoHandlerMessage));
