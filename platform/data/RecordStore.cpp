@@ -246,8 +246,8 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         } else if (op.kind == WriteOp::Kind::Update) {
             sql = "UPDATE " + quoted(entity.name) + " SET ";
             for (std::size_t i = 0; i < op.updateColumns.size(); ++i) {
-                sql += (i ? ", " : "") + quoted(entity.columnName(op.updateColumns[i])) +
-                       strformat(" = ?%d", static_cast<int>(i) + 2);
+                sql += (i ? ", " : "") + quoted(entity.columnName(op.updateColumns[i])) + " = ?" +
+                       std::to_string(i + 2);
             }
             sql += " WHERE \"Z_PK\" = ?1";
         } else {
@@ -256,7 +256,8 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
             for (int c = 0; c < entity.columnCount(); ++c)
                 sql += ", " + quoted(entity.columnName(c));
             sql += ") VALUES (?1";
-            for (int c = 0; c < entity.columnCount(); ++c) sql += strformat(", ?%d", c + 2);
+            // Parameter numbers written directly: this text is made for every row of every save.
+            for (int c = 0; c < entity.columnCount(); ++c) sql += ", ?" + std::to_string(c + 2);
             sql += ")";
         }
         sqlite3_stmt* stmt = cached(sql, &result.error);
