@@ -8,6 +8,7 @@
 #include "app/JK_NavigationController.h"
 #include "app/NetMessages.h"
 #include "app/ReminderStartupCheck.h"
+#include "app/StoreConditionAlerts.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
@@ -39,12 +40,19 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
     // 2. The first launch of an installation starts without old notifications or badge.
     auto& defaults = plat::UserDefaults::standardUserDefaults();
     if (!defaults.boolForKey(kIsNotFirstSetupKey)) {
+        // A defaults file that is there but unreadable belongs to an installation that has run
+        // before: its flag is unknown, not absent, and clearing every scheduled reminder on
+        // that guess would lose them.
+        const bool ranBefore = defaults.fileWasUnreadable();
         defaults.setBool(kIsNotFirstSetupKey, true);
         defaults.synchronize();
-        doFirstSetupAction();
+        if (!ranBefore) doFirstSetupAction();
     }
 
-    // 3. The record store, and the reminder notifications it backs.
+    // 3. The record store, and the reminder notifications it backs. Whatever keeps the store
+    // from being read or written is said once the window is up, and whatever it meets later as
+    // soon as it does.
+    StoreConditionAlerts::shared().install();
     plat::RecordStore::setupWithStoreNamed(kStoreName);
     reconcileReminderNotifications();
 
@@ -69,6 +77,7 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
     window_ = std::make_shared<plat::Window>(plat::Screen::mainScreen().bounds());
     window_->setRootViewController(navigation);
     window_->makeKeyAndVisible();
+    StoreConditionAlerts::shared().showLaunchCondition();
 
     // 7. Is there a newer build?
     checkApplicatioinUpdate();

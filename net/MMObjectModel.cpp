@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "net/MMXMLReader.h"
+#include "platform/foundation/JsonInput.h"
 
 namespace {
 
@@ -91,9 +92,9 @@ bool MMObjectModel::initWithDictionary(const nlohmann::json& dictionary) {
 }
 
 bool MMObjectModel::initWithJSONData(const std::string& data) {
-    auto parsed = nlohmann::json::parse(data, nullptr, false);
-    if (parsed.is_discarded()) return false;
-    return initWithDictionary(parsed);
+    auto parsed = plat::readJsonInput(data);
+    if (!parsed) return false;
+    return initWithDictionary(*parsed);
 }
 
 bool MMObjectModel::initWithXMLData(const std::string& data) {

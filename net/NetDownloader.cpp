@@ -1,8 +1,8 @@
 #include "net/NetDownloader.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
@@ -22,26 +22,11 @@ std::int64_t countOf(const nlohmann::json& value) {
     return 0;
 }
 
+// The download becomes the file whole or not at all (a full disk leaves no half picture).
 bool writeFile(const std::string& path, const std::string& bytes, std::string* why) {
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            *why = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        *why = "cannot move the download to " + path;
-        return false;
-    }
-    return true;
+    auto written = file::writeAtomically(path, bytes);
+    if (!written) *why = written.error;
+    return written.ok;
 }
 }  // namespace
 
@@ -62,6 +47,7 @@ std::string NetDownloader::downloadsDirectory() {
     fs::path dir = fs::path(Settings::shared().appDataDir()) / "Downloads";
     std::error_code ec;
     fs::create_directories(dir, ec);
+    fs::permissions(dir, fs::perms::owner_all, ec);  // private, as the whole data folder
     return dir.string();
 }
 
@@ -99,6 +85,8 @@ void NetDownloader::download(const std::string& url, const std::string& toSaveUR
 std::shared_ptr<HTTPTask> NetDownloader::downloadTaskWithRequest(HTTPRequest request,
                                                                  DestinationHandler destination,
                                                                  CompletionHandler completion) {
+    // Files are larger than the answers that the default limit is made for.
+    request.maxResponseBytes = http_limit::kDownload;
     auto task = dataTaskWithRequest(std::move(request), {});
     std::lock_guard<std::mutex> lock(downloadsMutex_);
     downloads_[task->taskIdentifier()] = {std::move(destination), std::move(completion)};

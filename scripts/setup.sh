@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libicu-dev libexpat1-dev libcairo2-dev libpango1.0-dev libsdl2-dev
-  libzxing-dev libzbar-dev libgumbo-dev
+  libzxing-dev libzbar-dev libgumbo-dev zlib1g-dev
   fonts-wqy-microhei fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth openssl tzdata
 )
@@ -30,6 +30,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-JOBS=$(nproc 2>/dev/null || echo 4)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"

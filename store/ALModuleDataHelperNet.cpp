@@ -79,7 +79,7 @@ void tipList(
                              : std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>>(),
                       true);
             }
-            plat::log::debug("JSON: " + answer.dump());
+            plat::log::debug([&] { return "JSON: " + answer.dump(); });
         },
         [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
             plat::log::debug("Error: " + error.description());
@@ -94,7 +94,8 @@ void ALModuleDataHelper::getDrugInfo(
     RequestArray* /*requestArr*/,
     std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block) {
     if (!info) info = std::make_shared<CodeQueryRequestDTO>();
-    plat::log::debug(std::string("扫码参数：") + "\n" + info->toDictionary().dump());
+    plat::log::debug(
+        [&] { return std::string("扫码参数：") + "\n" + info->toDictionary().dump(); });
     Prepared p = prepare(NetAdapterDrugInfo, {"application/json"});
     info->imei = TLHelper::sharedTLHelper().getDeviceId();
     // The province lookup answers only after the request has gone; the address goes empty.
@@ -110,7 +111,8 @@ void ALModuleDataHelper::getDrugInfo(
             std::string why;
             auto record = mapAnswer(entry, answer, &why);
             if (!record) plat::log::debug("Json Convert Error: " + why);
-            plat::log::debug(record ? record->toDictionary().dump() : std::string("(null)"));
+            plat::log::debug(
+                [&] { return record ? record->toDictionary().dump() : std::string("(null)"); });
             auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(record);
             if (drug) drug->queryDate = plat::strformat("%f", plat::Clock::nowSince2001());
             bool success = false;
@@ -121,7 +123,7 @@ void ALModuleDataHelper::getDrugInfo(
                 }
             }
             if (block) block(std::dynamic_pointer_cast<ResponseDTO>(record), success);
-            plat::log::debug("JSON: " + answer.dump());
+            plat::log::debug([&] { return "JSON: " + answer.dump(); });
         },
         [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
             plat::log::debug("Error: " + error.description());

@@ -13,6 +13,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
+#include "platform/net/HTTPEngine.h"
 #include "platform/render/LocationStep.h"
 #include "platform/render/ScanStep.h"
 #include "platform/render/ScriptDriver.h"
@@ -98,6 +99,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
+    // Before any thread exists that could send a request.
+    plat::HTTPEngine::setUpLibraries();
     Options options;
     if (!parseArgs(argc, argv, options)) {
         usage(stderr);

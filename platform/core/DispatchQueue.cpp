@@ -8,10 +8,14 @@ DispatchQueue& DispatchQueue::global(Priority priority) {
     static DispatchQueue low("global.low", false, 2);
     static DispatchQueue background("global.background", false, 2);
     switch (priority) {
-        case Priority::High: return high;
-        case Priority::Low: return low;
-        case Priority::Background: return background;
-        default: return normal;
+        case Priority::High:
+            return high;
+        case Priority::Low:
+            return low;
+        case Priority::Background:
+            return background;
+        default:
+            return normal;
     }
 }
 
@@ -19,25 +23,33 @@ DispatchQueue::DispatchQueue(std::string label, bool serial, int maxConcurrent)
     : label_(std::move(label)), maxWorkers_(serial ? 1 : (maxConcurrent < 1 ? 1 : maxConcurrent)) {}
 
 DispatchQueue::~DispatchQueue() {
+    std::vector<std::thread> workers;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->stopping = true;
+        workers.swap(workers_);
     }
-    cv_.notify_all();
-    for (auto& t : workers_) {
-        if (t.joinable()) t.join();
+    state_->cv.notify_all();
+    for (auto& t : workers) {
+        if (t.get_id() == std::this_thread::get_id()) {
+            t.detach();  // this very job ends the queue: the worker ends by itself after it
+        } else if (t.joinable()) {
+            t.join();
+        }
     }
 }
 
 void DispatchQueue::async(std::function<void()> fn) {
     if (!fn) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.push_back(std::move(fn));
-    // Workers are started lazily, up to the limit, when none is idle.
-    if (idleWorkers_ == 0 && static_cast<int>(workers_.size()) < maxWorkers_) {
-        workers_.emplace_back([this] { workerLoop(); });
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->tasks.push_back(std::move(fn));
+    // Workers are started lazily, up to the limit, when none is idle (never once stopping: the
+    // destructor has taken the list of workers to join).
+    if (state_->idleWorkers == 0 && !state_->stopping &&
+        static_cast<int>(workers_.size()) < maxWorkers_) {
+        workers_.emplace_back([state = state_] { workerLoop(state); });
     } else {
-        cv_.notify_one();
+        state_->cv.notify_one();
     }
 }
 
@@ -56,28 +68,30 @@ void DispatchQueue::sync(const std::function<void()>& fn) {
 }
 
 void DispatchQueue::waitIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idleCv_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->idleCv.wait(lock, [this] { return state_->tasks.empty() && state_->running == 0; });
 }
 
-void DispatchQueue::workerLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+void DispatchQueue::workerLoop(const std::shared_ptr<State>& state) {
+    std::unique_lock<std::mutex> lock(state->mutex);
     for (;;) {
-        ++idleWorkers_;
-        cv_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        --idleWorkers_;
-        if (tasks_.empty()) {
-            if (stopping_) return;
+        ++state->idleWorkers;
+        state->cv.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+        --state->idleWorkers;
+        if (state->tasks.empty()) {
+            if (state->stopping) return;
             continue;
         }
-        auto fn = std::move(tasks_.front());
-        tasks_.pop_front();
-        ++running_;
+        auto fn = std::move(state->tasks.front());
+        state->tasks.pop_front();
+        ++state->running;
         lock.unlock();
         fn();
+        // The job's captures go here, unlocked: letting go of them may destroy this queue.
+        fn = nullptr;
         lock.lock();
-        --running_;
-        if (tasks_.empty() && running_ == 0) idleCv_.notify_all();
+        --state->running;
+        if (state->tasks.empty() && state->running == 0) state->idleCv.notify_all();
     }
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // Background queues. Work runs on worker threads; results go back to the main thread through
 // RunLoop::main().post().
+//
+// A queue may be destroyed by one of its own jobs (a job holding the last reference to the
+// queue's owner): that worker finishes the queued work and ends by itself, the others are
+// joined. A job's captures are let go outside the queue's lock.
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,7 +17,7 @@
 namespace plat {
 
 class DispatchQueue {
-public:
+  public:
     enum class Priority { High, Default, Low, Background };
 
     // The shared concurrent queue of a priority.
@@ -34,19 +39,24 @@ public:
     const std::string& label() const { return label_; }
     bool serial() const { return maxWorkers_ == 1; }
 
-private:
-    void workerLoop();
+  private:
+    // What the workers use: shared with them, so a worker that outlives the queue object (it
+    // destroyed the queue from inside a job) still has it.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::condition_variable idleCv;
+        std::deque<std::function<void()>> tasks;
+        int idleWorkers = 0;
+        int running = 0;
+        bool stopping = false;
+    };
+    static void workerLoop(const std::shared_ptr<State>& state);
 
     std::string label_;
     int maxWorkers_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::condition_variable idleCv_;
-    std::deque<std::function<void()>> tasks_;
-    std::vector<std::thread> workers_;
-    int idleWorkers_ = 0;
-    int running_ = 0;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::vector<std::thread> workers_;  // guarded by state_->mutex
 };
 
 }  // namespace plat

@@ -69,9 +69,23 @@ void write(Level level, std::string_view message) {
     std::fprintf(stderr, "[tarvio %s] %s\n", tag, line.c_str());
 }
 
-void debug(std::string_view message) { write(Level::Debug, message); }
-void info(std::string_view message) { write(Level::Info, message); }
-void error(std::string_view message) { write(Level::Error, message); }
+void debug(std::string_view message) {
+    write(Level::Debug, message);
+}
+
+void debug(const std::function<std::string()>& makeLine) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!sink() && !debugFlag()) return;
+    }
+    if (makeLine) write(Level::Debug, makeLine());
+}
+void info(std::string_view message) {
+    write(Level::Info, message);
+}
+void error(std::string_view message) {
+    write(Level::Error, message);
+}
 
 void setSink(std::function<void(Level, const std::string&)> s) {
     std::lock_guard<std::mutex> lock(g_mutex);

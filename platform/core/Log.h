@@ -14,6 +14,9 @@ void setDebugEnabled(bool enabled);
 bool debugEnabled();
 
 void debug(std::string_view message);
+// A debug line whose text is costly to make (a whole answer written out): makeLine runs only
+// when the line goes somewhere, that is with debug output on or a test sink set.
+void debug(const std::function<std::string()>& makeLine);
 void info(std::string_view message);
 void error(std::string_view message);
 void write(Level level, std::string_view message);

@@ -15,31 +15,25 @@ RunLoop& RunLoop::main() {
     return loop;
 }
 
+// The wake-ups happen under the lock: once the main thread can take the work, this thread is
+// done with the loop. Else the work could run, the process end and the loop be destroyed while
+// the posting thread still signals it (and a window's hook could fire after its window closed).
 void RunLoop::post(std::function<void()> fn) {
     if (!fn) return;
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        posted_.push_back(std::move(fn));
-        hook = wakeup_;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    posted_.push_back(std::move(fn));
     cv_.notify_all();
-    if (hook) hook();
+    if (wakeup_) wakeup_();
 }
 
 RunLoop::TimerId RunLoop::schedule(double delaySeconds, std::function<void()> fn,
                                    double repeatSeconds) {
-    std::function<void()> hook;
-    TimerId id;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        id = nextId_++;
-        timers_[id] = Timer{std::move(fn), Clock::now() + std::max(0.0, delaySeconds),
-                            std::max(0.0, repeatSeconds)};
-        hook = wakeup_;
-    }
-    cv_.notify_all();
-    if (hook) hook();
+    std::lock_guard<std::mutex> lock(mutex_);
+    const TimerId id = nextId_++;
+    timers_[id] = Timer{std::move(fn), Clock::now() + std::max(0.0, delaySeconds),
+                        std::max(0.0, repeatSeconds)};
+    cv_.notify_all();  // under the lock, as in post()
+    if (wakeup_) wakeup_();
     return id;
 }
 

@@ -1,15 +1,13 @@
 #include "platform/data/Keychain.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/foundation/Settings.h"
 
@@ -38,41 +36,19 @@ json readItems(const std::string& path) {
     return json::array();
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Written to a private temporary file beside the keychain file and renamed over it, so the file
-// is never readable by others, not even for a moment, and a crash keeps the old items.
+// Written through a private temporary file beside the keychain file and renamed over it, so the
+// file is never readable by others, not even for a moment, and a crash keeps the old items.
 bool writeItems(const std::string& path, const json& items) {
-    std::error_code ec;
     const fs::path dir = fs::path(path).parent_path();
     if (!dir.empty()) {
+        std::error_code ec;
         fs::create_directories(dir, ec);
         ::chmod(dir.c_str(), 0700);
     }
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    const std::string text =
-        json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace);
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    auto written = file::writeAtomically(
+        path, json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace));
+    if (!written) log::error("Keychain: " + written.error);
+    return written.ok;
 }
 
 KeychainItem itemFrom(const json& j) {

@@ -493,6 +493,7 @@ void ManagedObjectContext::saveWithCompletion(SaveCompletion completion) {
     if (!store_) {
         finishSave(batch, false);
         log::error("Record store: cannot save: " + storeError_);
+        if (saveRefused_) saveRefused_();
         RunLoop::main().post([completion, error = storeError_] {
             if (completion) completion(false, error);
         });
@@ -519,6 +520,7 @@ ManagedObjectContext::SaveResult ManagedObjectContext::saveAndWait() {
     if (!store_) {
         finishSave(batch, false);
         log::error("Record store: cannot save: " + storeError_);
+        if (saveRefused_) saveRefused_();
         return {false, storeError_};
     }
     auto ops = std::move(batch.ops);

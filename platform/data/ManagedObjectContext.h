@@ -218,6 +218,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // The same, returning after the file has been written.
     SaveResult saveAndWait();
 
+    // A context without a store calls this (on the main thread) each time it refuses a save.
+    void setSaveRefusedHandler(std::function<void()> handler) { saveRefused_ = std::move(handler); }
+
     // Objects the context holds with changes not yet in the file (tests, diagnostics).
     std::size_t pendingObjectCount() const { return unsynced_.size(); }
     // How many failed saves have been undone in memory (tests, diagnostics).
@@ -287,6 +290,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::shared_ptr<const DataModel> model_;
     std::shared_ptr<RecordStore> store_;
     std::string storeError_;
+    std::function<void()> saveRefused_;
     // Every object the context has read or made, by entity and key. Once an entity has been
     // read in full, the context is its complete mirror: this context is the only writer of the
     // file, so later finds of that entity are answered without reading the file again.

@@ -1,13 +1,21 @@
 #include "platform/data/RecordStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/StringFormat.h"
 #include "platform/data/StoreSql.h"
 
@@ -32,27 +40,50 @@ RecordStore::RecordStore(std::string path, std::shared_ptr<const DataModel> mode
     : path_(std::move(path)), model_(std::move(model)), queue_("com.tarvio.recordstore", true) {}
 
 RecordStore::~RecordStore() {
-    queue_.waitIdle();
+    close();
+}
+
+void RecordStore::close() {
+    queue_.sync([this] { closeConnection(); });
+    writable_ = false;
+}
+
+void RecordStore::closeConnection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     statements_.clear();
     if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+StoreCondition RecordStore::condition() const {
+    std::lock_guard<std::mutex> lock(conditionMutex_);
+    return condition_;
 }
 
 std::shared_ptr<RecordStore> RecordStore::open(const std::string& path,
                                                std::shared_ptr<const DataModel> model,
-                                               std::string* error) {
+                                               std::string* error, StoreCondition* condition) {
+    StoreCondition found;
+    std::shared_ptr<RecordStore> store;
     if (!model) {
-        if (error) *error = "Cannot open the record store \"" + path + "\": no data model.";
-        return nullptr;
+        found = {StoreCondition::Kind::Unavailable, false, "no data model"};
+    } else {
+        store.reset(new RecordStore(path, std::move(model)));
+        bool ok = false;
+        store->queue_.sync([&] { ok = store->openFile(&found); });
+        if (!ok) store.reset();
     }
-    std::shared_ptr<RecordStore> store(new RecordStore(path, std::move(model)));
-    std::string why;
-    bool ok = false;
-    store->queue_.sync([&] { ok = store->openFile(&why); });
-    if (!ok) {
-        if (error) *error = "Cannot open the record store \"" + path + "\": " + why;
-        return nullptr;
+    if (!found.ready()) {
+        found.reason = "Cannot " + std::string(found.readable ? "write" : "open") +
+                       " the record store \"" + path + "\": " + found.reason;
+        if (error) *error = found.reason;
     }
+    if (store) {
+        store->writable_ = found.ready();
+        std::lock_guard<std::mutex> lock(store->conditionMutex_);
+        store->condition_ = found;
+    }
+    if (condition) *condition = found;
     return store;
 }
 
@@ -67,7 +98,8 @@ bool RecordStore::exec(const std::string& sql, std::string* error) {
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         if (error) {
-            *error = strformat("%s (SQLite error %d)", message ? message : sqlite3_errstr(rc), rc);
+            *error = strformat("%s (SQLite error %d)", message ? message : sqlite3_errstr(rc),
+                               sqlite3_extended_errcode(db_));
         }
         sqlite3_free(message);
         return false;
@@ -75,87 +107,235 @@ bool RecordStore::exec(const std::string& sql, std::string* error) {
     return true;
 }
 
-bool RecordStore::openFile(std::string* error) {
+StoreCondition::Kind RecordStore::kindOfLastError() const {
+    using Kind = StoreCondition::Kind;
+    if (!db_) return Kind::Unavailable;
+    const int code = sqlite3_extended_errcode(db_);
+    const int sys = sqlite3_system_errno(db_);
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Kind::Damaged;
+        case SQLITE_FULL:
+            return Kind::DiskFull;
+        case SQLITE_READONLY:
+            return Kind::ReadOnly;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            if (file::isNoSpace(sys)) return Kind::DiskFull;
+            // SQLite reads errno late, when other calls may have changed it: a write that
+            // failed where there is no room failed for want of room.
+            if ((code & 0xff) == SQLITE_IOERR && !hasRoom()) return Kind::DiskFull;
+            if (sys == EACCES || sys == EPERM || sys == EROFS) return Kind::ReadOnly;
+            return Kind::Unavailable;
+        default:
+            return Kind::Unavailable;
+    }
+}
+
+bool RecordStore::hasRoom() const {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path file(path_);
-    const bool existed = fs::exists(file, ec);
-    if (existed && !fs::is_regular_file(file, ec)) {
-        *error = "the path exists but is not a file; it was left untouched.";
+    // Room for a few pages more, on the disk and within the process's file size limit.
+    constexpr std::uintmax_t kMargin = 1 << 20;
+    const fs::path file(path_);
+    const std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
+    struct statvfs disk {};
+    if (::statvfs(dir.c_str(), &disk) == 0 &&
+        static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < kMargin) {
         return false;
     }
-    if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            const std::uintmax_t size = fs::file_size(path_ + suffix, ec);
+            if ((ec ? 0 : size) + kMargin > limit.rlim_cur) return false;
+        }
+    }
+    return true;
+}
 
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto refuse = [&](const std::string& why) {
-        *error = why + "; the file was left untouched.";
-        if (db_) sqlite3_close_v2(db_);
-        db_ = nullptr;
-        return false;
-    };
+bool RecordStore::openConnection(const std::string& name, int flags, std::string* error) {
+    closeConnection();
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        return refuse(strformat("the file cannot be opened: %s (SQLite error %d)",
-                                db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), rc));
+        *error = strformat("the file cannot be opened: %s (SQLite error %d)",
+                           db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), rc);
+        return false;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    return true;
+}
 
+// Reads the schema version and the table names, writing nothing.
+bool RecordStore::readHeader(int* version, std::set<std::string>* tables, std::string* error) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) *version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) {
+        *error = sqliteError("the file is not a readable record store");
+        return false;
+    }
+    stmt = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt,
+                            nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(stmt)) != SQLITE_ROW) break;
+        tables->insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError("the file's schema cannot be read");
+        return false;
+    }
+    return true;
+}
+
+std::string RecordStore::cannotWriteBecause(StoreCondition::Kind kind) const {
+    return sqliteError(kind == StoreCondition::Kind::DiskFull
+                           ? "there is no room on the disk"
+                           : "the folder or the file may not be written");
+}
+
+bool RecordStore::openFile(StoreCondition* condition) {
+    namespace fs = std::filesystem;
+    using Kind = StoreCondition::Kind;
+    std::error_code ec;
+    fs::path file(path_);
+    const bool existed = fs::exists(file, ec);
+    auto refuse = [&](Kind kind, const std::string& why) {
+        *condition = {kind, false, why + "; the file was left untouched."};
+        closeConnection();
+        return false;
+    };
+    if (existed && !fs::is_regular_file(file, ec)) {
+        return refuse(Kind::Unavailable, "the path exists but is not a file");
+    }
+    if (!existed) {
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        // Made here rather than by SQLite, so the file (and the journal files, which take its
+        // mode) are the user's alone from the start.
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno != EEXIST) {
+            const int code = errno;
+            const Kind kind = file::isNoSpace(code) ? Kind::DiskFull
+                              : code == EACCES || code == EROFS || code == EPERM
+                                  ? Kind::ReadOnly
+                                  : Kind::Unavailable;
+            return refuse(kind, strformat("the file cannot be made: %s", std::strerror(code)));
+        }
+    }
+
+    std::string why;
+    if (!openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why)) {
+        return refuse(Kind::Unavailable, why);
+    }
     // Read before writing anything: a damaged or foreign file must stay exactly as it is.
     int version = 0;
-    {
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW) {
-            return refuse(sqliteError("the file is not a readable record store"));
-        }
-    }
     std::set<std::string> tables;
-    {
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1,
-                                &stmt, nullptr);
-        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW) break;
-            tables.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    if (!readHeader(&version, &tables, &why)) {
+        const Kind kind = kindOfLastError();
+        if (kind == Kind::ReadOnly || kind == Kind::DiskFull) {
+            // Typically the journal's index cannot be made beside the file.
+            *condition = {kind, true, cannotWriteBecause(kind)};
+            return openForReadingOnly(condition);
         }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) {
-            return refuse(sqliteError("the file's schema cannot be read"));
-        }
+        return refuse(kind == Kind::Damaged ? Kind::Damaged : Kind::Unavailable, why);
     }
     if (version > model_->version()) {
-        return refuse(
-            strformat("the store was written by a newer data model (version %d, this "
-                      "app knows %d)",
-                      version, model_->version()));
+        return refuse(Kind::NewerModel,
+                      strformat("the store was written by a newer data model (version %d, this "
+                                "app knows %d)",
+                                version, model_->version()));
     }
     if (version == 0 && !tables.empty()) {
-        return refuse("the file is an SQLite database but not a record store of this app");
+        return refuse(Kind::Damaged,
+                      "the file is an SQLite database but not a record store of this app");
     }
     openedVersion_ = version;
 
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite fell back to reading only: the file itself may not be written.
+        if (version != model_->version()) {
+            return refuse(Kind::ReadOnly,
+                          "the file may not be written, and its older layout cannot be updated");
+        }
+        *condition = {Kind::ReadOnly, true, "the file may not be written"};
+        return true;
+    }
+
+    // Writing starts here; a full disk or a folder that may not be written shows now at the
+    // latest, and the records are then opened for reading only.
+    auto cannotWrite = [&](const std::string& what) {
+        const Kind kind = kindOfLastError();
+        if (kind == Kind::ReadOnly || kind == Kind::DiskFull) {
+            *condition = {kind, true, cannotWriteBecause(kind)};
+            return openForReadingOnly(condition);
+        }
+        return refuse(kind == Kind::Damaged ? Kind::Damaged : Kind::Unavailable, what);
+    };
     // WAL journal: readers never wait for the writer, and a commit is one append.
     {
         sqlite3_stmt* stmt = nullptr;
         std::string mode;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
         if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
             mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         }
         sqlite3_finalize(stmt);
-        if (mode != "wal") {
-            return refuse(sqliteError("the file cannot use a write-ahead journal"));
-        }
+        if (mode != "wal")
+            return cannotWrite(sqliteError("the file cannot use a write-ahead journal"));
     }
     // Commits survive a crash of the app; only a power loss may drop the last few.
-    std::string why;
-    if (!exec("PRAGMA synchronous=NORMAL", &why)) return refuse(why);
-    if (!bringSchemaUpToDate(version, &why)) return refuse(why);
+    if (!exec("PRAGMA synchronous=NORMAL", &why)) return cannotWrite(why);
+    if (!bringSchemaUpToDate(version, &why)) return cannotWrite(why);
+    *condition = {};
+    return true;
+}
+
+// Opens the file again for reading only, after writing turned out impossible. Without a journal
+// to read, SQLite is told the file will not change (no journal index is needed then); a journal
+// that still holds commits can only be read through its index, so it must be openable.
+bool RecordStore::openForReadingOnly(StoreCondition* condition) {
+    namespace fs = std::filesystem;
+    const StoreCondition::Kind kind = condition->kind;
+    const std::string why = condition->reason;
+    auto refuse = [&](const std::string& more) {
+        *condition = {kind, false, why + "; " + more + "; the file was left untouched."};
+        closeConnection();
+        return false;
+    };
+    std::error_code ec;
+    const auto walSize = fs::file_size(path_ + "-wal", ec);
+    const bool journalHoldsCommits = !ec && walSize > 0;
+    std::string name = path_;
+    int flags = SQLITE_OPEN_READONLY;
+    if (!journalHoldsCommits) {
+        std::string uri = "file:";
+        for (char c : path_) {
+            if (c == '%' || c == '?' || c == '#') {
+                uri += strformat("%%%02X", static_cast<unsigned char>(c));
+            } else {
+                uri += c;
+            }
+        }
+        name = uri + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    std::string more;
+    if (!openConnection(name, flags, &more)) return refuse(more);
+    int version = 0;
+    std::set<std::string> tables;
+    if (!readHeader(&version, &tables, &more)) return refuse(more);
+    if (version != model_->version()) return refuse("nothing readable of this app's layout");
+    openedVersion_ = version;
+    *condition = {kind, true, why};
     return true;
 }
 
@@ -233,9 +413,16 @@ sqlite3_stmt* RecordStore::cached(const std::string& sql, std::string* error) {
 RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
     Result result;
     if (!db_) return {false, "the record store is closed"};
+    if (!writable_) {
+        // A damaged file is never written again; each refused save is told, as the way out.
+        const StoreCondition now = condition();
+        if (now.kind == StoreCondition::Kind::Damaged) report({now, true});
+        return {false, now.reason.empty() ? "the record store cannot be written" : now.reason};
+    }
     if (!exec("BEGIN IMMEDIATE", &result.error)) {
         result.ok = false;
         result.error = "cannot start writing the record store: " + result.error;
+        noteFailure(true, result.error);
         return result;
     }
     for (const auto& op : ops) {
@@ -290,8 +477,49 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         result.ok = false;
         result.error = "cannot commit to the record store: " + result.error;
     }
-    if (!result.ok) exec("ROLLBACK", nullptr);
+    if (!result.ok) {
+        noteFailure(true, result.error);
+        exec("ROLLBACK", nullptr);
+    } else {
+        noteSuccessfulWrite();
+    }
     return result;
+}
+
+void RecordStore::noteFailure(bool duringSave, const std::string& error) {
+    using Kind = StoreCondition::Kind;
+    const Kind kind = kindOfLastError();
+    StoreProblem problem;
+    problem.duringSave = duringSave;
+    {
+        std::lock_guard<std::mutex> lock(conditionMutex_);
+        if (kind == Kind::Damaged) {
+            if (condition_.kind == Kind::Damaged) return;
+            // From here on the file is only read: writing into a damaged file spreads the
+            // damage, and the file must stay as it is to be set aside. Closing must not copy
+            // the journal into it either.
+            writable_ = false;
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            condition_ = {Kind::Damaged, true,
+                          "The record store \"" + path_ + "\" is damaged: " + error};
+        } else if (duringSave && (kind == Kind::DiskFull || kind == Kind::ReadOnly)) {
+            if (condition_.kind == kind) return;  // told already
+            condition_ = {kind, true, "Cannot write the record store \"" + path_ + "\": " + error};
+        } else {
+            return;
+        }
+        problem.condition = condition_;
+    }
+    report(problem);
+}
+
+void RecordStore::noteSuccessfulWrite() {
+    std::lock_guard<std::mutex> lock(conditionMutex_);
+    // Room again, or the folder may be written again.
+    if (condition_.kind == StoreCondition::Kind::DiskFull ||
+        condition_.kind == StoreCondition::Kind::ReadOnly) {
+        condition_ = {};
+    }
 }
 
 void RecordStore::writeAsync(std::vector<WriteOp> ops, std::function<void(Result)> done) {
@@ -352,7 +580,9 @@ std::int64_t RecordStore::maxId(const EntityDescription& entity) {
             sqlite3_step(stmt) == SQLITE_ROW) {
             max = sqlite3_column_int64(stmt, 0);
         } else {
-            log::error("Record store: " + sqliteError("cannot read the keys of " + entity.name));
+            const std::string why = sqliteError("cannot read the keys of " + entity.name);
+            log::error("Record store: " + why);
+            noteFailure(false, why);
         }
         sqlite3_finalize(stmt);
     });

@@ -7,10 +7,19 @@
 // database, or a store written by a newer data model, is refused with a clear reason and left
 // exactly as it was. A store of an older model version is brought up to the current one (new
 // tables, columns and indexes are added); the version lives in the file's user_version.
+//
+// A file that can be read but not written (a read-only folder or file, a disk too full to make
+// the journal's index) is opened for reading only: the records show, saves fail at once with the
+// reason. A file found damaged, at opening or later by any read or write, is never written again
+// by this store (not even by the checkpoint at closing), so it can be set aside as it is. Every
+// such finding is kept as the store's condition and told to the app's problem handler.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +27,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/data/DataModel.h"
+#include "platform/data/StoreCondition.h"
 #include "platform/data/StoreValue.h"
 
 struct sqlite3;
@@ -32,9 +42,11 @@ class RecordStore {
     // ---- The app's default store (one per process) ----
 
     // Opens the store file `name` in the app data folder (Settings::shared().appDataDir()) with
-    // the bundle's data model "DataModel.json", and makes a new default context over it. On
-    // failure the reason is returned in *error and logged; the default context then works
-    // without a file (finds see only unsaved objects, every save fails with that reason).
+    // the bundle's data model "DataModel.json", and makes a new default context over it. True
+    // when the store can be read and written. Otherwise the reason is returned in *error and
+    // logged, and defaultCondition() says what happened: the default context then works on a
+    // store opened for reading only, or without a file (finds see only unsaved objects); either
+    // way every save fails with that reason.
     static bool setupWithStoreNamed(const std::string& name, std::string* error = nullptr);
     // The same with a store file path and a model of the caller's (tests).
     static bool setupWithStoreAtPath(const std::string& path,
@@ -44,13 +56,32 @@ class RecordStore {
     static void cleanUp();
     // The default store, or nullptr when none is open.
     static std::shared_ptr<RecordStore> defaultStore();
+    // The default store's condition: how the last set-up went, or what the open store has met
+    // since.
+    static StoreCondition defaultCondition();
+
+    // Moves a damaged default store file (and its journal files) aside, untouched, under a name
+    // with the date and time ("MyDatabase-damaged-20260301-120000.sqlite"), and starts a new,
+    // empty store with a new default context in its place. The old context can no longer write
+    // anything. On success *keptAs is the file name it was kept under; on failure the store
+    // stays as it was and *error says why.
+    static bool setAsideDamagedStore(std::string* keptAs, std::string* error);
+
+    // Receives, on the main thread, every problem a store meets while the app runs: damage found
+    // by a read or a write (once, then again on every refused save), and the first save that
+    // failed for a full disk or a folder that may not be written. Empty: nobody is told.
+    using ProblemHandler = std::function<void(const StoreProblem&)>;
+    static void setProblemHandler(ProblemHandler handler);
 
     // ---- One store file ----
 
-    // Opens (creating when absent) the store file at `path`; nullptr with the reason in *error.
+    // Opens (creating when absent, readable by the owner only) the store file at `path`. A store
+    // that can only be read is returned too; nullptr when it cannot be opened at all. *condition
+    // says which, and why; *error gets the reason whenever the store is not ready.
     static std::shared_ptr<RecordStore> open(const std::string& path,
                                              std::shared_ptr<const DataModel> model,
-                                             std::string* error = nullptr);
+                                             std::string* error = nullptr,
+                                             StoreCondition* condition = nullptr);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -60,6 +91,11 @@ class RecordStore {
     std::shared_ptr<const DataModel> modelPtr() const { return model_; }
     // The schema version found in the file when it was opened (0 for a new file).
     int openedVersion() const { return openedVersion_; }
+    // Ready, or what keeps the store from being written.
+    StoreCondition condition() const;
+    bool writable() const { return writable_; }
+    // Waits for queued work and closes the file; later reads and writes fail.
+    void close();
 
     // One change of a save: write the whole row of an object, or delete it. Insert is the first
     // write of a new object and fails rather than replace a row that already has its key;
@@ -131,9 +167,21 @@ class RecordStore {
     // Waits until every queued write has finished.
     void waitIdle();
 
+    // Tells the problem handler (on the main thread), if there is one.
+    static void report(const StoreProblem& problem);
+
   private:
     RecordStore(std::string path, std::shared_ptr<const DataModel> model);
-    bool openFile(std::string* error);
+    bool openFile(StoreCondition* condition);
+    bool openConnection(const std::string& name, int flags, std::string* error);
+    bool readHeader(int* version, std::set<std::string>* tables, std::string* error);
+    bool openForReadingOnly(StoreCondition* condition);
+    void closeConnection();
+    StoreCondition::Kind kindOfLastError() const;
+    bool hasRoom() const;
+    std::string cannotWriteBecause(StoreCondition::Kind kind) const;
+    void noteFailure(bool duringSave, const std::string& error);
+    void noteSuccessfulWrite();
     bool bringSchemaUpToDate(int fileVersion, std::string* error);
     bool exec(const std::string& sql, std::string* error);
     std::string sqliteError(const std::string& what) const;
@@ -151,6 +199,9 @@ class RecordStore {
     std::shared_ptr<const DataModel> model_;
     sqlite3* db_ = nullptr;
     int openedVersion_ = 0;
+    std::atomic<bool> writable_{true};
+    mutable std::mutex conditionMutex_;
+    StoreCondition condition_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     DispatchQueue queue_;
 };

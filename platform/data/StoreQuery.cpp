@@ -103,11 +103,16 @@ RecordStore::Result RecordStore::readRows(const EntityDescription& entity, const
     if (own) {
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
             sqlite3_finalize(stmt);
-            return {false, sqliteError("cannot read " + entity.name)};
+            result = {false, sqliteError("cannot read " + entity.name)};
+            noteFailure(false, result.error);
+            return result;
         }
     } else {
         stmt = cached(sql, &result.error);
-        if (!stmt) return {false, result.error};
+        if (!stmt) {
+            noteFailure(false, result.error);
+            return {false, result.error};
+        }
     }
     StatementUse use{own ? nullptr : stmt};
     int rc = SQLITE_OK;
@@ -126,7 +131,11 @@ RecordStore::Result RecordStore::readRows(const EntityDescription& entity, const
             rows->push_back(std::move(row));
         }
     }
-    if (rc != SQLITE_DONE) result = {false, sqliteError("cannot read " + entity.name)};
+    if (rc != SQLITE_DONE) {
+        result = {false, sqliteError("cannot read " + entity.name)};
+        // A damaged table shows here; the app is told rather than handed a short list.
+        noteFailure(false, result.error);
+    }
     if (own) sqlite3_finalize(stmt);
     return result;
 }

@@ -91,7 +91,10 @@ void NotificationCenter::post(const Notification& posted) {
             if (o.name == n.name && (!o.object || o.object == n.object))
                 targets.emplace_back(o.token, o.block);
     }
-    for (auto& [token, block] : targets) {
+    for (auto& target : targets) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+        const auto token = target.first;
+        const auto& block = target.second;
         bool still = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/foundation/JsonInput.h"
+
 namespace plat {
 namespace {
 
@@ -16,6 +18,7 @@ struct Parser {
         std::optional<std::string> pendingKey;  // dicts: the key waiting for its value
     };
     std::vector<Frame> stack;
+    XML_Parser expat = nullptr;
     std::optional<nlohmann::json> root;
     std::string text;
     std::string error;
@@ -45,10 +48,17 @@ struct Parser {
         text.clear();
         if (name == "plist") {
             inPlist = true;
-        } else if (name == "dict") {
-            stack.push_back({nlohmann::json::object(), {}});
-        } else if (name == "array") {
-            stack.push_back({nlohmann::json::array(), {}});
+        } else if (name == "dict" || name == "array") {
+            // The same depth limit as outside JSON: the value is copied and written level by
+            // level later on.
+            if (stack.size() >= json_input::kMaxDepth) {
+                fail("containers nested deeper than " + std::to_string(json_input::kMaxDepth) +
+                     " levels");
+                XML_StopParser(expat, XML_FALSE);
+                return;
+            }
+            stack.push_back(
+                {name == "dict" ? nlohmann::json::object() : nlohmann::json::array(), {}});
         }
     }
 
@@ -96,7 +106,9 @@ struct Parser {
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char**) {
     static_cast<Parser*>(data)->start(name);
 }
-void XMLCALL onEnd(void* data, const XML_Char* name) { static_cast<Parser*>(data)->end(name); }
+void XMLCALL onEnd(void* data, const XML_Char* name) {
+    static_cast<Parser*>(data)->end(name);
+}
 void XMLCALL onText(void* data, const XML_Char* s, int len) {
     static_cast<Parser*>(data)->text.append(s, static_cast<size_t>(len));
 }
@@ -104,12 +116,21 @@ void XMLCALL onText(void* data, const XML_Char* s, int len) {
 }  // namespace
 
 std::optional<nlohmann::json> parsePropertyList(const std::string& xml, std::string* error) {
+    if (xml.size() > json_input::kMaxBytes) {
+        if (error) {
+            *error = "property list of " + std::to_string(xml.size()) +
+                     " bytes, over the limit of " + std::to_string(json_input::kMaxBytes);
+        }
+        return std::nullopt;
+    }
     Parser p;
     XML_Parser xp = XML_ParserCreate("UTF-8");
+    p.expat = xp;
     XML_SetUserData(xp, &p);
     XML_SetElementHandler(xp, onStart, onEnd);
     XML_SetCharacterDataHandler(xp, onText);
-    if (XML_Parse(xp, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_ERROR) {
+    if (XML_Parse(xp, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_ERROR &&
+        p.error.empty()) {
         p.fail(std::string("XML error: ") + XML_ErrorString(XML_GetErrorCode(xp)) + " at line " +
                std::to_string(XML_GetCurrentLineNumber(xp)));
     }

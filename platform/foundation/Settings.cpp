@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -100,8 +101,13 @@ void Settings::clearOverrides() {
 
 std::string Settings::appDataDir() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Once per folder and process: made when missing, and an install of before the folder was
+    // private is made private on its first use.
     std::error_code ec;
-    fs::create_directories(appDataDir_, ec);
+    if (privateDir_ != appDataDir_ || !fs::is_directory(appDataDir_, ec)) {
+        data_folder::makePrivate(appDataDir_);
+        privateDir_ = appDataDir_;
+    }
     return appDataDir_;
 }
 

@@ -28,7 +28,7 @@ inline constexpr const char* kHTTPTimeoutSeconds = "HTTPTimeoutSeconds";
 }  // namespace setting
 
 class Settings {
-public:
+  public:
     static Settings& shared();
 
     // The value of a setting: a test override, else the environment, else the bundle; empty
@@ -40,13 +40,14 @@ public:
     void set(const std::string& key, const std::string& value);
     void clearOverrides();
 
-    // Folders. Both are created on first use.
+    // Folders. Both are created on first use; the data folder and everything in it are private
+    // to the user (data_folder::makePrivate).
     std::string appDataDir() const;
     std::string keychainPath() const;
     void setAppDataDir(const std::string& dir);
     void setKeychainPath(const std::string& path);
 
-private:
+  private:
     Settings();
     std::string fromBundleLocked(const std::string& key) const;
 
@@ -55,6 +56,7 @@ private:
     mutable std::map<std::string, std::string> bundle_;
     mutable bool bundleRead_ = false;
     std::string appDataDir_;
+    mutable std::string privateDir_;  // the data folder made private so far
     std::string keychainPath_;
 };
 

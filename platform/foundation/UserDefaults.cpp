@@ -1,13 +1,14 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Clock.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
+#include "platform/core/StringFormat.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"
 
 namespace fs = std::filesystem;
@@ -24,39 +25,46 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {}
 void UserDefaults::loadLocked() const {
     if (loaded_) return;
     loaded_ = true;
+    unreadable_ = false;
     values_ = nlohmann::json::object();
     std::ifstream in(path_, std::ios::binary);
     if (!in) return;  // no file yet: no values
     std::stringstream buffer;
     buffer << in.rdbuf();
-    try {
-        auto parsed = nlohmann::json::parse(buffer.str());
-        if (parsed.is_object()) {
-            values_ = std::move(parsed);
-            return;
-        }
-    } catch (const std::exception&) {
+    const std::string text = buffer.str();
+    std::string why = "not a dictionary";
+    auto parsed = readJsonInput(text, &why);
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
+        return;
     }
-    log::error("UserDefaults: unreadable file " + path_ + ", starting empty");
+    // The file is there but says nothing readable (cut off by a full disk, damaged): what it
+    // held is unknown, which is not the same as never having been set.
+    unreadable_ = true;
+    if (text.empty()) {
+        log::error("UserDefaults: empty file " + path_ + ", starting empty");
+        return;
+    }
+    // Kept aside, so the next write does not destroy what may still be recovered from it.
+    const std::string aside =
+        strformat("%s.unreadable-%lld", path_.c_str(), static_cast<long long>(Clock::now()));
+    std::error_code ec;
+    fs::rename(path_, aside, ec);
+    log::error("UserDefaults: unreadable file " + path_ + " (" + why + "), starting empty" +
+               (ec ? std::string() : "; kept as " + aside));
 }
 
 bool UserDefaults::writeLocked() const {
-    std::error_code ec;
-    fs::create_directories(fs::path(path_).parent_path(), ec);
-    // Written beside the file and renamed over it, so a crash mid-write leaves the old values.
-    const std::string tmp = path_ + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!out.good()) return false;
-    }
-    fs::rename(tmp, path_, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    auto written = file::writeAtomically(
+        path_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!written) log::error("UserDefaults: " + written.error);
+    return written.ok;
+}
+
+bool UserDefaults::fileWasUnreadable() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    return unreadable_;
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {

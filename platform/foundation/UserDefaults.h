@@ -1,8 +1,10 @@
 #pragma once
 // User defaults: small values that survive a launch, kept as one JSON file in the app data
 // folder ("UserDefaults.json"). Values are cached in memory and written by synchronize() (and
-// on every set, so nothing is lost if the process ends). Safe from any thread. A missing or
-// corrupt file reads as empty.
+// on every set, so nothing is lost if the process ends), always whole: a failed write (a full
+// disk) keeps the previous file and is reported. Safe from any thread. A missing file reads as
+// empty; an unreadable one reads as empty too, is kept aside under another name, and says so
+// (fileWasUnreadable), since its values are unknown rather than never set.
 #include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -29,8 +31,11 @@ class UserDefaults {
     void setInteger(const std::string& key, std::int64_t value);
     void removeObjectForKey(const std::string& key);
 
-    // Writes the values to the file; false when the write failed.
+    // Writes the values to the file; false when the write failed (the file keeps its previous
+    // values, the reason is logged). Every set writes too, and logs a failure.
     bool synchronize();
+    // Whether the file was there but could not be read (empty, cut off or damaged).
+    bool fileWasUnreadable() const;
     // Forgets the cache and reads the file again (tests; another instance wrote it).
     void reload();
     const std::string& path() const { return path_; }
@@ -42,6 +47,7 @@ class UserDefaults {
     std::string path_;
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
+    mutable bool unreadable_ = false;
     mutable nlohmann::json values_ = nlohmann::json::object();
 };
 

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace plat {
@@ -12,8 +13,11 @@ constexpr char kNamespaceSeparator = '\x01';
 
 struct Context {
     XMLParser* parser;
+    XML_Parser expat;
     bool namespaces;
     bool prefixes;
+    std::size_t depth = 0;
+    bool tooDeep = false;
 };
 
 // Splits an expat name "uri\x01local[\x01prefix]" (namespace mode) into its parts.
@@ -32,8 +36,8 @@ void splitName(const Context& ctx, const char* raw, std::string& local, std::str
     } else {
         uri = name.substr(0, first);
         auto second = name.find(kNamespaceSeparator, first + 1);
-        local = name.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                   : second - first - 1);
+        local = name.substr(first + 1,
+                            second == std::string::npos ? std::string::npos : second - first - 1);
         if (second != std::string::npos) prefix = name.substr(second + 1);
     }
     qualified = (ctx.prefixes && !prefix.empty()) ? prefix + ":" + local : local;
@@ -41,6 +45,11 @@ void splitName(const Context& ctx, const char* raw, std::string& local, std::str
 
 void XMLCALL onStart(void* user, const XML_Char* name, const XML_Char** atts) {
     auto* ctx = static_cast<Context*>(user);
+    if (++ctx->depth > XMLParser::kMaxDepth) {
+        ctx->tooDeep = true;
+        XML_StopParser(ctx->expat, XML_FALSE);
+        return;
+    }
     auto* delegate = ctx->parser->delegate();
     if (!delegate) return;
     std::string local, uri, qualified;
@@ -56,6 +65,7 @@ void XMLCALL onStart(void* user, const XML_Char* name, const XML_Char** atts) {
 
 void XMLCALL onEnd(void* user, const XML_Char* name) {
     auto* ctx = static_cast<Context*>(user);
+    --ctx->depth;
     auto* delegate = ctx->parser->delegate();
     if (!delegate) return;
     std::string local, uri, qualified;
@@ -81,6 +91,11 @@ XMLParser XMLParser::fromFile(const std::string& path) {
 
 bool XMLParser::parse() {
     error_.clear();
+    // expat takes the length as an int.
+    if (data_.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error_ = "document too large";
+        return false;
+    }
     XML_Parser p = processNamespaces_ ? XML_ParserCreateNS("UTF-8", kNamespaceSeparator)
                                       : XML_ParserCreate("UTF-8");
     if (!p) {
@@ -88,13 +103,16 @@ bool XMLParser::parse() {
         return false;
     }
     if (processNamespaces_) XML_SetReturnNSTriplet(p, 1);
-    Context ctx{this, processNamespaces_, reportPrefixes_};
+    Context ctx{this, p, processNamespaces_, reportPrefixes_};
     XML_SetUserData(p, &ctx);
     XML_SetElementHandler(p, onStart, onEnd);
     XML_SetCharacterDataHandler(p, onText);
-    bool ok = XML_Parse(p, data_.data(), static_cast<int>(data_.size()), XML_TRUE) ==
-              XML_STATUS_OK;
-    if (!ok) error_ = XML_ErrorString(XML_GetErrorCode(p));
+    bool ok = XML_Parse(p, data_.data(), static_cast<int>(data_.size()), XML_TRUE) == XML_STATUS_OK;
+    if (ctx.tooDeep) {
+        error_ = "elements nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } else if (!ok) {
+        error_ = XML_ErrorString(XML_GetErrorCode(p));
+    }
     XML_ParserFree(p);
     return ok;
 }

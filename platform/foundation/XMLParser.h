@@ -1,6 +1,9 @@
 #pragma once
 // Event-driven XML parsing over expat: the delegate hears element starts, character chunks and
-// element ends, synchronously, during parse().
+// element ends, synchronously, during parse(). A document whose elements nest deeper than
+// kMaxDepth is rejected at the first element past it: delegates build trees that are copied and
+// freed level by level, so a hostile depth must never reach them.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -9,7 +12,7 @@ namespace plat {
 class XMLParser;
 
 class XMLParserDelegate {
-public:
+  public:
     virtual ~XMLParserDelegate() = default;
     virtual void didStartElement(XMLParser& parser, const std::string& elementName,
                                  const std::string& namespaceURI, const std::string& qualifiedName,
@@ -21,7 +24,7 @@ public:
 };
 
 class XMLParser {
-public:
+  public:
     explicit XMLParser(std::string data) : data_(std::move(data)) {}
     // Reads the whole file; an unreadable file parses as an empty (rejected) document.
     static XMLParser fromFile(const std::string& path);
@@ -36,11 +39,13 @@ public:
     void setShouldReportNamespacePrefixes(bool on) { reportPrefixes_ = on; }
     bool shouldReportNamespacePrefixes() const { return reportPrefixes_; }
 
-    // Runs over the whole document; false when it is not well-formed.
+    static constexpr std::size_t kMaxDepth = 256;
+
+    // Runs over the whole document; false when it is not well-formed or nests too deep.
     bool parse();
     const std::string& errorText() const { return error_; }
 
-private:
+  private:
     std::string data_;
     XMLParserDelegate* delegate_ = nullptr;
     bool processNamespaces_ = false;

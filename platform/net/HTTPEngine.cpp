@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -21,12 +22,22 @@ struct Transfer {
     curl_slist* headers = nullptr;
     HTTPResponse response;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
+    // The request's limit on the answer, applied to the body and, separately, to the headers.
+    std::size_t limit = 0;
+    std::size_t headerBytes = 0;
+    bool tooLarge = false;
 };
 
+// Returning less than was handed over makes curl end the transfer at once.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->response.body.append(data, size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    if (bytes > t->limit - t->response.body.size()) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->response.body.append(data, bytes);
+    return bytes;
 }
 
 std::string trim(std::string s) {
@@ -38,6 +49,11 @@ std::string trim(std::string s) {
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    t->headerBytes += size * count;
+    if (t->headerBytes > t->limit) {
+        t->tooLarge = true;
+        return 0;
+    }
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line (after "100 Continue" or a redirect): only the last answer counts.
@@ -104,8 +120,13 @@ HTTPEngine& HTTPEngine::shared() {
     return engine;
 }
 
+void HTTPEngine::setUpLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 HTTPEngine::HTTPEngine() : impl_(std::make_unique<Impl>()) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    setUpLibraries();
     impl_->multi = curl_multi_init();
     impl_->share = curl_share_init();
     // Every transfer runs on the one network thread, so the share needs no lock functions.
@@ -198,6 +219,7 @@ void HTTPEngine::Impl::add(std::shared_ptr<HTTPTask> task) {
     const HTTPRequest& request = task->originalRequest();
     auto transfer = std::make_unique<Transfer>();
     transfer->task = std::move(task);
+    transfer->limit = request.maxResponseBytes;
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
 
@@ -213,6 +235,11 @@ void HTTPEngine::Impl::add(std::shared_ptr<HTTPTask> task) {
     // Every transfer ends in finite time: a missing or zero limit takes the default.
     const double seconds = request.timeoutInterval > 0 ? request.timeoutInterval : kDefaultTimeout;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(seconds * 1000)));
+    // A declared length over the limit ends the transfer before the body comes; the body
+    // callback holds the limit for answers without one.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::size_t>(
+                         transfer->limit, std::numeric_limits<curl_off_t>::max())));
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 
@@ -280,6 +307,11 @@ void HTTPEngine::Impl::complete(CURL* easy, CURLcode code) {
     std::optional<HTTPError> error;
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         error = HTTPError{http_error::kURLDomain, http_error::kCancelled, "cancelled", {}};
+    } else if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        error = HTTPError{http_error::kURLDomain,
+                          http_error::kDataLengthExceedsMaximum,
+                          "the answer is larger than " + std::to_string(transfer->limit) + " bytes",
+                          {}};
     } else if (code != CURLE_OK) {
         std::string why =
             transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);

@@ -19,6 +19,13 @@ class HTTPEngine {
   public:
     static HTTPEngine& shared();
     ~HTTPEngine();
+
+    // Sets up the process-wide state of libcurl and, through it, OpenSSL. Call it on the main
+    // thread at start, before any other thread can send a request: that set-up is not safe
+    // against other threads, and OpenSSL keeps state on the thread that ran it, which a worker
+    // thread still alive at exit never gives back. Later calls do nothing; the engine calls it
+    // too, for programs that never did.
+    static void setUpLibraries();
     HTTPEngine(const HTTPEngine&) = delete;
     HTTPEngine& operator=(const HTTPEngine&) = delete;
 

@@ -1,5 +1,6 @@
 #pragma once
 // Plain values of the HTTP client: a request, an answer and a failure.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,6 +15,16 @@ struct HeaderNameLess {
 };
 using HTTPHeaders = std::map<std::string, std::string, HeaderNameLess>;
 
+// How many bytes of an answer body each kind of request takes before it gives up. Anyone on
+// the path can answer in the server's place, so an answer is cut off as soon as its declared
+// length or the bytes that have arrived pass the limit, not after it has filled the memory.
+namespace http_limit {
+inline constexpr std::size_t kJSON = 4 * 1024 * 1024;  // answers read as JSON (the default)
+inline constexpr std::size_t kPage = 4 * 1024 * 1024;  // web pages
+// Files of the download manager, which are kept in memory until they are written out.
+inline constexpr std::size_t kDownload = 256 * 1024 * 1024;
+}  // namespace http_limit
+
 struct HTTPRequest {
     std::string method = "GET";
     std::string url;
@@ -21,6 +32,8 @@ struct HTTPRequest {
     std::string body;
     // Whole-transfer limit in seconds (connect, send, wait, receive).
     double timeoutInterval = 20;
+    // The most answer body bytes taken; a longer answer fails with kDataLengthExceedsMaximum.
+    std::size_t maxResponseBytes = http_limit::kJSON;
 };
 
 struct HTTPResponse {
@@ -48,9 +61,10 @@ inline constexpr long kUnsupportedURL = -1002;
 inline constexpr long kCannotFindHost = -1003;
 inline constexpr long kCannotConnectToHost = -1004;
 inline constexpr long kNetworkConnectionLost = -1005;
-inline constexpr long kBadServerResponse = -1011;        // status outside 200-299
-inline constexpr long kCannotDecodeContentData = -1016;  // content type not accepted
-inline constexpr long kCannotParseResponse = -1017;      // body is not JSON
+inline constexpr long kDataLengthExceedsMaximum = -1103;  // answer over the request's limit
+inline constexpr long kBadServerResponse = -1011;         // status outside 200-299
+inline constexpr long kCannotDecodeContentData = -1016;   // content type not accepted
+inline constexpr long kCannotParseResponse = -1017;       // body is not JSON
 inline constexpr long kSecureConnectionFailed = -1200;
 inline constexpr long kServerCertificateUntrusted = -1202;
 

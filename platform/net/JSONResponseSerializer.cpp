@@ -47,11 +47,12 @@ std::optional<nlohmann::json> JSONResponseSerializer::responseObjectForResponse(
         if (error) *error = std::move(*failure);
         return std::nullopt;
     }
-    auto parsed = parseJson(response.body);
+    std::string why;
+    auto parsed = parseJson(response.body, &why);
     if (!parsed) {
         if (error) {
             *error = HTTPError{http_error::kSerializationDomain, http_error::kCannotParseResponse,
-                               "the answer is not JSON", response};
+                               "the answer is not JSON: " + why, response};
         }
         return std::nullopt;
     }

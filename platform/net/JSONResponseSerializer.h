@@ -1,6 +1,7 @@
 #pragma once
 // Reads answers: a status of 200-299, a media type in the accepted set (parameters such as
-// "charset" ignored, case-insensitive) and a body that parses as JSON, with nulls kept.
+// "charset" ignored, case-insensitive) and a body that parses as JSON, with nulls kept, within
+// the depth and size limits of outside JSON (platform/foundation/JsonInput.h).
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>

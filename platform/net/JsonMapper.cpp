@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/foundation/JsonInput.h"
+
 namespace plat {
 namespace {
 
@@ -211,6 +213,13 @@ void RecordFields::plainArray(const char* name, std::optional<nlohmann::json>& f
         field.reset();
         return;
     }
+    // The array is kept as a copy, and copying recurses per level: a value nested past the
+    // limit of outside JSON is refused rather than copied.
+    if (jsonDepth(*value, json_input::kMaxDepth) > json_input::kMaxDepth) {
+        fail(std::string("key \"") + name + "\" nests deeper than " +
+             std::to_string(json_input::kMaxDepth) + " levels");
+        return;
+    }
     field = *value;
 }
 
@@ -256,56 +265,13 @@ std::shared_ptr<MappedRecord> RecordRegistry::map(const std::string& className,
 
 // --- parsing ---
 
-namespace {
-
-// An integer literal: an optional "-" and digits, without fraction or exponent.
-bool isIntegerLiteral(const std::string& raw) {
-    std::size_t i = !raw.empty() && raw[0] == '-' ? 1 : 0;
-    if (i == raw.size()) return false;
-    for (; i < raw.size(); ++i) {
-        if (raw[i] < '0' || raw[i] > '9') return false;
-    }
-    return true;
-}
-
-// The parser's own document builder, except for integers beyond 64 bits: the parser can only
-// hand those over as a double, which keeps about 16 of their digits. Such a number (a 20-digit
-// supervision code, for one) is kept as the text of its own digits instead, so a text property
-// receives the code itself rather than "8.1000101250312e+19".
-class DigitsKeepingBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
-  public:
-    explicit DigitsKeepingBuilder(json& result)
-        : nlohmann::detail::json_sax_dom_parser<json>(result, /*allow_exceptions=*/false) {}
-
-    bool number_float(double value, const std::string& raw) {
-        if (!isIntegerLiteral(raw)) {
-            return nlohmann::detail::json_sax_dom_parser<json>::number_float(value, raw);
-        }
-        std::string digits = raw;
-        return string(digits);
-    }
-};
-
-}  // namespace
-
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error) {
     // The parser takes a zero byte for the end of the input and would quietly drop what follows.
     if (text.find('\0') != std::string::npos) {
         if (error) *error = "JSON text contains a zero byte";
         return std::nullopt;
     }
-    try {
-        json result;
-        DigitsKeepingBuilder builder(result);
-        if (!json::sax_parse(text, &builder) || builder.is_errored()) {
-            if (error) *error = "the text is not JSON";
-            return std::nullopt;
-        }
-        return result;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+    return readJsonInput(text, error, JsonLimits{}, LongIntegers::AsDigits);
 }
 
 }  // namespace plat

@@ -76,6 +76,8 @@ class RecordFields {
               Presence presence = Presence::Required);
     // Integer properties are always required when reading.
     void integer(const char* name, std::int64_t& field);
+    // A plain array is kept as it came; one nested deeper than the limit of outside JSON
+    // (json_input::kMaxDepth) fails the record.
     void plainArray(const char* name, std::optional<nlohmann::json>& field,
                     Presence presence = Presence::Required);
 
@@ -155,9 +157,10 @@ class RecordRegistry {
     std::map<std::string, Factory> factories_;
 };
 
-// Parses JSON text with nulls kept. An integer too large for 64 bits is kept as the text of its
-// digits (a double would lose them). Malformed text or invalid UTF-8 gives nothing, with the
-// reason in *error; never throws.
+// Parses JSON text with nulls kept, within the limits of outside JSON (readJsonInput). An integer
+// too large for 64 bits is kept as the text of its digits (a double would lose them). Malformed
+// text, invalid UTF-8 or text past the limits gives nothing, with the reason in *error; never
+// throws.
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string* error = nullptr);
 
 }  // namespace plat

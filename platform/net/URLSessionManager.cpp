@@ -59,20 +59,22 @@ std::shared_ptr<HTTPTask> URLSessionManager::uploadTaskWithRequest(
 }
 
 void URLSessionManager::taskWantsToStart(const std::shared_ptr<HTTPTask>& task) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (configuration_.maxConcurrentTasks > 0 &&
-            static_cast<int>(onNetwork_.size()) >= configuration_.maxConcurrentTasks) {
-            admission_.push_back(task);
-            return;
-        }
-        onNetwork_.insert(task->taskIdentifier());
+    // The hand-over happens under the lock that taskDidFinish takes, so a task's end is never
+    // reported while its start is still being handed to the network. A task cancelled while
+    // it was being resumed may already have ended: booked now, it would hold a place on the
+    // network (or in the line) for good.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (task->state() == HTTPTask::State::Completed) return;
+    if (configuration_.maxConcurrentTasks > 0 &&
+        static_cast<int>(onNetwork_.size()) >= configuration_.maxConcurrentTasks) {
+        admission_.push_back(task);
+        return;
     }
+    onNetwork_.insert(task->taskIdentifier());
     HTTPEngine::shared().start(task);
 }
 
 void URLSessionManager::taskDidFinish(const std::shared_ptr<HTTPTask>& task) {
-    std::shared_ptr<HTTPTask> next;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto waiting = std::find(admission_.begin(), admission_.end(), task);
@@ -84,12 +86,12 @@ void URLSessionManager::taskDidFinish(const std::shared_ptr<HTTPTask>& task) {
         if (!admission_.empty() &&
             (configuration_.maxConcurrentTasks <= 0 ||
              static_cast<int>(onNetwork_.size()) < configuration_.maxConcurrentTasks)) {
-            next = admission_.front();
+            auto next = admission_.front();
             admission_.pop_front();
             onNetwork_.insert(next->taskIdentifier());
+            HTTPEngine::shared().start(next);  // under the lock, as in taskWantsToStart
         }
     }
-    if (next) HTTPEngine::shared().start(next);
 
     auto self = shared_from_this();
     auto error = task->error();

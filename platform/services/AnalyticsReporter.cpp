@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Clock.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"
@@ -14,8 +15,10 @@ namespace fs = std::filesystem;
 namespace plat {
 
 AnalyticsReporter& AnalyticsReporter::shared() {
-    static AnalyticsReporter reporter(
-        (fs::path(Settings::shared().appDataDir()) / kFileName).string());
+    // Never destroyed: the launch starts the reporter on a background queue, whose task may
+    // still run while the process's statics go away at exit.
+    static AnalyticsReporter& reporter =
+        *new AnalyticsReporter((fs::path(Settings::shared().appDataDir()) / kFileName).string());
     return reporter;
 }
 
@@ -74,16 +77,12 @@ void AnalyticsReporter::appendLocked(const Record& record) {
     if (!record.name.empty()) j["name"] = record.name;
     if (!record.keyFingerprint.empty()) j["keyFingerprint"] = record.keyFingerprint;
 
-    std::error_code ec;
-    const fs::path file(path_);
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    // One whole line per write, under the lock, so lines of different threads never interleave.
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    out << j.dump() << '\n';
-    out.flush();
-    if (!out) {
+    // Whole lines only: a crash or a full disk never leaves half a line that would spoil the
+    // next one.
+    auto written = file::appendAtomically(path_, j.dump() + "\n");
+    if (!written) {
         // Analytics is fire-and-forget; say so once rather than on every event.
-        if (!writeFailed_) log::error(strformat("Analytics: cannot write %s", path_.c_str()));
+        if (!writeFailed_) log::error("Analytics: " + written.error);
         writeFailed_ = true;
     } else {
         writeFailed_ = false;

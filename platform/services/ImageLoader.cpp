@@ -176,6 +176,9 @@ void ImageLoader::loadImage(const std::string& url, Completion completion) {
     request.timeoutInterval = kTimeoutSeconds;
     request.headers["Accept"] = "image/png, image/jpeg, image/*;q=0.8";
     const std::size_t limit = maxBodyBytes_;
+    // Cut off on the network as the bytes arrive (or from the declared length), so a huge
+    // "picture" never fills the memory first.
+    request.maxResponseBytes = limit;
     auto task = imageSession()->dataTaskWithRequest(
         request, [this, alive, url, limit](const std::optional<HTTPResponse>& response,
                                            const std::optional<nlohmann::json>& /*object*/,

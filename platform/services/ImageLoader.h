@@ -3,8 +3,9 @@
 // GET through the HTTP client's network thread, decoded on a background queue, handed over on
 // the main run loop. A failed transfer, a status outside 200-299, a body that is no PNG or
 // JPEG picture (or one of more than 16 million pixels) or a body over the size limit all give
-// no image (the caller keeps its placeholder);
-// failures are not cached, so a later request tries again. Requests for an address already on
+// no image (the caller keeps its placeholder). The size limit ends the transfer as soon as the
+// declared length or the bytes that have arrived pass it. Failures are not cached, so a later
+// request tries again. Requests for an address already on
 // its way wait for that transfer instead of starting another. Main thread only.
 #include <cstddef>
 #include <cstdint>

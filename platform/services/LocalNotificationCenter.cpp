@@ -1,16 +1,13 @@
 #include "platform/services/LocalNotificationCenter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "platform/core/Clock.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"
@@ -22,37 +19,6 @@ namespace plat {
 namespace {
 
 constexpr int kFileVersion = 1;
-
-// Writes the whole text to a temporary file beside the target, flushes it to disk and renames
-// it over the target, so a crash leaves either the old schedule or the new one, never half.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp =
-        path + strformat(".tmp-%d-%u", static_cast<int>(getpid()), counter.fetch_add(1));
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) fs::remove(tmp, ec);
-    return ok;
-}
 
 Date fireMoment(const LocalNotification& n) {
     return n.nextFireDate().value_or(n.fireDate);
@@ -144,7 +110,10 @@ bool LocalNotificationCenter::saveLocked() const {
     nlohmann::json root = {{"version", kFileVersion},
                            {"applicationIconBadgeNumber", badge_},
                            {"notifications", std::move(list)}};
-    return writeAtomically(path_, root.dump(2) + "\n");
+    // Whole or not at all: a crash or a full disk leaves the previous schedule.
+    auto written = file::writeAtomically(path_, root.dump(2) + "\n");
+    if (!written) log::error("Local notifications: " + written.error);
+    return written.ok;
 }
 
 void LocalNotificationCenter::armTimerLocked() {

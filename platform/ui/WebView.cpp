@@ -139,6 +139,7 @@ void WebView::loadRequest(const std::string& url) {
         if (!session_) session_ = std::make_shared<URLSessionManager>();
         HTTPRequest req = session_->requestSerializer()->requestWithMethod("GET", encoded, nullptr);
         req.headers["Accept"] = "text/html,application/xhtml+xml,*/*;q=0.8";
+        req.maxResponseBytes = http_limit::kPage;
         std::weak_ptr<View> weak = weak_from_this();
         task_ = session_->dataTaskWithRequest(
             req, [weak, gen, encoded](const std::optional<HTTPResponse>& response,
@@ -269,6 +270,12 @@ void WebView::finish(std::uint64_t gen, const std::string& html, const std::stri
     document_ = WebViewDocument::parse(html_);
     showDocument();
     auto keep = weak_from_this().lock();
+    if (!document_.refusal().empty()) {
+        // Nothing of it is shown: the load fails as an answer that cannot be read.
+        lastError_ = makeError(http_error::kCannotParseResponse, document_.refusal());
+        if (delegate_) delegate_->webViewDidFailLoadWithError(*this, *lastError_);
+        return;
+    }
     if (delegate_) delegate_->webViewDidFinishLoad(*this);
 }
 

@@ -10,7 +10,9 @@
 // the main run loop after the load call has returned. While loading, a 2-point bar in the accent
 // colour runs along the top. The page is drawn as its title (bold) and text blocks (headings,
 // paragraphs wrapped to the width, links in the accent colour, table rows) in a scroll view;
-// tapping a link loads it.
+// tapping a link loads it. A page is cut off past http_limit::kPage bytes (didFailLoad with
+// kDataLengthExceedsMaximum), and one nested too deeply to read is refused (didFailLoad with
+// kCannotParseResponse, nothing shown).
 #include <memory>
 #include <optional>
 #include <string>

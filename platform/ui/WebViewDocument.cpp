@@ -2,7 +2,12 @@
 
 #include <gumbo.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/ui/HTMLNesting.h"
 
 namespace plat {
 namespace {
@@ -88,28 +93,113 @@ int headingLevel(GumboTag tag) {
     }
 }
 
+// Frees what the parser allocated all at once when the page is done. The parser's own
+// clean-up walks the tree by recursion, which a deep page turns into a stack overflow. Each
+// allocation carries a link in a list of what is still held, so a release is O(1).
+class Arena {
+  public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+        while (head_) {
+            Link* next = head_->next;
+            std::free(head_);
+            head_ = next;
+        }
+    }
+    static void* allocate(void* self, std::size_t size) {
+        auto* arena = static_cast<Arena*>(self);
+        auto* link = static_cast<Link*>(std::malloc(sizeof(Link) + size));
+        if (!link) return nullptr;
+        link->prev = nullptr;
+        link->next = arena->head_;
+        if (arena->head_) arena->head_->prev = link;
+        arena->head_ = link;
+        return link + 1;
+    }
+    static void release(void* self, void* p) {
+        if (!p) return;
+        auto* arena = static_cast<Arena*>(self);
+        Link* link = static_cast<Link*>(p) - 1;
+        if (link->prev) link->prev->next = link->next;
+        if (link->next) link->next->prev = link->prev;
+        if (arena->head_ == link) arena->head_ = link->next;
+        std::free(link);
+    }
+
+  private:
+    // Sized to keep what follows it aligned as malloc aligns.
+    struct alignas(std::max_align_t) Link {
+        Link* prev;
+        Link* next;
+    };
+    Link* head_ = nullptr;
+};
+
+// Reduces the tree to blocks in document order. The walk keeps its own stack of open elements
+// rather than recursing, so any depth the parser built is walked without running out of stack.
 class Walker {
   public:
     std::vector<WebViewBlock> blocks;
     std::string title;
 
-    void walk(const GumboNode* node) {
+    void walk(const GumboNode* root) {
+        visit(root);
+        while (!frames_.empty()) {
+            const std::size_t at = frames_.size() - 1;
+            const GumboVector* children = childrenOf(frames_[at].node);
+            if (frames_[at].next >= children->length) {
+                finish(frames_[at]);
+                frames_.pop_back();
+                if (!frames_.empty() && frames_.back().after == After::Row) endCell(frames_.back());
+                continue;
+            }
+            auto* child = static_cast<const GumboNode*>(children->data[frames_[at].next++]);
+            if (frames_[at].after == After::Row) {
+                if (child->type != GUMBO_NODE_ELEMENT) continue;
+                if (child->v.element.tag == GUMBO_TAG_TH) frames_[at].header = true;
+                // A cell that opened no frame of its own is complete at once.
+                if (!visit(child)) endCell(frames_[at]);
+                continue;
+            }
+            visit(child);
+        }
+    }
+
+  private:
+    // What happens once an element's children have been walked.
+    enum class After { Nothing, Document, Block, Heading, Link, ListItem, Preformatted, Row };
+    struct Frame {
+        const GumboNode* node = nullptr;
+        After after = After::Nothing;
+        unsigned next = 0;
+        int level = 0;        // headings
+        std::string href;     // links
+        bool header = false;  // rows: a cell was a header cell
+        std::string row;      // rows: the cell texts so far
+    };
+
+    static const GumboVector* childrenOf(const GumboNode* node) {
+        return node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
+                                                 : &node->v.element.children;
+    }
+
+    // Handles a node; true when it opened a frame whose children are walked next.
+    bool visit(const GumboNode* node) {
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
             node->type == GUMBO_NODE_CDATA) {
             if (pre_ > 0)
                 buffer_ += node->v.text.text;
             else
                 appendCollapsed(buffer_, node->v.text.text);
-            return;
+            return false;
         }
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) return;
-        const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
-                                                                        : &node->v.element.children;
         if (node->type == GUMBO_NODE_DOCUMENT) {
-            walkChildren(children);
-            flush(WebViewBlock::Kind::Paragraph);
-            return;
+            open(node, After::Document);
+            return true;
         }
+        if (node->type != GUMBO_NODE_ELEMENT) return false;
         const GumboElement& el = node->v.element;
         if (el.tag == GUMBO_TAG_TITLE) {
             std::string t;
@@ -118,90 +208,115 @@ class Walker {
                 if (c->type == GUMBO_NODE_TEXT) appendCollapsed(t, c->v.text.text);
             }
             if (title.empty()) title = trimmed(t);
-            return;
+            return false;
         }
         if (isSkipped(el.tag)) {
             // The head holds the title; everything else in it is not drawn.
-            if (el.tag == GUMBO_TAG_HEAD) walkHeadForTitle(children);
-            return;
+            if (el.tag == GUMBO_TAG_HEAD) {
+                for (unsigned i = 0; i < el.children.length; ++i) {
+                    auto* c = static_cast<const GumboNode*>(el.children.data[i]);
+                    if (c->type == GUMBO_NODE_ELEMENT && c->v.element.tag == GUMBO_TAG_TITLE)
+                        visit(c);
+                }
+            }
+            return false;
         }
         if (el.tag == GUMBO_TAG_BR) {
             flush(WebViewBlock::Kind::Paragraph);
-            return;
+            return false;
         }
         if (el.tag == GUMBO_TAG_HR) {
             flush(WebViewBlock::Kind::Paragraph);
             blocks.push_back({WebViewBlock::Kind::Rule, "", "", 0});
-            return;
+            return false;
         }
         if (const int level = headingLevel(el.tag)) {
             flush(WebViewBlock::Kind::Paragraph);
-            walkChildren(children);
-            flush(WebViewBlock::Kind::Heading, level);
-            return;
+            open(node, After::Heading).level = level;
+            return true;
         }
         if (el.tag == GUMBO_TAG_A) {
             const GumboAttribute* href = gumbo_get_attribute(&el.attributes, "href");
             flush(WebViewBlock::Kind::Paragraph);
-            walkChildren(children);
-            const std::string text = trimmed(buffer_);
-            buffer_.clear();
-            if (!text.empty())
-                blocks.push_back({WebViewBlock::Kind::Link, text, href ? href->value : "", 0});
-            return;
+            open(node, After::Link).href = href ? href->value : "";
+            return true;
         }
         if (el.tag == GUMBO_TAG_LI) {
             flush(WebViewBlock::Kind::Paragraph);
-            walkChildren(children);
-            flush(WebViewBlock::Kind::ListItem);
-            return;
+            open(node, After::ListItem);
+            return true;
         }
         if (el.tag == GUMBO_TAG_PRE) {
             flush(WebViewBlock::Kind::Paragraph);
             ++pre_;
-            walkChildren(children);
-            --pre_;
-            flush(WebViewBlock::Kind::Preformatted);
-            return;
+            open(node, After::Preformatted);
+            return true;
         }
         if (el.tag == GUMBO_TAG_TR) {
             flush(WebViewBlock::Kind::Paragraph);
-            bool header = false;
-            std::string row;
-            for (unsigned i = 0; i < el.children.length; ++i) {
-                auto* c = static_cast<const GumboNode*>(el.children.data[i]);
-                if (c->type != GUMBO_NODE_ELEMENT) continue;
-                if (c->v.element.tag == GUMBO_TAG_TH) header = true;
-                walk(c);
-                const std::string cell = trimmed(buffer_);
-                buffer_.clear();
-                if (cell.empty()) continue;
-                if (!row.empty()) row += "  ";
-                row += cell;
-            }
-            if (!row.empty())
-                blocks.push_back(
-                    {header ? WebViewBlock::Kind::TableHeader : WebViewBlock::Kind::TableRow, row,
-                     "", 0});
-            return;
+            open(node, After::Row);
+            return true;
         }
-        const bool block = isBlock(el.tag);
-        if (block) flush(WebViewBlock::Kind::Paragraph);
-        walkChildren(children);
-        if (block) flush(WebViewBlock::Kind::Paragraph);
+        if (isBlock(el.tag)) {
+            flush(WebViewBlock::Kind::Paragraph);
+            open(node, After::Block);
+            return true;
+        }
+        open(node, After::Nothing);
+        return true;
     }
 
-  private:
-    void walkChildren(const GumboVector* children) {
-        for (unsigned i = 0; i < children->length; ++i)
-            walk(static_cast<const GumboNode*>(children->data[i]));
+    Frame& open(const GumboNode* node, After after) {
+        Frame f;
+        f.node = node;
+        f.after = after;
+        frames_.push_back(std::move(f));
+        return frames_.back();
     }
-    void walkHeadForTitle(const GumboVector* children) {
-        for (unsigned i = 0; i < children->length; ++i) {
-            auto* c = static_cast<const GumboNode*>(children->data[i]);
-            if (c->type == GUMBO_NODE_ELEMENT && c->v.element.tag == GUMBO_TAG_TITLE) walk(c);
+
+    void finish(Frame& f) {
+        switch (f.after) {
+            case After::Document:
+            case After::Block:
+                flush(WebViewBlock::Kind::Paragraph);
+                break;
+            case After::Heading:
+                flush(WebViewBlock::Kind::Heading, f.level);
+                break;
+            case After::Link: {
+                const std::string text = trimmed(buffer_);
+                buffer_.clear();
+                if (!text.empty()) blocks.push_back({WebViewBlock::Kind::Link, text, f.href, 0});
+                break;
+            }
+            case After::ListItem:
+                flush(WebViewBlock::Kind::ListItem);
+                break;
+            case After::Preformatted:
+                --pre_;
+                flush(WebViewBlock::Kind::Preformatted);
+                break;
+            case After::Row:
+                if (!f.row.empty()) {
+                    blocks.push_back(
+                        {f.header ? WebViewBlock::Kind::TableHeader : WebViewBlock::Kind::TableRow,
+                         f.row, "", 0});
+                }
+                break;
+            case After::Nothing:
+                break;
         }
     }
+
+    // A cell of the row has been walked: its text joins the row.
+    void endCell(Frame& row) {
+        const std::string cell = trimmed(buffer_);
+        buffer_.clear();
+        if (cell.empty()) return;
+        if (!row.row.empty()) row.row += "  ";
+        row.row += cell;
+    }
+
     void flush(WebViewBlock::Kind kind, int level = 0) {
         const std::string text = pre_ > 0 ? buffer_ : trimmed(buffer_);
         buffer_.clear();
@@ -209,6 +324,7 @@ class Walker {
         blocks.push_back({kind, text, "", level});
     }
 
+    std::vector<Frame> frames_;
     std::string buffer_;
     int pre_ = 0;
 };
@@ -217,11 +333,23 @@ class Walker {
 
 WebViewDocument WebViewDocument::parse(const std::string& html) {
     WebViewDocument doc;
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    if (html_nesting::estimatedDepth(html, kMaxDepth) > kMaxDepth) {
+        doc.refusal_ =
+            "the page nests its elements deeper than " + std::to_string(kMaxDepth) + " levels";
+        return doc;
+    }
+    Arena arena;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = Arena::allocate;
+    options.deallocator = Arena::release;
+    options.userdata = &arena;
+    // Parse errors are not read; recording them copies the open elements for each one.
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (!output) return doc;
     Walker walker;
     walker.walk(output->document);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    // No gumbo_destroy_output: the arena frees everything when it goes.
     doc.title_ = walker.title;
     doc.blocks_ = std::move(walker.blocks);
     return doc;

@@ -1,7 +1,9 @@
 #pragma once
 // What the web view stand-in draws of a page: the HTML (parsed by gumbo) reduced to its title and
 // a list of text blocks (headings, paragraphs, list items, table rows, links), with white space
-// collapsed. Scripts, styles and the head's other content are left out.
+// collapsed. Scripts, styles and the head's other content are left out. Any page is read without
+// recursion; one nested past kMaxDepth is refused before parsing.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,13 @@ struct WebViewBlock {
 
 class WebViewDocument {
   public:
+    // Pages whose elements nest deeper than this are refused unread (see HTMLNesting.h).
+    static constexpr std::size_t kMaxDepth = 256;
+
     static WebViewDocument parse(const std::string& html);
+
+    // Why the page was refused (empty when it was read); a refused page has no blocks.
+    const std::string& refusal() const { return refusal_; }
 
     const std::string& title() const { return title_; }
     const std::vector<WebViewBlock>& blocks() const { return blocks_; }
@@ -37,6 +45,7 @@ class WebViewDocument {
   private:
     std::string title_;
     std::vector<WebViewBlock> blocks_;
+    std::string refusal_;
 };
 
 }  // namespace plat

@@ -13,7 +13,8 @@ using testing_support::writeScript;
 
 // Runs tarvio headless in dir with a data folder of its own, against the server.
 TarvioRun runTarvio(const std::string& dir, const std::string& server, const std::string& args) {
-    return testing_support::runTarvio(TARVIO_BINARY, args, {.dir = dir, .server = server, .env = {}});
+    return testing_support::runTarvio(TARVIO_BINARY, args,
+                                      {.dir = dir, .server = server, .env = {}});
 }
 
 TEST(TarvioApp, TabsScriptShootsEachTab) {
@@ -83,3 +84,33 @@ TEST(TarvioApp, OfferForegroundAndNotifySteps) {
 }
 
 }  // namespace
+
+// Answers no honest server sends (nesting 100,000 deep, 256 MB bodies, a deep flow page, a
+// gigabyte "picture"): the app says so where it can, shows nothing of them, and keeps running.
+TEST(TarvioApp, HostileAnswersLeaveTheAppRunning) {
+    testing_support::QueryServerFixture server;
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string dir = testing_support::makeTempDir("hostile");
+    std::string text = "wait \"您近期暂无扫码记录\"\ntap \"请输入条形码数字\"\n";
+    auto query = [&](const std::string& code, const std::string& expect) {
+        text += "type \"" + code + "\"\ntap \"搜索\"\nwait \"" + expect + "\"\n";
+    };
+    for (const char* code : {"99999999999999999920", "99999999999999999921", "99999999999999999922",
+                             "99999999999999999923"}) {
+        query(code, "网络异常，请查看当前设备的网络状态");
+        text += "back\ntap \"清除\"\n";
+    }
+    for (const char* code : {"99999999999999999924", "99999999999999999925"}) {
+        query(code, "舒和感冒颗粒");
+        text +=
+            "tap \"药品流向\"\nwait \"页面加载失败，请稍后重试\"\nback\nwait \"舒和感冒颗粒\"\n"
+            "tap \"清除\"\n";
+    }
+    query("99999999999999999926", "舒和感冒颗粒");
+    text += "advance 2\nback\ntap \"清除\"\n";
+    query("81000101250312000011", "批准文号:");
+    auto script = writeScript(dir, text);
+    TarvioRun r = runTarvio(dir, server.baseURL(), "--headless --script '" + script + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(server.requests("/drug/query").size(), 8u);
+}

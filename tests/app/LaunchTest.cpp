@@ -107,6 +107,22 @@ TEST_F(LaunchTest, FirstLaunchClearsNotificationsAndBadgeLaterLaunchesDoNot) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "um_event_applaunch"), 2);
 }
 
+// A defaults file cut to nothing (a full disk under an older build) is not a first launch: the
+// reminders scheduled by the earlier launches stay.
+TEST_F(LaunchTest, UnreadableDefaultsFileDoesNotClearScheduledReminders) {
+    const std::string path = plat::UserDefaults::standardUserDefaults().path();
+    { std::ofstream(path, std::ios::binary | std::ios::trunc); }
+    plat::UserDefaults::standardUserDefaults().reload();
+    center().scheduleLocalNotification(reminder("kept", std::nullopt, day(2026, 3, 2, 8)));
+    center().setApplicationIconBadgeNumber(1);
+
+    launch();
+    EXPECT_EQ(center().scheduledLocalNotifications().size(), 1u);
+    EXPECT_EQ(app->applicationIconBadgeNumber(), 1);
+    plat::UserDefaults next(path);
+    EXPECT_TRUE(next.boolForKey("UserDefaultKey_IsNotFirstSetup"));
+}
+
 TEST_F(LaunchTest, BuildNumberIsTheLeadingInteger) {
     EXPECT_EQ(JK_AppDelegate::leadingBuildNumber("31"), 31);
     EXPECT_EQ(JK_AppDelegate::leadingBuildNumber("3.1"), 3);

@@ -161,43 +161,33 @@ TEST_F(QueryServerTest, AFinishedDownloadKeepsNoHoldOnItsDownloader) {
     plat::RunLoop::main().drain();
 }
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
+#include "tests/support/LoopbackSocket.h"
+
 namespace {
 // Answers its first `failures` requests with HTTP 500 and the rest with a small body.
 class FlakyServer {
   public:
-    explicit FlakyServer(int failures) : failures_(failures) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(fd_, 16);
+    explicit FlakyServer(int failures) : failures_(failures), socket_(true, 16) {
         thread_ = std::thread([this] { serve(); });
     }
     ~FlakyServer() {
         stop_ = true;
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
+        shutdown(socket_.fd(), SHUT_RDWR);  // ends a wait in accept()
         thread_.join();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/f.bin"; }
+    std::string url() const { return socket_.url("/f.bin"); }
     int served() const { return served_; }
 
   private:
     void serve() {
         while (!stop_) {
-            int c = accept(fd_, nullptr, nullptr);
+            int c = accept(socket_.fd(), nullptr, nullptr);
             if (c < 0) return;
             std::string request;
             char buf[1024];
@@ -215,8 +205,7 @@ class FlakyServer {
         }
     }
     int failures_;
-    int fd_ = -1;
-    int port_ = 0;
+    testing_support::LoopbackSocket socket_;
     std::atomic<int> served_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;

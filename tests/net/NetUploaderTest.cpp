@@ -1,16 +1,13 @@
 // The upload queue: two uploads at a time, the rest waiting in arrival order; a task that ends
 // while waiting leaves the line.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "net/NetHttpClient.h"
 #include "net/NetUploader.h"
 #include "platform/core/RunLoop.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,30 +15,7 @@ using plat::HTTPTask;
 
 namespace {
 
-// Accepts connections (through the kernel's backlog) but never answers: uploads stay running
-// until they are cancelled.
-class SilentPort {
-  public:
-    SilentPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 64);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { close(fd_); }
-    std::string url(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testing_support::SilentPort;
 
 using Tasks = NetUploader::TaskList;
 

@@ -27,13 +27,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace
 
 QueryServerFixture::QueryServerFixture() : QueryServerFixture(Options{}) {}

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/core/RunLoop.h"
+#include "platform/net/HTTPEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,13 @@ std::string makeTempDir(const std::string& prefix) {
     return p.string();
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 bool runUntil(const std::function<bool()>& done, double seconds) {
     return plat::RunLoop::main().runUntil(done, seconds);
 }
@@ -45,6 +55,7 @@ int main(int argc, char** argv) {
     // Tests never hand web addresses to the desktop's browser, display or not.
     setenv("TARVIO_NO_OPEN", "1", 1);
     plat::RunLoop::main().bindToCurrentThread();
+    plat::HTTPEngine::setUpLibraries();  // on the main thread, as the app does
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

@@ -56,7 +56,9 @@ long long integer(const std::map<std::string, std::string>& p, const char* key, 
                   long long lo, long long hi) {
     auto v = number(p, key);
     if (!v) return fallback;
-    return std::clamp(static_cast<long long>(*v), lo, hi);
+    // Clamped while still a double: a double outside the range of long long ("page=1e300")
+    // has no conversion.
+    return static_cast<long long>(std::clamp(*v, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 const ProvinceBox* boxFor(double lat, double lon) {

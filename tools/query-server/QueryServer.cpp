@@ -8,11 +8,14 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/TextEncoding.h"
 #include "tools/query-server/CodeCipher.h"
 #include "tools/query-server/FailureRoutes.h"
 #include "tools/query-server/FormText.h"
 #include "tools/query-server/Geo.h"
+#include "tools/query-server/GuardedServer.h"
+#include "tools/query-server/HostileAnswers.h"
 #include "tools/query-server/Pages.h"
 #include "tools/query-server/Pictures.h"
 
@@ -104,7 +107,8 @@ QueryServer::QueryServer(ServerOptions options, std::unique_ptr<SampleData> data
       storeURL_(std::move(storeURL)),
       pictures_(drawAllPictures(data_->drugs())),
       log_(options_.logPath),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<GuardedServer>(
+          std::chrono::milliseconds(static_cast<long long>(options_.requestSeconds * 1000)))) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
     // The library's default also sets SO_REUSEPORT, which would let a second server share a
     // busy port and take part of its connections; a busy port must fail instead.
@@ -128,6 +132,7 @@ int QueryServer::bind() {
     } else {
         port_ = server_->bind_to_port(kHost, options_.port) ? options_.port : -1;
     }
+    if (port_ > 0) server_->widenBacklog(128);
     return port_;
 }
 
@@ -160,7 +165,44 @@ void QueryServer::sendAnswer(const Answer& answer, httplib::Response& res) {
     while (!stopping_ && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     res.status = answer.status;
-    res.set_content(answer.body, answer.contentType);
+    if (answer.fillBytes == 0) {
+        res.set_content(answer.body, answer.contentType);
+        return;
+    }
+    // Made while it is sent, a piece at a time; the peer may hang up at any point.
+    auto source = std::make_shared<Answer>(answer);
+    const std::size_t total = source->body.size() + source->fillBytes + source->closing.size();
+    auto piece = [source, total](std::size_t offset, std::size_t most, httplib::DataSink& sink) {
+        static const std::string filler(64 * 1024, 'x');
+        if (offset >= total) return true;
+        const std::size_t head = source->body.size(), tail = head + source->fillBytes;
+        std::size_t n;
+        bool written;
+        if (offset < head) {
+            n = std::min(most, head - offset);
+            written = sink.write(source->body.data() + offset, n);
+        } else if (offset < tail) {
+            n = std::min({most, tail - offset, filler.size()});
+            written = sink.write(filler.data(), n);
+        } else {
+            n = std::min(most, total - offset);
+            written = sink.write(source->closing.data() + (offset - tail), n);
+        }
+        return written;
+    };
+    if (answer.declareLength) {
+        res.set_content_provider(total, answer.contentType, piece);
+    } else {
+        // The library counts what went out and hands the count over as the offset.
+        res.set_chunked_content_provider(
+            answer.contentType, [piece, total](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                return piece(offset, total - offset, sink);
+            });
+    }
 }
 
 void QueryServer::installRoutes() {
@@ -253,6 +295,21 @@ void QueryServer::installRoutes() {
     s.Get("/sample/tips-without-list", tipsWithoutList);
     s.Post("/sample/tips-without-list", tipsWithoutList);
 
+    // Hostile answers for the app's tests: bodies far past any honest size, nesting far past
+    // any honest depth (see HostileAnswers.h).
+    auto huge = [this](Req q, Res r) {
+        logRequest(q, {});
+        sendAnswer(hostile::hugeRoute(allParams(q)), r);
+    };
+    auto deep = [this](Req q, Res r) {
+        logRequest(q, {});
+        sendAnswer(hostile::deepRoute(allParams(q)), r);
+    };
+    s.Get("/sample/huge", huge);
+    s.Post("/sample/huge", huge);
+    s.Get("/sample/deep", deep);
+    s.Post("/sample/deep", deep);
+
     installFailureRoutes(s, [this](Req q) { logRequest(q, {}); });
 
     s.Get("/sample/feedback", [this](Req q, Res r) {
@@ -294,12 +351,12 @@ void QueryServer::handleDrugQuery(const httplib::Request& req, httplib::Response
         if (!plain) {
             extra["requestdataError"] = error;
         } else {
-            json parsed = json::parse(*plain, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object()) {
+            auto parsed = plat::readJsonInput(*plain);
+            if (!parsed || !parsed->is_object()) {
                 extra["requestdataError"] = "not JSON";
             } else {
-                extra["requestdata"] = parsed;
-                request = std::move(parsed);
+                extra["requestdata"] = *parsed;
+                request = std::move(*parsed);
             }
         }
     }
@@ -312,6 +369,15 @@ void QueryServer::handleDrugQuery(const httplib::Request& req, httplib::Response
 void QueryServer::handleFlow(const httplib::Request& req, httplib::Response& res) {
     logRequest(req, {});
     const std::string code = param(allParams(req), "code");
+    const std::string behaviour = data_->behaviourOf(code);
+    if (behaviour == "deep-page") {
+        res.set_content(hostile::nestedPage(100000), kHtmlType);
+        return;
+    }
+    if (behaviour == "huge-page") {
+        sendAnswer(hostile::largeAnswer("html", std::size_t{256} << 20, false), res);
+        return;
+    }
     const json* drug = data_->drugForCode(code);
     if (!drug) {
         res.status = 404;
@@ -328,13 +394,13 @@ json QueryServer::plainRequestData(const FormParams& form, json& entry) {
         entry["requestdataError"] = "missing";
         return nullptr;
     }
-    json parsed = json::parse(rd->second, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = plat::readJsonInput(rd->second);
+    if (!parsed || !parsed->is_object()) {
         entry["requestdataError"] = "not JSON";
         return nullptr;
     }
-    entry["requestdata"] = parsed;
-    return parsed;
+    entry["requestdata"] = *parsed;
+    return *parsed;
 }
 
 void QueryServer::handleFeedback(const httplib::Request& req, httplib::Response& res) {

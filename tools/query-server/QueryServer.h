@@ -21,6 +21,8 @@ struct Response;
 
 namespace query_server {
 
+class GuardedServer;
+
 class QueryServer {
   public:
     // adapterPaths: the "PathPattern" of each adapter entry, in list order (at least 6).
@@ -62,7 +64,7 @@ class QueryServer {
     std::string storeURL_;
     std::map<std::string, std::string> pictures_;
     RequestLog log_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<GuardedServer> server_;
     int port_ = -1;
     std::atomic<bool> stopping_{false};
 

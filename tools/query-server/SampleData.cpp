@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/query-server/HostileAnswers.h"
+
 namespace query_server {
 
 using nlohmann::json;
@@ -69,6 +71,11 @@ const json* SampleData::drugById(const std::string& id) const {
     for (const auto& d : root_["drugs"])
         if (textOf(d, "id") == id) return &d;
     return nullptr;
+}
+
+std::string SampleData::behaviourOf(const std::string& code) const {
+    auto it = testCodes_.find(code);
+    return it == testCodes_.end() ? std::string() : textOf(*it->second, "behaviour");
 }
 
 const json* SampleData::drugForCode(const std::string& code) const {
@@ -210,6 +217,26 @@ Answer SampleData::answerQuery(const json& request, const std::string& base, dou
         }
         if (behaviour == "null-field") {
             full["prodName"] = nullptr;
+            return {200, kJsonType, dump(full), 0};
+        }
+        // What a peer in the server's place could send: made as text, see HostileAnswers.h.
+        if (behaviour == "deep-arrays") {
+            std::string text = dump(full);
+            text.insert(text.size() - 1, ",\"extra\":" + hostile::nestedArrays(100000));
+            return {200, kJsonType, text, 0};
+        }
+        if (behaviour == "deep-children") {
+            full["items"] = "@items@";
+            std::string text = dump(full);
+            const std::string marker = "\"@items@\"";
+            text.replace(text.find(marker), marker.size(), hostile::nestedChildren(50000));
+            return {200, kJsonType, text, 0};
+        }
+        if (behaviour == "huge-declared" || behaviour == "huge-chunked")
+            return hostile::largeAnswer("json", std::size_t{256} << 20,
+                                        behaviour == "huge-declared");
+        if (behaviour == "huge-picture") {
+            full["prodImgUrl"] = base + "/sample/huge?type=png&bytes=1073741824";
             return {200, kJsonType, dump(full), 0};
         }
         return {200, kJsonType, dump(full), 0};  // "recall-variants" and any plain test drug

@@ -11,10 +11,22 @@ namespace query_server {
 
 // One HTTP answer: status, content type, body, and how long to wait before sending it.
 struct Answer {
+    Answer() = default;
+    Answer(int status, std::string contentType, std::string body, double stallSeconds = 0)
+        : status(status),
+          contentType(std::move(contentType)),
+          body(std::move(body)),
+          stallSeconds(stallSeconds) {}
+
     int status = 200;
     std::string contentType;
     std::string body;
     double stallSeconds = 0;
+    // A body too large to hold is made while it is sent: `body`, then `fillBytes` bytes of
+    // 'x', then `closing`; its length is declared, or it goes in chunks.
+    std::size_t fillBytes = 0;
+    std::string closing;
+    bool declareLength = true;
 };
 
 inline constexpr const char* kJsonType = "application/json; charset=utf-8";
@@ -29,6 +41,9 @@ class SampleData {
     Answer answerQuery(const nlohmann::json& request, const std::string& base, double stallSeconds);
     // The answer to a query whose requestdata could not be read.
     Answer badRequest() const;
+
+    // The behaviour of a test code ("stall", "deep-page", ...); empty for any other code.
+    std::string behaviourOf(const std::string& code) const;
 
     // The drug of a product barcode, supervision code or test code; nullptr when none.
     const nlohmann::json* drugForCode(const std::string& code) const;

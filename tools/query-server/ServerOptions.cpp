@@ -27,6 +27,7 @@ std::string defaultDataset() {
 std::string usageText() {
     return "usage: tarvio-query-server [--port N] [--build N] [--log FILE] [--data DIR]\n"
            "                           [--dataset FILE] [--stall-seconds N]\n"
+           "                           [--request-seconds N]\n"
            "Listens on 127.0.0.1 only; --port 0 takes any free port. The first line on standard\n"
            "output is \"listening on 127.0.0.1:PORT\".\n";
 }
@@ -64,6 +65,12 @@ std::optional<ServerOptions> parseOptions(int argc, char** argv, std::string* er
                 return std::nullopt;
             }
             o.stallSeconds = static_cast<double>(n);
+        } else if (flag == "--request-seconds") {
+            if (!parseInt(value, 1, 3600, &n)) {
+                *error = "bad request seconds: " + value;
+                return std::nullopt;
+            }
+            o.requestSeconds = static_cast<double>(n);
         } else if (flag == "--log") {
             o.logPath = value;
         } else if (flag == "--data") {

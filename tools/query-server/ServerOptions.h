@@ -12,6 +12,8 @@ struct ServerOptions {
     std::string dataDir;   // where feedback is appended; empty: kept in memory only
     std::string datasetPath;
     double stallSeconds = 30;
+    // How long a request may take to arrive whole, from its first byte.
+    double requestSeconds = 10;
 };
 
 // Parses argv; on a bad or unknown flag returns nothing and puts the reason in *error.

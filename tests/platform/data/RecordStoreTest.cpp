@@ -443,25 +443,30 @@ TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
         const char* name;
         std::function<void()> make;
         const char* reason;
+        plat::StoreCondition::Kind kind;  // what the app is told
     };
+    using Kind = plat::StoreCondition::Kind;
     std::string garbage(8192, '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
     const std::vector<Case> cases = {
-        {"garbage", [&] { writeFile(path, garbage); }, "not a readable record store"},
-        {"text file", [&] { writeFile(path, "just some notes\n"); }, "not a readable record store"},
+        {"garbage", [&] { writeFile(path, garbage); }, "not a readable record store",
+         Kind::Damaged},
+        {"text file", [&] { writeFile(path, "just some notes\n"); }, "not a readable record store",
+         Kind::Damaged},
         {"truncated header",
          [&] { writeFile(path, std::string("SQLite format 3\0", 16) + std::string(80, '\x01')); },
-         "not a readable record store"},
-        {"directory", [&] { fs::create_directories(path + "/inside"); }, "not a file"},
+         "not a readable record store", Kind::Damaged},
+        {"directory", [&] { fs::create_directories(path + "/inside"); }, "not a file",
+         Kind::Unavailable},
         {"foreign database",
          [&] { sabotage("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')"); },
-         "not a record store of this app"},
+         "not a record store of this app", Kind::Damaged},
         {"newer model",
          [&] {
              sabotage(
                  "CREATE TABLE \"Box\" (\"Z_PK\" INTEGER PRIMARY KEY); PRAGMA user_version = 7");
          },
-         "newer data model"},
+         "newer data model", Kind::NewerModel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +481,8 @@ TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(error.find("left untouched"), std::string::npos) << error;
+        EXPECT_EQ(RecordStore::defaultCondition().kind, c.kind);
+        EXPECT_FALSE(RecordStore::defaultCondition().readable);
 
         // The app keeps running without the file: finds see what it made, saves fail with the
         // reason, and the file is never written.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,4 +43,27 @@ TEST(PropertyList, BadFilesFailWithAReason) {
 TEST(PropertyList, BundleAnswersNothingForAMissingList) {
     EXPECT_FALSE(plat::Bundle::main().propertyList("NoSuchList"));
     ASSERT_TRUE(plat::Bundle::main().propertyList("NetAdapterList"));
+}
+
+TEST(PropertyList, NestingAndSizeWithinTheLimitsOfOutsideJson) {
+    auto nested = [](std::size_t depth) {
+        std::string xml = "<plist>";
+        for (std::size_t i = 0; i < depth; ++i) xml += i % 2 ? "<dict><key>k</key>" : "<array>";
+        xml += "<true/>";
+        for (std::size_t i = depth; i-- > 0;) xml += i % 2 ? "</dict>" : "</array>";
+        return xml + "</plist>";
+    };
+    std::string error;
+    auto ok = plat::parsePropertyList(nested(128), &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_TRUE((*ok)[0]["k"][0]["k"][0].is_object());
+    for (std::size_t depth : {129u, 100000u}) {
+        error.clear();
+        EXPECT_FALSE(plat::parsePropertyList(nested(depth), &error)) << depth;
+        EXPECT_NE(error.find("nested deeper than 128"), std::string::npos) << error;
+    }
+    const std::string big =
+        "<plist><string>" + std::string(plat::json_input::kMaxBytes, 'x') + "</string></plist>";
+    EXPECT_FALSE(plat::parsePropertyList(big, &error));
+    EXPECT_NE(error.find("over the limit"), std::string::npos) << error;
 }

@@ -1,11 +1,13 @@
 // User defaults: values survive a new instance on the same file; a bad file reads as empty.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/FileConditions.h"
 #include "tests/support/TestSupport.h"
 
 using plat::UserDefaults;
@@ -45,17 +47,65 @@ TEST(UserDefaults, ValuesSurviveARestart) {
     EXPECT_FALSE(third.hasKey("s"));
 }
 
-TEST(UserDefaults, CorruptOrWrongShapedFileReadsAsEmpty) {
+TEST(UserDefaults, CorruptOrWrongShapedFileReadsAsEmptyAndIsKeptAside) {
     for (const std::string text : {"{not json", "[1,2,3]", "\"text\"", "", "\xff\xfe\x00"}) {
-        const std::string path = fileIn(testing_support::makeTempDir());
+        SCOPED_TRACE(text);
+        const std::string dir = testing_support::makeTempDir();
+        const std::string path = fileIn(dir);
         writeFile(path, text);
         UserDefaults d(path);
         EXPECT_FALSE(d.boolForKey("k"));
         EXPECT_FALSE(d.stringForKey("k"));
+        EXPECT_TRUE(d.fileWasUnreadable());
         d.setBool("k", true);  // and it can be written again
         UserDefaults again(path);
         EXPECT_TRUE(again.boolForKey("k"));
+        EXPECT_FALSE(again.fileWasUnreadable());
+
+        // What the unreadable file held is still there under another name (an empty file held
+        // nothing).
+        std::vector<std::string> kept;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            if (e.path() != path) kept.push_back(e.path());
+        }
+        if (text.empty()) {
+            EXPECT_TRUE(kept.empty());
+        } else {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_NE(kept[0].find("UserDefaults.json.unreadable-"), std::string::npos);
+            std::ifstream in(kept[0], std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+        }
     }
+    UserDefaults none(fileIn(testing_support::makeTempDir()));
+    EXPECT_FALSE(none.fileWasUnreadable());  // no file at all is not an unreadable one
+}
+
+// On a full disk a write fails and says so; the file keeps what it held (never an empty file
+// that would read as a first launch).
+TEST(UserDefaults, FullDiskKeepsTheWrittenValues) {
+    const std::string path = fileIn(testing_support::makeTempDir());
+    {
+        UserDefaults d(path);
+        d.setBool("UserDefaultKey_IsNotFirstSetup", true);
+        ASSERT_TRUE(d.synchronize());
+    }
+    UserDefaults d(path);
+    bool synced = true;
+    {
+        testing_support::FullDisk full;
+        d.setString("note", std::string(4096, 'x'));
+        synced = d.synchronize();
+    }
+    EXPECT_FALSE(synced);
+    EXPECT_EQ(d.stringForKey("note"), std::string(4096, 'x'));  // still in memory
+    UserDefaults next(path);
+    EXPECT_TRUE(next.boolForKey("UserDefaultKey_IsNotFirstSetup"));
+    EXPECT_FALSE(next.fileWasUnreadable());
+    EXPECT_FALSE(next.hasKey("note"));
+    EXPECT_TRUE(d.synchronize());  // room again: the pending value is written
+    next.reload();
+    EXPECT_EQ(next.stringForKey("note"), std::string(4096, 'x'));
 }
 
 TEST(UserDefaults, UnwritableFolderFailsSynchronizeWithoutCrashing) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/net/HTTPClient.h"
+#include "tests/platform/net/ClientCall.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,35 +12,8 @@ using namespace plat;
 using testing_support::QueryServerFixture;
 using testing_support::QueryServerTest;
 
-namespace {
-
-struct Result {
-    bool done = false;
-    std::optional<nlohmann::json> answer;
-    std::optional<HTTPError> error;
-    std::shared_ptr<HTTPTask> task;
-};
-
-void send(const std::shared_ptr<HTTPClient>& client, const std::string& method,
-          const std::string& path, const nlohmann::json& parameters, Result& r) {
-    auto ok = [&r](const std::shared_ptr<HTTPTask>& t, const nlohmann::json& a) {
-        r.done = true;
-        r.answer = a;
-        r.task = t;
-    };
-    auto fail = [&r](const std::shared_ptr<HTTPTask>& t, const HTTPError& e) {
-        r.done = true;
-        r.error = e;
-        r.task = t;
-    };
-    if (method == "GET") {
-        client->GET(path, parameters, ok, fail);
-    } else {
-        client->POST(path, parameters, ok, fail);
-    }
-}
-
-}  // namespace
+using clienttest::Result;
+using clienttest::send;
 
 TEST_F(QueryServerTest, FormParametersArriveExactlyAsGiven) {
     auto client = std::make_shared<HTTPClient>(server.baseURL());

@@ -1,11 +1,12 @@
 // The HTTP client against what is always at hand on loopback: a closed port (refused), a port
 // that accepts connections but never answers (stalled), and the shared cookie jar.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,50 +15,22 @@
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPCookieStorage.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestSupport.h"
 
 using namespace plat;
 
 namespace {
 
-// A socket that listens on 127.0.0.1 but never accepts: the kernel completes the connection,
-// the request goes out, and no answer ever comes.
-class SilentPort {
-  public:
-    SilentPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 64);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testing_support::RefusingPort;
+using testing_support::SilentPort;
 
 // Answers one connection on 127.0.0.1 with a fixed HTTP answer, then closes.
 class OneShotServer {
   public:
-    explicit OneShotServer(std::string answer) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 4);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+    explicit OneShotServer(std::string answer) : socket_(true, 4) {
         thread_ = std::thread([this, answer = std::move(answer)] {
-            int c = accept(fd_, nullptr, nullptr);
+            int c = accept(socket_.fd(), nullptr, nullptr);
             if (c < 0) return;
             std::string request;
             char buf[4096];
@@ -72,30 +45,15 @@ class OneShotServer {
         });
     }
     ~OneShotServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
+        shutdown(socket_.fd(), SHUT_RDWR);  // ends a wait in accept()
         if (thread_.joinable()) thread_.join();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return socket_.url(); }
 
   private:
-    int fd_ = -1;
-    int port_ = 0;
+    testing_support::LoopbackSocket socket_;
     std::thread thread_;
 };
-
-// A port that nothing listens on.
-std::string refusedURL() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-}
 
 struct Outcome {
     bool done = false;
@@ -119,9 +77,10 @@ std::shared_ptr<HTTPTask> post(const std::shared_ptr<HTTPClient>& client, const 
 }  // namespace
 
 TEST(HTTPClient, RefusedConnectionFailsOnTheMainThread) {
+    RefusingPort refusing;
     auto client = std::make_shared<HTTPClient>();
     Outcome out;
-    post(client, refusedURL() + "/drug/query", out);
+    post(client, refusing.url() + "/drug/query", out);
     ASSERT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
     EXPECT_FALSE(out.success);
     EXPECT_TRUE(out.onMainThread);
@@ -186,6 +145,56 @@ TEST(HTTPClient, SessionLimitHoldsFurtherTasksBackUntilOneEnds) {
     ASSERT_TRUE(testing_support::runUntil([&] { return first.done; }, 10));
 }
 
+// A session whose first task is cancelled while it is being handed over: resume() has begun
+// and the cancel ends the task before the session books it, as a cancel on the main thread can
+// overtake a resume on a background queue.
+class OvertakenSession : public URLSessionManager {
+  public:
+    using URLSessionManager::URLSessionManager;
+    void taskWantsToStart(const std::shared_ptr<HTTPTask>& task) override {
+        if (!overtaken_) {
+            overtaken_ = true;
+            task->cancel();
+            EXPECT_TRUE(testing_support::runUntil(
+                [&] { return task->state() == HTTPTask::State::Completed; }, 10));
+        }
+        URLSessionManager::taskWantsToStart(task);
+    }
+
+  private:
+    bool overtaken_ = false;
+};
+
+TEST(HTTPClient, TaskEndedWhileBeingResumedTakesNoPlaceOnTheNetwork) {
+    OneShotServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+        "Connection: close\r\n\r\n{}");
+    URLSessionConfiguration configuration;
+    configuration.maxConcurrentTasks = 1;
+    auto session = std::make_shared<OvertakenSession>(configuration);
+    struct End {
+        bool done = false;
+        std::optional<HTTPError> error;
+    } first, second;
+    auto recorder = [](End& end) {
+        return [&end](const auto&, const auto&, const std::optional<HTTPError>& error) {
+            end = End{true, error};
+        };
+    };
+    HTTPRequest request;
+    request.url = server.url() + "/a";
+    session->dataTaskWithRequest(request, recorder(first))->resume();
+    ASSERT_TRUE(testing_support::runUntil([&] { return first.done; }, 10));
+    ASSERT_TRUE(first.error);
+    EXPECT_EQ(first.error->code, http_error::kCancelled);
+
+    // The only place on the network is free for the next task.
+    request.url = server.url() + "/b";
+    session->dataTaskWithRequest(request, recorder(second))->resume();
+    ASSERT_TRUE(testing_support::runUntil([&] { return second.done; }, 10));
+    EXPECT_FALSE(second.error) << second.error->description();
+}
+
 TEST(HTTPCookieStorage, SetListMatchAndDeleteOneCookie) {
     auto& jar = HTTPCookieStorage::sharedHTTPCookieStorage();
     jar.deleteAllCookies();
@@ -231,16 +240,29 @@ TEST(HTTPClient, HttpsRefusesAnUnverifiedCertificate) {
         "-keyout " +
         dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
-    const std::string port = refusedURL().substr(std::string("http://127.0.0.1:").size());
-    const std::string serve = "openssl s_server -quiet -www -accept 127.0.0.1:" + port + " -cert " +
-                              dir + "/cert.pem -key " + dir +
-                              "/key.pem >/dev/null 2>&1 & echo $! > " + dir + "/pid";
+    // The server picks a free port itself and names it once it listens ("ACCEPT host:port"):
+    // no port is chosen beforehand that another process could take meanwhile.
+    const std::string serve = "openssl s_server -www -accept 127.0.0.1:0 -cert " + dir +
+                              "/cert.pem -key " + dir + "/key.pem >" + dir +
+                              "/out.txt 2>/dev/null & echo $! > " + dir + "/pid";
     ASSERT_EQ(std::system(serve.c_str()), 0);
+    std::string port;
+    const bool listening = testing_support::runUntil(
+        [&] {
+            std::ifstream in(dir + "/out.txt");
+            const std::string said((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            const std::string prefix = "ACCEPT 127.0.0.1:";
+            const auto at = said.find(prefix);
+            const auto end = at == std::string::npos ? at : said.find('\n', at);
+            if (end != std::string::npos)
+                port = said.substr(at + prefix.size(), end - at - prefix.size());
+            return !port.empty();
+        },
+        30);
     auto client = std::make_shared<HTTPClient>();
     Outcome out;
-    // The server needs a moment to listen; until then the connection is refused.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        out = Outcome{};
+    if (listening) {
         client->GET(
             "https://127.0.0.1:" + port + "/", nullptr,
             [&out](auto&, auto&) {
@@ -249,11 +271,10 @@ TEST(HTTPClient, HttpsRefusesAnUnverifiedCertificate) {
             [&out](auto&, const HTTPError& e) {
                 out = Outcome{true, false, true, e};
             });
-        ASSERT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
-        if (out.success || out.error.code != http_error::kCannotConnectToHost) break;
-        RunLoop::main().runFor(0.1);
+        EXPECT_TRUE(testing_support::runUntil([&] { return out.done; }, 10));
     }
     std::system(("kill $(cat " + dir + "/pid) 2>/dev/null").c_str());
+    ASSERT_TRUE(listening) << "openssl s_server did not start listening";
     EXPECT_FALSE(out.success);
     EXPECT_EQ(out.error.code, http_error::kServerCertificateUntrusted) << out.error.description();
 }

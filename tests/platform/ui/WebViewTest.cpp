@@ -213,3 +213,29 @@ TEST_F(WebViewServerTest, TappingALinkLoadsItResolvedAgainstThePage) {
     EXPECT_EQ(web->request(), server.baseURL() + "/tips/page/2");
     EXPECT_EQ(server.requests("/tips/page/2").size(), 1u);
 }
+
+TEST_F(WebViewServerTest, PagesPastTheLimitsFailAndShowNothing) {
+    struct Case {
+        std::string path;
+        long code;
+    } cases[] = {
+        {"/sample/deep?type=html&levels=100000", http_error::kCannotParseResponse},
+        {"/sample/huge?type=html&bytes=268435456&length=chunked",
+         http_error::kDataLengthExceedsMaximum},
+        {"/sample/huge?type=html&bytes=268435456&length=declared",
+         http_error::kDataLengthExceedsMaximum},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(load(server.baseURL() + c.path));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail"}));
+        ASSERT_TRUE(recorder.error);
+        EXPECT_EQ(recorder.error->code, c.code);
+        EXPECT_FALSE(web->isLoading());
+        EXPECT_TRUE(web->document().blocks().empty());
+        EXPECT_FALSE(findViewWithText(*window, "嵌套很深的页面"));
+    }
+    // The same view still loads an honest page afterwards.
+    ASSERT_TRUE(load(server.baseURL() + "/drug/flow?code=" + firstSupervisionCode()));
+    EXPECT_EQ(recorder.events.back(), "finish");
+}

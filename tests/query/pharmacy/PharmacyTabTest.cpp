@@ -468,10 +468,17 @@ TEST_F(PharmacyTest, EmptyOrFailedAnswerClearsTheEarlierPinsAndPagesAndSaysWhy) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The pharmacies of an earlier position are on the map and in the strip.
+        // Waits for this search's own pins (each answer makes new ones): the pins already there
+        // must not pass for them, or its answer could land after the failure below.
         settings.set(plat::PlaceSearch::kBaseURLSetting, "");
+        const auto earlier = pins();
         screen->searchPoiByCenterCoordinate({kLat, kLon});
         ASSERT_TRUE(testing_support::runUntil(
-            [&] { return !pins().empty() && !screen->_detailView->subviews().empty(); }, 10));
+            [&] {
+                return !pins().empty() && pins() != earlier &&
+                       !screen->_detailView->subviews().empty();
+            },
+            10));
         plat::ToastPresenter::shared().hideAll();  // the next case's message is its own
 
         settings.set(plat::PlaceSearch::kBaseURLSetting, c.base);
