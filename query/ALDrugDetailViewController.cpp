@@ -26,6 +26,7 @@
 #include "util/TLHelper.h"
 #include "widgets/AssociateTipView.h"
 #include "widgets/CWebView.h"
+#include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/ZXBtnSegmentedControl.h"
@@ -40,10 +41,10 @@ namespace {
 const Color kBannerBackground = Color::rgb(247, 229, 229);
 const Color kBannerRed = Color::rgb(221, 0, 0);
 const Color kBannerRule = Color::rgb(242, 183, 183);
-const Color kBodyText = plat::palette::bodyText;            // (95,100,110)
-const Color kSecondaryText = plat::palette::secondaryText;  // (170,170,170)
-const Color kAccent = plat::palette::accent;                // (57,186,191)
-const Color kRule = plat::palette::lightBackground;         // (238,238,238)
+const Color kBodyText = palette::bodyText;            // (95,100,110)
+const Color kSecondaryText = palette::secondaryText;  // (170,170,170)
+const Color kAccent = palette::accent;                // (57,186,191)
+const Color kRule = palette::lightBackground;         // (238,238,238)
 
 std::string textOf(const std::optional<std::string>& s) {
     return s ? *s : std::string();

@@ -6,6 +6,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Screen.h"
 #include "widgets/AKRedPointCell.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ std::shared_ptr<plat::TableViewCell> ADPersonalInfoViewController::createMicroSh
 
 std::shared_ptr<plat::View> ADPersonalInfoViewController::createHeaderView(double width) {
     auto band = std::make_shared<plat::View>(plat::Rect(0, 0, width, 13));
-    band->setBackgroundColor(plat::palette::lightBackground);
+    band->setBackgroundColor(palette::lightBackground);
     return band;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "records/RecordMarkButton.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ ALCollectionViewCell::ALCollectionViewCell(plat::TableViewCellStyle style,
     auto background = std::make_shared<plat::View>(frame());
     background->setBackgroundColor(plat::Color::white());
     setBackgroundView(background);
-    userNameLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, plat::palette::bodyText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, palette::bodyText);
     selectImageView = record_mark::makeMarkButton();
     contentView().addSubview(userNameLabel);
     contentView().addSubview(selectImageView);

@@ -4,6 +4,7 @@
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "records/RecordMarkButton.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -28,12 +29,9 @@ ALHistoryCellTableViewCell::ALHistoryCellTableViewCell(plat::TableViewCellStyle 
     auto background = std::make_shared<plat::View>(frame());
     background->setBackgroundColor(plat::Color::white());
     setBackgroundView(background);
-    userNameLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kNameFont, plat::palette::bodyText);
-    codeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, plat::palette::secondaryText);
-    timeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, plat::palette::secondaryText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kNameFont, palette::bodyText);
+    codeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, palette::secondaryText);
+    timeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, palette::secondaryText);
     selectImageView = record_mark::makeMarkButton();
     contentView().addSubview(userNameLabel);
     contentView().addSubview(codeLabel);

@@ -3,6 +3,7 @@
 #include "net/ALLittleDataDTO.h"
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ ALHomeLittleCell::ALHomeLittleCell(plat::TableViewCellStyle style,
     auto background = std::make_shared<plat::View>(frame());
     background->setBackgroundColor(plat::Color::white());
     setBackgroundView(background);
-    userNameLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, plat::palette::bodyText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, palette::bodyText);
     contentView().addSubview(userNameLabel);
 }
 

@@ -7,6 +7,7 @@
 #include "records/ALHomeLittleCell.h"
 #include "records/ALTipsDetailViewController.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/Palette.h"
 
 void ALMoreTipsViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
@@ -30,7 +31,7 @@ void ALMoreTipsViewController::addAllUIResources() {
 void ALMoreTipsViewController::addLittleTableView() {
     tableView = std::make_shared<plat::TableView>(
         plat::Rect(0, yOffSet, view()->width(), tableViewHeight), plat::TableViewStyle::Plain);
-    tableView->setBackgroundColor(plat::palette::lightBackground);
+    tableView->setBackgroundColor(palette::lightBackground);
     tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
     tableView->setRowHeight(ALHomeLittleCell::cellHeight());
     view()->addSubview(tableView);

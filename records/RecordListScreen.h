@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableViewDataSource.h"
@@ -61,7 +62,7 @@ class RecordListScreen : public JK_BaseViewController {
     void initRightButton() {
         naviBtn = std::make_shared<plat::Button>(plat::Rect(0, 0, 60, 20));
         naviBtn->setTitle(kEditTitle, plat::ControlState::Normal);
-        naviBtn->setTitleColor(plat::palette::accent, plat::ControlState::Normal);
+        naviBtn->setTitleColor(palette::accent, plat::ControlState::Normal);
         naviBtn->titleLabel().setFont(plat::Font::systemFont(16));
         naviBtn->titleLabel().setAdjustsFontSizeToFitWidth(true);
         naviBtn->addTarget(plat::ControlEvent::TouchUpInside,
@@ -229,7 +230,7 @@ class RecordListScreen : public JK_BaseViewController {
         tableView = std::make_shared<plat::TableView>(
             plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
             plat::TableViewStyle::Plain);
-        tableView->setBackgroundColor(plat::palette::lightBackground);
+        tableView->setBackgroundColor(palette::lightBackground);
         tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
         tableView->setRowHeight(Cell::cellHeight());
         contentView->addSubview(tableView);
@@ -278,9 +279,8 @@ class RecordListScreen : public JK_BaseViewController {
             std::make_shared<plat::View>(plat::Rect(0, H - kDeleteBarHeight, W, kDeleteBarHeight));
         deleteView->setBackgroundColor(plat::Color::white());
         deleteView->setHidden(true);
-        delteBtn =
-            std::make_shared<RColorButton>(plat::Rect(W - 80, 0, 80, kDeleteBarHeight), kDeleteRed,
-                                           kDeleteRed, plat::palette::secondaryText);
+        delteBtn = std::make_shared<RColorButton>(plat::Rect(W - 80, 0, 80, kDeleteBarHeight),
+                                                  kDeleteRed, kDeleteRed, palette::secondaryText);
         delteBtn->setTitle(kDeleteTitle, plat::ControlState::Normal);
         delteBtn->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
         delteBtn->setEnabled(false);
@@ -293,11 +293,11 @@ class RecordListScreen : public JK_BaseViewController {
     void makeEmptyView() {
         const double W = contentView->width();
         emptyView = std::make_shared<plat::View>(contentView->bounds());
-        emptyView->setBackgroundColor(plat::palette::lightBackground);
+        emptyView->setBackgroundColor(palette::lightBackground);
         auto image = std::make_shared<plat::ImageView>(plat::Rect((W - 75) / 2, 37.5, 75, 75));
         image->setImage(plat::Image::named("icon_wjg"));
         emptyView->addSubview(image);
-        auto label = ZXUIHelper::createUILabelWithText(emptyText(), plat::palette::secondaryText,
+        auto label = ZXUIHelper::createUILabelWithText(emptyText(), palette::secondaryText,
                                                        plat::TextAlignment::Center,
                                                        plat::Font::systemFont(16), W - 24);
         label->setFrame(plat::Rect(12, 150, W - 24, label->height()));

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "tests/support/TestSupport.h"
-
 #include <filesystem>
 
 #include "WidgetTestSupport.h"
@@ -15,9 +12,11 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "tests/support/TestSupport.h"
 #include "widgets/ADPersonCenterDTO.h"
 #include "widgets/AKRedPointCell.h"
 #include "widgets/ALSelectView.h"
+#include "widgets/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/RRoundColorButton.h"
 #include "widgets/ZXTableViewDataSource.h"
