@@ -1,9 +1,9 @@
-#include "net/NetRequestHelper.h"
+#include "net/pipeline/NetRequestHelper.h"
 
 #include <cstdlib>
 
-#include "net/NetLocalizedString.h"
 #include "net/ResponseDTO.h"
+#include "net/pipeline/NetLocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HTTPTask.h"
 

@@ -5,11 +5,11 @@
 #include "net/NetAdapterIndex.h"
 #include "net/NetHttpClient.h"
 #include "net/NetRecords.h"
-#include "net/NetRequestHelper.h"
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
-#include "tests/net/RequestOutcome.h"
+#include "net/pipeline/NetRequestHelper.h"
+#include "tests/net/pipeline/RequestOutcome.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
