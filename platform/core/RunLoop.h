@@ -31,6 +31,8 @@ public:
     // The fire time (Clock seconds) of the earliest timer, if any.
     std::optional<double> nextTimerDue() const;
 
+    // The three below run the loop and belong to the main thread: called from another thread
+    // they stop a Debug or sanitizer build (TV_ASSERT).
     // Runs posted work and due timers, once each, without waiting.
     void drain();
     // Runs the loop until done() holds or timeoutSeconds of wall time passed; returns done().
