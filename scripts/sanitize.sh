@@ -39,10 +39,11 @@ for kind in "${kinds[@]}"; do
                test_platform_services test_net test_net_pipeline test_store)
       configure build-tsan -DTARVIO_SANITIZE_THREAD=ON
       cmake --build build-tsan -j "$JOBS" --target "${targets[@]}"
-      # The sample server is a tool, not the app: the normal build's serves these tests.
+      # The sample server is a tool, not the app: the normal build's serves these tests. The
+      # fuzz inputs' runners are not among the targets (the asan run replays them).
       server="$(pwd)/$BUILD_DIR/tools/query-server/tarvio-query-server"
       (cd build-tsan &&
-        TARVIO_QUERY_SERVER_BIN="$server" ctest --output-on-failure -j "$JOBS" -E '_NOT_BUILT$')
+        TARVIO_QUERY_SERVER_BIN="$server" ctest --output-on-failure -j "$JOBS" -E '_NOT_BUILT$|^fuzz_inputs\.')
       ;;
     *)
       echo "scripts/sanitize.sh: unknown kind '$kind' (asan, tsan)" >&2
