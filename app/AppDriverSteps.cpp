@@ -5,8 +5,8 @@
 
 #include "app/JK_AppDelegate.h"
 #include "platform/core/Clock.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/render/ScriptDriver.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Application.h"
 

@@ -7,6 +7,7 @@
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "app/NetMessages.h"
+#include "app/OutsideAddress.h"
 #include "app/ReminderStartupCheck.h"
 #include "app/StoreConditionAlerts.h"
 #include "app/ZXHUDAlertUtils.h"
@@ -23,7 +24,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/services/MapServices.h"
-#include "platform/services/URLOpener.h"
 #include "platform/ui/Screen.h"
 #include "store/ALDrugAlertModel.h"
 #include "store/ALModuleDataHelper.h"
@@ -137,11 +137,7 @@ void JK_AppDelegate::checkApplicatioinUpdate() {
                 "有新版本需要升级", std::nullopt, std::string("取消"), "确定", 0, 40,
                 [](ZXColorAlert&, std::int64_t index) {
                     if (index != 1) return;
-                    const std::string url = storePageURL();
-                    if (auto* app = plat::Application::sharedApplication())
-                        app->openURL(url);
-                    else
-                        plat::URLOpener::shared().openURL(url);
+                    outside_address::openOrSay(storePageURL());
                 });
         });
 }

@@ -122,14 +122,14 @@ std::shared_ptr<plat::Button> JK_BaseViewController::createNavBackButton() {
     b->setImage(arrow, plat::ControlState::Highlighted);
     b->setTitle(" 返回", plat::ControlState::Normal);
     b->addTarget(plat::ControlEvent::TouchUpInside,
-                 [this](plat::Control&) { navBackActionHandler(); });
+                 weakAction(this, [](JK_BaseViewController& s) { s.navBackActionHandler(); }));
     return b;
 }
 
 std::shared_ptr<plat::Button> JK_BaseViewController::createEventActionBtn() {
     auto b = barButton();
     b->addTarget(plat::ControlEvent::TouchUpInside,
-                 [this](plat::Control&) { navEventActionHandler(); });
+                 weakAction(this, [](JK_BaseViewController& s) { s.navEventActionHandler(); }));
     return b;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/render/ScriptParser.h"
+#include "platform/driver/ScriptParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<plat::ScriptStep> steps;

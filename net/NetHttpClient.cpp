@@ -5,17 +5,14 @@
 #include "net/NetRecords.h"
 #include "net/pipeline/NetUploader.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "util/TLHelper.h"
 
-namespace {
+using plat::textOf;
 
-std::string textOf(const nlohmann::json& entry, const char* key) {
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return {};
-    return it->get<std::string>();
-}
+namespace {
 
 // "RequestType" may be a number or a numeric text; anything else reads as 0.
 std::int64_t integerOf(const nlohmann::json& entry, const char* key) {

@@ -31,15 +31,14 @@ std::string ALDrugDetailViewController::sampleFlowURL() {
 
 void ALDrugDetailViewController::addOperBtn() {
     if (!contentScrollView_) return;
-    std::weak_ptr<plat::ViewController> weak = shared_from_this();
     auto button = [&](double x, const char* title, void (ALDrugDetailViewController::*handler)()) {
         auto b = std::make_shared<RRoundColorButton>(plat::Rect(x, yOffSet_, 80, 30), kButtonGrey,
                                                      kButtonGrey);
         b->setTitle(title, plat::ControlState::Normal);
-        b->addTarget(plat::ControlEvent::TouchUpInside, [weak, handler](plat::Control&) {
-            if (auto self = weak.lock())
-                (static_cast<ALDrugDetailViewController&>(*self).*handler)();
-        });
+        b->addTarget(plat::ControlEvent::TouchUpInside,
+                     weakAction(this, [handler](ALDrugDetailViewController& screen) {
+                         (screen.*handler)();
+                     }));
         contentScrollView_->addSubview(b);
         return b;
     };

@@ -3,7 +3,7 @@
 //
 // [SECTION] Map of this file (the screen's other parts: ALDrugDetailInfoTree.cpp, the
 //           information tree; ALDrugDetailButtonRow.cpp, the nearby-pharmacy/flow buttons)
-//   Set-up ................ constructor, showTypeValue, utf16Length, viewDidLoad
+//   Set-up ................ constructor, showTypeValue, viewDidLoad
 //   The query ............. getDrugInfoData (request, loading indicator, answer), processData
 //                           (the recall items)
 //   The empty view ........ setupEmptyView: the picture and the server's message or ours
@@ -12,7 +12,8 @@
 //   Adding to the box ..... doAddDrugBox ("+药箱"): duplicate check, then one store write
 //
 // [SECTION] Call flow of one query
-//   a code typed on the home tab or read by the scanner
+//   a code typed (drug_code_entry::submitTypedCode checks its length), read by the scanner or
+//   picked in the history
 //     -> drug_code_entry::openDrugDetail (query/DrugCodeEntry.cpp): the screen by its class
 //        name, with barCode and operType ("1" a new query, "0" reopened from the history)
 //   viewDidLoad -> getDrugInfoData
@@ -48,6 +49,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextInput.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALModuleDataHelper.h"
@@ -55,6 +57,7 @@
 #include "util/TLHelper.h"
 #include "widgets/AssociateTipView.h"
 #include "widgets/CWebView.h"
+#include "widgets/FormItemText.h"
 #include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/TLFormItem.h"
@@ -110,23 +113,6 @@ std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::
     return negative ? -value : value;
 }
 
-std::size_t ALDrugDetailViewController::utf16Length(const std::string& text) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = 1;
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
-        units += len == 4 ? 2 : 1;  // characters beyond the basic plane take two units
-        i += len;
-    }
-    return units;
-}
-
 void ALDrugDetailViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
     setTitle(kTitle);
@@ -145,7 +131,8 @@ void ALDrugDetailViewController::navEventActionHandler() {
 // ---- The query ---------------------------------------------------------------------------
 
 void ALDrugDetailViewController::getDrugInfoData() {
-    codeType = utf16Length(barCode) < 16 ? "0" : "1";
+    // Counted as the platform counts text (UTF-16 units).
+    codeType = plat::utf16::length(barCode) < 16 ? "0" : "1";
 
     auto request = std::make_shared<CodeQueryRequestDTO>();
     request->code = barCode;
@@ -278,11 +265,8 @@ void ALDrugDetailViewController::addCallBackView() {
     link->setBackgroundColor(Color::clear());
     banner->addSubview(link);
 
-    std::weak_ptr<plat::ViewController> weak = shared_from_this();
-    banner->addGestureRecognizer(
-        std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
-            if (auto self = weak.lock()) static_cast<ALDrugDetailViewController&>(*self).goAction();
-        }));
+    banner->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(
+        weakAction(this, [](ALDrugDetailViewController& screen) { screen.goAction(); })));
     contentScrollView_->addSubview(banner);
     callBackView_ = banner;
     yOffSet_ += 110;
@@ -351,14 +335,11 @@ void ALDrugDetailViewController::addSegBtnView() {
     segmente_ = std::make_shared<ZXBtnSegmentedControl>(Rect(12, yOffSet_, W - 24, 34.5));
     segmente_->setLeftBtnText("药品信息");
     segmente_->setRightBtnText("药品流向");
-    std::weak_ptr<plat::ViewController> weak = shared_from_this();
-    segmente_->setBtnPressed([weak](std::int64_t index) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto& screen = static_cast<ALDrugDetailViewController&>(*self);
-        screen.selectIndex_ = index;
-        screen.changeTabView();
-    });
+    segmente_->setBtnPressed(
+        weakAction(this, [](ALDrugDetailViewController& screen, std::int64_t index) {
+            screen.selectIndex_ = index;
+            screen.changeTabView();
+        }));
     contentScrollView_->addSubview(segmente_);
     yOffSet_ += 34.5 + 12;
     selectIndex_ = 0;
@@ -379,8 +360,8 @@ void ALDrugDetailViewController::addDrugInfoListView() {
         for (const auto& item : *drugDto->items) {
             if (!item || isRecallItem(*item)) continue;  // recall items are the banner's
             nlohmann::json itemData = {
-                {"LABEL_NAME", plat::strformat("%s:", textOf(item->name).c_str())},
-                {"LABEL_VALUE", textOf(item->value)}};
+                {form_item_text::kLabelName, plat::strformat("%s:", textOf(item->name).c_str())},
+                {form_item_text::kLabelValue, textOf(item->value)}};
             auto row =
                 std::make_shared<TLFormItem>(Rect(0, h, width, 30), itemData, Font::systemFont(14),
                                              Font::systemFont(14), kSecondaryText, kBodyText);
@@ -486,12 +467,12 @@ void ALDrugDetailViewController::doAddDrugBox() {
     // "+药箱" waits for this write: a second press must not add the drug twice.
     addingToBox_ = true;
     if (auto button = eventButton()) button->setEnabled(false);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    helper.addDrugBox(model, [weak](const std::string& message, bool success) {
-        if (auto self = std::static_pointer_cast<ALDrugDetailViewController>(weak.lock())) {
-            self->addingToBox_ = false;
-            if (auto button = self->eventButton()) button->setEnabled(true);
-        }
+    auto unblock = weakAction(this, [](ALDrugDetailViewController& screen) {
+        screen.addingToBox_ = false;
+        if (auto button = screen.eventButton()) button->setEnabled(true);
+    });
+    helper.addDrugBox(model, [unblock](const std::string& message, bool success) {
+        unblock();
         // A failed write is told as such rather than as an addition.
         ZXHUDAlertUtils::shareInstance().toggleMessage(success ? std::string(kAddedText) : message);
     });

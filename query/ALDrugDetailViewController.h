@@ -94,8 +94,6 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     // The sample flow page: the query server's "/tovapp/liuxiangNew.jsp" with a device token
     // and two sample texts written in GBK; it does not depend on the answer shown.
     static std::string sampleFlowURL();
-    const std::shared_ptr<plat::Button>& nearBtn() const { return nearBtn_; }
-    const std::shared_ptr<plat::Button>& flowBtn() const { return flowBtn_; }
 
     // ---- Information tree (query/ALDrugDetailInfoTree.cpp); nothing lays it out ----------
     // A container at (12, yOffSet, W - 24, H - yOffSet - 12) in half-white grey on the scroll
@@ -119,30 +117,15 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     // An item's showType read as a decimal integer (white space skipped, digits up to the first
     // other character; 0 when there is no number).
     static std::int64_t showTypeValue(const std::optional<std::string>& showType);
-    // Text length as the phone platform counts it (UTF-16 units).
-    static std::size_t utf16Length(const std::string& text);
     // The flow page's address for the answer.
     std::string flowPageURL() const;
-
-    // ---- State (read by tests) -------------------------------------------------------------
-    double yOffSet() const { return yOffSet_; }
-    const std::shared_ptr<plat::ScrollView>& contentScrollView() const {
-        return contentScrollView_;
-    }
-    const std::shared_ptr<ZXBtnSegmentedControl>& segmente() const { return segmente_; }
-    const std::shared_ptr<plat::View>& drugInfoListView() const { return drugInfoListView_; }
-    const std::shared_ptr<plat::View>& drugFlowView() const { return drugFlowView_; }
-    const std::shared_ptr<plat::View>& callBackView() const { return callBackView_; }
-    const std::shared_ptr<plat::View>& tipView() const { return tipView_; }
-    const std::shared_ptr<plat::ImageView>& drugImageView() const { return drugImageView_; }
-    std::int64_t selectIndex() const { return selectIndex_; }
-    bool isDrugCallBack() const { return isDrugCallBack_; }
-    const std::optional<std::string>& goUrl() const { return goUrl_; }
-    const std::optional<std::string>& recallContent() const { return recallContent_; }
     // Whether the answer has arrived (the result or the empty view is shown).
     bool hasAnswer() const { return answered_; }
 
   private:
+    // Reads the state below for the tests (tests/query/ALDrugDetailViewControllerTestPeer.h).
+    friend class ALDrugDetailViewControllerTestPeer;
+
     double yOffSet_ = 0;
     std::shared_ptr<plat::ScrollView> contentScrollView_;
     std::shared_ptr<ZXBtnSegmentedControl> segmente_;

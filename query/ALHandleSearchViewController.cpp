@@ -1,6 +1,5 @@
 #include "query/ALHandleSearchViewController.h"
 
-#include "app/ZXHUDAlertUtils.h"
 #include "platform/core/Color.h"
 #include "query/DrugCodeEntry.h"
 #include "widgets/Palette.h"
@@ -52,12 +51,7 @@ void ALHandleSearchViewController::navEventActionHandler() {
 void ALHandleSearchViewController::handleSearchAction() {
     contentView->endEditing(true);
     const std::string code = inputField ? inputField->text() : std::string();
-    if (drug_code_entry::hasAcceptedLength(code)) {
-        drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
-    } else {
-        ZXHUDAlertUtils::shareInstance().toggleMessage(
-            std::string(drug_code_entry::kWrongLengthMessage));
-    }
+    drug_code_entry::submitTypedCode(*this, code);
 }
 
 void ALHandleSearchViewController::touchesBegan(const plat::Touch&) {

@@ -5,7 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Layer.h"
-#include "query/ALDrugDetailViewController.h"
+#include "query/DrugCodeEntry.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "widgets/ZXUIHelper.h"
 
@@ -77,12 +77,7 @@ void ALScanViewController::readerViewDidReadSymbols(
 void ALScanViewController::ScanResult(const std::string& code) {
     if (barCodeLabel) barCodeLabel->setText(code);
     if (inputField) inputField->setText(code);
-    pushViewControllerWithName("ALDrugDetailViewController", [code](plat::ViewController& s) {
-        if (auto* detail = dynamic_cast<ALDrugDetailViewController*>(&s)) {
-            detail->barCode = code;
-            detail->operType = std::string("1");  // g++ 12 warns (falsely) on a literal here
-        }
-    });
+    drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
 }
 
 void ALScanViewController::playSystemSound() {

@@ -1,6 +1,7 @@
 #include "query/DrugCodeEntry.h"
 
 #include "app/JK_BaseViewController.h"
+#include "app/ZXHUDAlertUtils.h"
 #include "platform/ui/TextInput.h"
 #include "query/ALDrugDetailViewController.h"
 
@@ -20,6 +21,15 @@ void openDrugDetail(JK_BaseViewController& from, const std::string& code,
                 detail->operType = operType;
             }
         });
+}
+
+bool submitTypedCode(JK_BaseViewController& from, const std::string& code) {
+    if (!hasAcceptedLength(code)) {
+        ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kWrongLengthMessage));
+        return false;
+    }
+    openDrugDetail(from, code, kNewQuery);
+    return true;
 }
 
 }  // namespace drug_code_entry

@@ -20,4 +20,8 @@ bool hasAcceptedLength(const std::string& code);
 void openDrugDetail(JK_BaseViewController& from, const std::string& code,
                     const std::string& operType);
 
+// A code the user typed and submitted: a new query on the detail screen when its length is
+// accepted, else the wrong-length toast. True when the detail screen opened.
+bool submitTypedCode(JK_BaseViewController& from, const std::string& code);
+
 }  // namespace drug_code_entry

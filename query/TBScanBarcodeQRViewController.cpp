@@ -17,15 +17,6 @@ namespace {
 const plat::Color kButtonColor = palette::accent;
 const plat::Color kMaskColor = plat::Color::black(0.3);
 
-// Runs a member of the screen from a button while the screen lives.
-template <class F>
-plat::Control::Action weakAction(TBScanBarcodeQRViewController* screen, F f) {
-    std::weak_ptr<plat::ViewController> weak = screen->weak_from_this();
-    return [weak, f](plat::Control&) {
-        if (auto strong = weak.lock()) f(static_cast<TBScanBarcodeQRViewController&>(*strong));
-    };
-}
-
 }  // namespace
 
 TBScanBarcodeQRViewController::TBScanBarcodeQRViewController() {
@@ -108,8 +99,9 @@ std::shared_ptr<plat::Button> TBScanBarcodeQRViewController::createNavBackButton
     b->setTitleColor(kButtonColor, plat::ControlState::Normal);
     b->setTitleColor(kButtonColor, plat::ControlState::Highlighted);
     b->titleLabel().setFont(plat::Font::boldSystemFont(14));
-    b->addTarget(plat::ControlEvent::TouchUpInside,
-                 weakAction(this, [](auto& s) { s.navBackActionHandler(); }));
+    b->addTarget(
+        plat::ControlEvent::TouchUpInside,
+        weakAction(this, [](TBScanBarcodeQRViewController& s) { s.navBackActionHandler(); }));
     return b;
 }
 
@@ -120,8 +112,9 @@ std::shared_ptr<plat::Button> TBScanBarcodeQRViewController::createEventActionBt
     b->setTitleColor(kButtonColor, plat::ControlState::Normal);
     b->setTitleColor(kButtonColor, plat::ControlState::Highlighted);
     b->titleLabel().setFont(plat::Font::boldSystemFont(14));
-    b->addTarget(plat::ControlEvent::TouchUpInside,
-                 weakAction(this, [](auto& s) { s.navEventActionHandler(); }));
+    b->addTarget(
+        plat::ControlEvent::TouchUpInside,
+        weakAction(this, [](TBScanBarcodeQRViewController& s) { s.navEventActionHandler(); }));
     return b;
 }
 

@@ -14,6 +14,7 @@
 #include "store/ALModuleDataHelper.h"
 #include "widgets/Palette.h"
 #include "widgets/ZXListRows.h"
+#include "widgets/ZXTableBinding.h"
 #include "widgets/ZXUIHelper.h"
 
 namespace {
@@ -36,24 +37,7 @@ std::shared_ptr<plat::Button> pictureButton(const plat::Rect& frame, const char*
     return b;
 }
 
-// Reads "GROUP" of a section dictionary as an integer, as the header callback asks.
-long long groupOf(const ZXSectionDictionary& section) {
-    if (!section || !section->contains("GROUP")) return 0;
-    const auto& g = (*section)["GROUP"];
-    if (g.is_number_integer()) return g.get<long long>();
-    if (g.is_string()) return std::atoll(g.get<std::string>().c_str());
-    return 0;
-}
-
 }  // namespace
-
-template <class F>
-plat::Control::Action TLHomeViewController::weakAction(F f) {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    return [weak, f](plat::Control&) {
-        if (auto strong = weak.lock()) f(static_cast<TLHomeViewController&>(*strong));
-    };
-}
 
 TLHomeViewController::~TLHomeViewController() {
     if (inputField) inputField->setDelegate(nullptr);
@@ -130,8 +114,9 @@ void TLHomeViewController::addSearchView() {
     deleteAllCharBtn->setImage(plat::Image::named("icon_shanchu2"), plat::ControlState::Normal);
     deleteAllCharBtn->setAccessibilityLabel("清除");
     deleteAllCharBtn->setHidden(true);
-    deleteAllCharBtn->addTarget(plat::ControlEvent::TouchUpInside,
-                                weakAction([](auto& s) { s.deleteAllCharAction(); }));
+    deleteAllCharBtn->addTarget(
+        plat::ControlEvent::TouchUpInside,
+        weakAction(this, [](TLHomeViewController& s) { s.deleteAllCharAction(); }));
     codeSearchBar->addSubview(deleteAllCharBtn);
     placeCodeBarContent();
 
@@ -142,7 +127,7 @@ void TLHomeViewController::addSearchView() {
     searchBtn->setTitleColor(palette::secondaryText, plat::ControlState::Highlighted);
     searchBtn->setHidden(true);
     searchBtn->addTarget(plat::ControlEvent::TouchUpInside,
-                         weakAction([](auto& s) { s.searchAction(); }));
+                         weakAction(this, [](TLHomeViewController& s) { s.searchAction(); }));
     header->addSubview(searchBtn);
 
     // The scan block starts 8 points above the header's bottom edge.
@@ -167,8 +152,9 @@ void TLHomeViewController::addScanView() {
     block->addSubview(hint);
 
     const double side = 220 - 36 - hint->height();
-    scanButton = pictureButton(plat::Rect((W - side) / 2, 12, side, side), "btn_sm", "点击扫码",
-                               weakAction([](auto& s) { s.scanBtnHandler(); }));
+    scanButton =
+        pictureButton(plat::Rect((W - side) / 2, 12, side, side), "btn_sm", "点击扫码",
+                      weakAction(this, [](TLHomeViewController& s) { s.scanBtnHandler(); }));
     block->addSubview(scanButton);
     root->addSubview(block);
     yOffSet += 220 + 12;
@@ -181,8 +167,9 @@ void TLHomeViewController::addLittleView() {
     auto link = imageViewNamed("icon_lscx", plat::Rect(0, 0, 100, 20));
     link->setAccessibilityLabel("历史查询");
     row->addSubview(link);
-    moreButton = pictureButton(plat::Rect(row->width() - 60, 0, 60, 20), "icon_more", "更多",
-                               weakAction([](auto& s) { s.moreImageBtnAction(); }));
+    moreButton =
+        pictureButton(plat::Rect(row->width() - 60, 0, 60, 20), "icon_more", "更多",
+                      weakAction(this, [](TLHomeViewController& s) { s.moreImageBtnAction(); }));
     row->addSubview(moreButton);
     root->addSubview(row);
     yOffSet += 20 + 12;
@@ -192,43 +179,15 @@ void TLHomeViewController::addLittleTableView() {
     auto root = view();
     const double W = root->width();
     _tableViewHeight = root->height() - yOffSet - 44 - 20;
-    tableView = std::make_shared<plat::TableView>(plat::Rect(12, yOffSet, W - 24, _tableViewHeight),
-                                                  plat::TableViewStyle::Plain);
-    tableView->setBackgroundColor(plat::Color::white());
-    tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    tableView =
+        zxPlainTable(plat::Rect(12, yOffSet, W - 24, _tableViewHeight), plat::Color::white());
     root->addSubview(tableView);
 
-    ZXTableItemData itemData;
-    itemData.gridData = std::vector<ZXRowList>{std::make_shared<std::vector<ZXRowItem>>()};
-    itemData.sectionData = std::vector<ZXSectionDictionary>{};
-    dataSource = std::make_shared<ZXTableViewDataSource>(tableView, std::move(itemData));
-    dataSource->setCanEditRow(false);
-
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto self = [weak]() -> TLHomeViewController* {
-        auto strong = weak.lock();
-        return strong ? static_cast<TLHomeViewController*>(strong.get()) : nullptr;
-    };
-    dataSource->setCellBlock(
-        [self](const ZXRowItem& item, const ZXSectionDictionary& section,
-               plat::TableView& table) -> std::shared_ptr<plat::TableViewCell> {
-            auto* screen = self();
-            if (!screen) return nullptr;
-            return screen->createCell(zxRowItemAs<ALDrugInfoDTO>(item), section, table);
-        });
-    dataSource->setCellHeightBlock([] { return ALHistoryCell::cellHeight(); });
-    dataSource->setItemSelectedBlock([self](const ZXRowItem& item) {
-        if (auto* screen = self()) screen->rowSelected(zxRowItemAs<ALDrugInfoDTO>(item));
-    });
-    dataSource->setHeaderBlock([](const ZXSectionDictionary& section,
-                                  plat::TableView& table) -> std::shared_ptr<plat::View> {
-        if (groupOf(section) == 1)
-            return std::make_shared<plat::View>(plat::Rect(0, 0, table.width(), 0.01));
-        return std::make_shared<plat::View>(plat::Rect());  // createHeaderView: an empty view
-    });
-
-    section_ = std::make_shared<nlohmann::json>(
-        nlohmann::json{{"SECTION_TYPE", "1"}, {"CELL_TYPE", "LITTLE"}, {"TITLE", "LITTLE"}});
+    ZXTableBinding<TLHomeViewController, ALDrugInfoDTO> binding;
+    binding.cell = &TLHomeViewController::createCell;
+    binding.select = &TLHomeViewController::rowSelected;
+    binding.rowHeight = ALHistoryCell::cellHeight();
+    dataSource = binding.bind(*this, tableView);
 
     emptyView = std::make_shared<JK_EmptyHistoryView>(tableView->frame());
     emptyView->setHidden(true);
@@ -238,17 +197,13 @@ void TLHomeViewController::addLittleTableView() {
 void TLHomeViewController::getLittleData() {
     auto& hud = ZXHUDAlertUtils::shareInstance();
     hud.toggleLoadingInView(contentView.get());
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
-        [weak](std::shared_ptr<ALHistoryList> list, bool success) {
-            auto strong = weak.lock();
-            if (!strong) return;
-            auto& screen = static_cast<TLHomeViewController&>(*strong);
+    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(weakAction(
+        this, [](TLHomeViewController& screen, std::shared_ptr<ALHistoryList> list, bool success) {
             ZXHUDAlertUtils::shareInstance().hideLoadingInView(screen.contentView.get());
             if (!success) return;
             screen.tableArray = std::move(list);
             screen.updateUI();
-        });
+        }));
 }
 
 void TLHomeViewController::updateUI() {
@@ -259,7 +214,6 @@ void TLHomeViewController::updateUI() {
     }
     emptyView->setHidden(true);
     tableView->setHidden(false);
-    dataSource->setSections({section_});
     zx_list_rows::show(*dataSource, tableArray);
     tableView->reloadData();
 }
@@ -303,13 +257,7 @@ void TLHomeViewController::deleteAllCharAction() {
 }
 
 void TLHomeViewController::beganSearch() {
-    const std::string code = inputField->text();
-    if (drug_code_entry::hasAcceptedLength(code)) {
-        drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
-    } else {
-        ZXHUDAlertUtils::shareInstance().toggleMessage(
-            std::string(drug_code_entry::kWrongLengthMessage));
-    }
+    drug_code_entry::submitTypedCode(*this, inputField->text());
 }
 
 void TLHomeViewController::swapBarAccessory(const std::shared_ptr<plat::View>& incoming,
@@ -317,20 +265,19 @@ void TLHomeViewController::swapBarAccessory(const std::shared_ptr<plat::View>& i
                                             const plat::Rect& barFrame) {
     incoming->setAlpha(0);
     incoming->setHidden(false);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     plat::View::animate(
         kAnimationSeconds,
+        // Runs before animate returns, so it may use the screen directly.
         [this, incoming, outgoing, barFrame] {
             outgoing->setAlpha(0);
             incoming->setAlpha(1);
             codeSearchBar->setFrame(barFrame);
             placeCodeBarContent();
         },
-        [weak, incoming, outgoing](bool) {
-            if (!weak.lock()) return;
+        weakAction(this, [incoming, outgoing](TLHomeViewController&) {
             outgoing->setHidden(true);
             incoming->setHidden(false);
-        });
+        }));
 }
 
 void TLHomeViewController::searccBarAnimation() {
@@ -372,13 +319,9 @@ bool TLHomeViewController::textFieldShouldReturn(plat::TextField&) {
 void TLHomeViewController::searchBarSearchButtonClicked(plat::SearchBar& searchBar) {
     view()->endEditing(true);
     const std::string code = searchBar.text();
-    if (!drug_code_entry::hasAcceptedLength(code)) {
-        ZXHUDAlertUtils::shareInstance().toggleMessage(
-            std::string(drug_code_entry::kWrongLengthMessage));
-        return;
-    }
-    plat::AnalyticsReporter::shared().event(kScanEvent);
-    drug_code_entry::openDrugDetail(*this, code, drug_code_entry::kNewQuery);
+    if (drug_code_entry::hasAcceptedLength(code))
+        plat::AnalyticsReporter::shared().event(kScanEvent);
+    drug_code_entry::submitTypedCode(*this, code);
 }
 
 void TLHomeViewController::searchBarCancelButtonClicked(plat::SearchBar& searchBar) {

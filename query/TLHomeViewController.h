@@ -86,11 +86,7 @@ class TLHomeViewController : public JK_BaseViewController, public plat::TextFiel
     // only `incoming` is shown.
     void swapBarAccessory(const std::shared_ptr<plat::View>& incoming,
                           const std::shared_ptr<plat::View>& outgoing, const plat::Rect& barFrame);
-    template <class F>
-    plat::Control::Action weakAction(F f);
-
     double yOffSet = 0;
     double _tableViewHeight = 0;
     std::shared_ptr<plat::SearchBar> mySearchBar;
-    ZXSectionDictionary section_;
 };

@@ -2,23 +2,13 @@
 
 #include <cstdlib>
 
+#include "app/OutsideAddress.h"
 #include "platform/foundation/Settings.h"
-#include "platform/services/URLOpener.h"
 #include "platform/ui/Screen.h"
+#include "records/RecordsStyle.h"
 #include "widgets/AKRedPointCell.h"
 #include "widgets/Palette.h"
-
-namespace {
-
-long long groupOf(const ZXSectionDictionary& section) {
-    if (!section || !section->contains("GROUP")) return 0;
-    const auto& g = (*section)["GROUP"];
-    if (g.is_number_integer()) return g.get<long long>();
-    if (g.is_string()) return std::atoll(g.get<std::string>().c_str());
-    return 0;
-}
-
-}  // namespace
+#include "widgets/ZXTableBinding.h"
 
 std::string ADPersonalInfoViewController::storeReviewURL() {
     auto& settings = plat::Settings::shared();
@@ -49,43 +39,16 @@ void ADPersonalInfoViewController::addAllUIResources() {
 }
 
 void ADPersonalInfoViewController::addSettingTableView() {
-    tableView = std::make_shared<plat::TableView>(
-        plat::Rect(0, yOffSet, view()->width(), tableViewHeight), plat::TableViewStyle::Plain);
-    tableView->setBackgroundColor(plat::Color::clear());
-    tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    tableView = zxPlainTable(plat::Rect(0, yOffSet, view()->width(), tableViewHeight),
+                             plat::Color::clear());
     view()->addSubview(tableView);
 
-    ZXTableItemData itemData;
-    itemData.gridData = std::vector<ZXRowList>{std::make_shared<std::vector<ZXRowItem>>()};
-    itemData.sectionData = std::vector<ZXSectionDictionary>{};
-    dataSource = std::make_shared<ZXTableViewDataSource>(tableView, std::move(itemData));
-    dataSource->setCanEditRow(false);
-
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto self = [weak]() -> ADPersonalInfoViewController* {
-        auto strong = weak.lock();
-        return strong ? static_cast<ADPersonalInfoViewController*>(strong.get()) : nullptr;
-    };
-    dataSource->setCellBlock(
-        [self](const ZXRowItem& item, const ZXSectionDictionary& section,
-               plat::TableView& table) -> std::shared_ptr<plat::TableViewCell> {
-            auto* screen = self();
-            if (!screen) return nullptr;
-            return screen->createMicroShoppingListItemCell(zxRowItemAs<ADPersonCenterDTO>(item),
-                                                           section, table);
-        });
-    dataSource->setCellHeightBlock([] { return AKRedPointCell::cellHeight(); });
-    dataSource->setItemSelectedBlock([self](const ZXRowItem& item) {
-        if (auto* screen = self()) screen->rowSelected(zxRowItemAs<ADPersonCenterDTO>(item));
-    });
-    dataSource->setHeaderBlock([self](const ZXSectionDictionary& section,
-                                      plat::TableView& table) -> std::shared_ptr<plat::View> {
-        if (groupOf(section) == 1)
-            return std::make_shared<plat::View>(plat::Rect(0, 0, table.width(), 0.01));
-        auto* screen = self();
-        if (!screen) return std::make_shared<plat::View>(plat::Rect());
-        return screen->createHeaderView(table.width());
-    });
+    ZXTableBinding<ADPersonalInfoViewController, ADPersonCenterDTO> binding;
+    binding.cell = &ADPersonalInfoViewController::createMicroShoppingListItemCell;
+    binding.select = &ADPersonalInfoViewController::rowSelected;
+    binding.header = &ADPersonalInfoViewController::createHeaderView;
+    binding.rowHeight = AKRedPointCell::cellHeight();
+    dataSource = binding.bind(*this, tableView);
 }
 
 void ADPersonalInfoViewController::initData() {
@@ -104,8 +67,8 @@ void ADPersonalInfoViewController::initData() {
                                             true),
     };
     dataSource->setSections({
-        std::make_shared<nlohmann::json>(nlohmann::json{{"GROUP", "1"}, {"CELL_TYPE", "CELL_AD"}}),
-        std::make_shared<nlohmann::json>(nlohmann::json{{"GROUP", "2"}, {"CELL_TYPE", "CELL_AD"}}),
+        zx_section::groupSection("1", kCellType),
+        zx_section::groupSection("2", kCellType),
     });
     dataSource->setGridData({zxRowList(rows1), zxRowList(rows2)});
 }
@@ -117,9 +80,7 @@ std::shared_ptr<plat::TableViewCell> ADPersonalInfoViewController::createMicroSh
         std::dynamic_pointer_cast<AKRedPointCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<AKRedPointCell>(plat::TableViewCellStyle::Default, kCellIdentifier);
-        auto background = std::make_shared<plat::View>(cell->bounds());
-        background->setBackgroundColor(plat::Color::white());
-        cell->setBackgroundView(background);
+        cell->setBackgroundView(records_style::whiteBackground());
     }
     cell->setCellDto(row);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
@@ -129,7 +90,8 @@ std::shared_ptr<plat::TableViewCell> ADPersonalInfoViewController::createMicroSh
     return cell;
 }
 
-std::shared_ptr<plat::View> ADPersonalInfoViewController::createHeaderView(double width) {
+std::shared_ptr<plat::View> ADPersonalInfoViewController::createHeaderView(
+    const ZXSectionDictionary&, double width) {
     auto band = std::make_shared<plat::View>(plat::Rect(0, 0, width, 13));
     band->setBackgroundColor(palette::lightBackground);
     return band;
@@ -145,7 +107,7 @@ void ADPersonalInfoViewController::rowSelected(const std::shared_ptr<ADPersonCen
         target = (*row->toViewControllers)[0].get<std::string>();
     const int id = std::atoi(row->dtoId.value_or("").c_str());
     if (id == kRatingRowId) {
-        plat::URLOpener::shared().openURL(target);
+        outside_address::openOrSay(target);
         return;
     }
     if (!target.empty()) pushViewControllerWithName(target, [](plat::ViewController&) {});

@@ -15,6 +15,7 @@ class ADPersonalInfoViewController : public JK_BaseViewController {
     static constexpr const char* kCellIdentifier = "AKRedPointCell";
     static constexpr const char* kVersionText = "V3.1 for iPhone";
     static constexpr int kRatingRowId = 12;
+    static constexpr const char* kCellType = "CELL_AD";
 
     std::string className() const override { return "ADPersonalInfoViewController"; }
 
@@ -27,7 +28,9 @@ class ADPersonalInfoViewController : public JK_BaseViewController {
     std::shared_ptr<plat::TableViewCell> createMicroShoppingListItemCell(
         const std::shared_ptr<ADPersonCenterDTO>& row, const ZXSectionDictionary& sectinData,
         plat::TableView& tableView);
-    std::shared_ptr<plat::View> createHeaderView(double width);
+    // The 13-point band above the second group.
+    std::shared_ptr<plat::View> createHeaderView(const ZXSectionDictionary& sectionData,
+                                                 double width);
     void rowSelected(const std::shared_ptr<ADPersonCenterDTO>& row);
     // The first three characters, "****", the last four. Texts shorter than four characters are
     // given back unchanged.

@@ -139,9 +139,9 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(plat::Ta
     } else {
         std::weak_ptr<plat::TableViewCell> weakCell = cell;
         button_block::handleControlEvent(*button, plat::ControlEvent::TouchUpInside,
-                                         [this, weakCell] {
-                                             if (auto c = weakCell.lock()) delTime(*c);
-                                         });
+                                         weakAction(this, [weakCell](ALAddAlertViewController& s) {
+                                             if (auto c = weakCell.lock()) s.delTime(*c);
+                                         }));
     }
     cell->addSubview(button);
     return cell;
@@ -224,14 +224,13 @@ void ALAddAlertViewController::chooseDate(const std::optional<plat::Date>& date,
     else
         datePicker->setDate(plat::Date::now(), false);
     auto picker = datePicker;
-    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
     auto sheet = std::make_shared<ALSelectView>(
         datePicker,
-        [this, weakSelf, picker, start] {
-            if (!weakSelf.lock()) return;
-            plat::Date day = plat::Calendar().startOfDay(picker->date());
-            start ? selectedStartDate(day) : selectedEndDate(day);
-        },
+        weakAction(this,
+                   [picker, start](ALAddAlertViewController& s) {
+                       plat::Date day = plat::Calendar().startOfDay(picker->date());
+                       start ? s.selectedStartDate(day) : s.selectedEndDate(day);
+                   }),
         nullptr);
     sheet->show();
 }
@@ -255,13 +254,13 @@ void ALAddAlertViewController::selectedEndDate(const plat::Date& date) {
 
 void ALAddAlertViewController::showTimePicker(std::shared_ptr<plat::PickerView> picker,
                                               std::optional<plat::IndexPath> replaceAt) {
-    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
     auto sheet = std::make_shared<ALSelectView>(
         picker,
-        [this, weakSelf, picker, replaceAt] {
-            if (!weakSelf.lock()) return;
-            selectedAlertTime(timeText(picker->selectedRow(0), picker->selectedRow(1)), replaceAt);
-        },
+        weakAction(this,
+                   [picker, replaceAt](ALAddAlertViewController& s) {
+                       s.selectedAlertTime(timeText(picker->selectedRow(0), picker->selectedRow(1)),
+                                           replaceAt);
+                   }),
         nullptr);
     sheet->show();
 }
@@ -313,10 +312,11 @@ void ALAddAlertViewController::delTime(plat::TableViewCell& cell) {
         std::static_pointer_cast<plat::TableViewCell>(cell.shared_from_this());
     ZXHUDAlertUtils::shareInstance().showZXColorAlert(
         "确定删除？", std::nullopt, std::string("取消"), "确定", 0, 30,
-        [this, weakCell](ZXColorAlert&, std::int64_t index) {
-            if (index != 1) return;
-            if (auto c = weakCell.lock()) deleteAlertTimeWithCell(*c);
-        });
+        weakAction(this,
+                   [weakCell](ALAddAlertViewController& s, ZXColorAlert&, std::int64_t index) {
+                       if (index != 1) return;
+                       if (auto c = weakCell.lock()) s.deleteAlertTimeWithCell(*c);
+                   }));
 }
 
 void ALAddAlertViewController::deleteAlertTimeWithCell(plat::TableViewCell& cell) {
@@ -391,9 +391,17 @@ void ALAddAlertViewController::doSave() {
     model->setEndDate(endDate);
     model->setAlertTimesStr(joined(timeArray));
     setSaving(true);
-    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
+    auto written =
+        weakAction(this, [](ALAddAlertViewController& self, const std::string& text, bool success) {
+            if (!success) {
+                // The form keeps what was typed, so the user can try again.
+                self.setSaving(false);
+                return ZXHUDAlertUtils::shareInstance().toggleMessage(text);
+            }
+            if (auto* nav = self.navigationController()) nav->popViewControllerAnimated(true);
+        });
     ALModuleDataHelper::sharedALModuleDataHelper().addDrugAlert(
-        nullptr, [weakSelf, scheduledIds, oldIds](const std::string& text, bool success) {
+        nullptr, [written, scheduledIds, oldIds](const std::string& text, bool success) {
             // The notifications follow the store whether or not the screen is still there.
             if (success) {
                 plat::test_stop::at("reminder-written");
@@ -402,14 +410,7 @@ void ALAddAlertViewController::doSave() {
                 for (const auto& id : scheduledIds)
                     reminder_notifications::removeAlertNotification(id);
             }
-            auto self = std::static_pointer_cast<ALAddAlertViewController>(weakSelf.lock());
-            if (!self) return;
-            if (!success) {
-                // The form keeps what was typed, so the user can try again.
-                self->setSaving(false);
-                return ZXHUDAlertUtils::shareInstance().toggleMessage(text);
-            }
-            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            written(text, success);
         });
 }
 

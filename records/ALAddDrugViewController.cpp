@@ -77,7 +77,7 @@ void ALAddDrugViewController::initContentView() {
         delButton->setTitle("删除", plat::ControlState::Normal);
         delButton->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
         delButton->addTarget(plat::ControlEvent::TouchUpInside,
-                             [this](plat::Control&) { doDelete(); });
+                             weakAction(this, [](ALAddDrugViewController& s) { s.doDelete(); }));
         bar->addSubview(delButton);
         contentView->addSubview(bar);
     }
@@ -178,13 +178,15 @@ void ALAddDrugViewController::didSelectRow(plat::TableView& table,
     if (indexPath.section != 0 || indexPath.row < 2) return;
     resignEditor();
     const std::int64_t row = indexPath.row;
-    chooseDate(row == 2 ? makeDate : useDate, [this, row](const plat::Date& day) {
-        if (row == 2)
-            makeDate = day;
-        else
-            useDate = day;
-        tableView->reloadRows({plat::IndexPath::forRow(row, 0)}, plat::TableViewRowAnimation::None);
-    });
+    chooseDate(row == 2 ? makeDate : useDate,
+               weakAction(this, [row](ALAddDrugViewController& s, const plat::Date& day) {
+                   if (row == 2)
+                       s.makeDate = day;
+                   else
+                       s.useDate = day;
+                   s.tableView->reloadRows({plat::IndexPath::forRow(row, 0)},
+                                           plat::TableViewRowAnimation::None);
+               }));
 }
 
 void ALAddDrugViewController::chooseDate(const std::optional<plat::Date>& date, DateBlock block) {
@@ -236,19 +238,18 @@ void ALAddDrugViewController::doSave() {
     model->setUseDate(useDate);
     model->setRemark(drugRemark);
     setSaving(true);
-    std::weak_ptr<plat::ViewController> weakSelf = shared_from_this();
-    helper.addDrugBox(nullptr, [weakSelf](const std::string& message, bool success) {
-        auto self = std::static_pointer_cast<ALAddDrugViewController>(weakSelf.lock());
-        if (!self) return;
-        // A write that failed keeps the form open with the store's message, so nothing typed
-        // is lost behind a screen that looks saved; the store has forgotten the attempt, so
-        // the next press saves afresh.
-        if (!success) {
-            self->setSaving(false);
-            return ZXHUDAlertUtils::shareInstance().toggleMessage(message);
-        }
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
+    helper.addDrugBox(nullptr, weakAction(this, [](ALAddDrugViewController& self,
+                                                   const std::string& message, bool success) {
+                          // A write that failed keeps the form open with the store's message, so
+                          // nothing typed is lost behind a screen that looks saved; the store has
+                          // forgotten the attempt, so the next press saves afresh.
+                          if (!success) {
+                              self.setSaving(false);
+                              return ZXHUDAlertUtils::shareInstance().toggleMessage(message);
+                          }
+                          if (auto* nav = self.navigationController())
+                              nav->popViewControllerAnimated(true);
+                      }));
 }
 
 void ALAddDrugViewController::setSaving(bool saving) {
@@ -260,14 +261,14 @@ void ALAddDrugViewController::doDelete() {
     if (!drugModel_) return;
     ZXHUDAlertUtils::shareInstance().showZXColorAlert(
         "确定删除？", std::nullopt, std::string("取消"), "确定", 0, 40,
-        [this](ZXColorAlert&, std::int64_t index) {
+        weakAction(this, [](ALAddDrugViewController& s, ZXColorAlert&, std::int64_t index) {
             if (index != 1) return;
             // The screen closes at once; should the write fail, the list it returns to reads
             // the entry back and the user hears of it.
             ALModuleDataHelper::sharedALModuleDataHelper().deleteDrugBox(
-                drugModel_, [](const std::string& message, bool success) {
+                s.drugModel_, [](const std::string& message, bool success) {
                     if (!success) ZXHUDAlertUtils::shareInstance().toggleMessage(message);
                 });
-            if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-        });
+            if (auto* nav = s.navigationController()) nav->popViewControllerAnimated(true);
+        }));
 }

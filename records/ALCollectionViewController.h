@@ -3,9 +3,10 @@
 // page; rows are deleted by swiping or, in edit mode, by marking them and pressing "删除".
 #include "net/ALLittleDataDTO.h"
 #include "records/ALCollectionViewCell.h"
-#include "records/RecordListScreen.h"
+#include "records/SavedLookupListScreen.h"
 
-class ALCollectionViewController : public RecordListScreen<ALLittleDataDTO, ALCollectionViewCell> {
+class ALCollectionViewController
+    : public SavedLookupListScreen<ALLittleDataDTO, ALCollectionViewCell> {
   public:
     static constexpr const char* kTitle = "我的收藏";
     static constexpr const char* kEmptyText = "暂无收藏记录";

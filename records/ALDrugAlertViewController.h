@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "records/RecordListController.h"
+#include "records/MedicineEntryListScreen.h"
 #include "store/ALDrugAlertModel.h"
 
-class ALDrugAlertViewController : public RecordListController {
+class ALDrugAlertViewController : public MedicineEntryListScreen {
   public:
     void initData() override;
     // Cancels every notification of the reminder, then deletes its record.

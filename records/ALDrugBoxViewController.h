@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "records/RecordListController.h"
+#include "records/MedicineEntryListScreen.h"
 #include "store/ALDrugBoxModel.h"
 
-class ALDrugBoxViewController : public RecordListController {
+class ALDrugBoxViewController : public MedicineEntryListScreen {
   public:
     void initData() override;
     double heightForRow(plat::TableView&, const plat::IndexPath& indexPath) override;

@@ -110,20 +110,18 @@ void ALFeedbackViewController::doFeedbackAction() {
     // One send at a time: a second press would send the same feedback twice.
     sending_ = true;
     if (auto button = eventButton()) button->setEnabled(false);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    // The answer's toast comes even when the user has left; the screen is touched only while it
+    // lives.
+    auto sent = weakAction(this, [](ALFeedbackViewController& screen, bool success) {
+        screen.sending_ = false;
+        if (auto button = screen.eventButton()) button->setEnabled(true);
+        if (!success) return;
+        screen.contentLabel->setText("");
+        screen.phoneField->setText("");
+    });
     ALModuleDataHelper::sharedALModuleDataHelper().feedback(
-        request, &requestArray, [weak](std::shared_ptr<ResponseDTO> record, bool success) {
-            auto strong = weak.lock();
-            if (strong) {
-                auto& screen = static_cast<ALFeedbackViewController&>(*strong);
-                screen.sending_ = false;
-                if (auto button = screen.eventButton()) button->setEnabled(true);
-            }
-            if (strong && success) {
-                auto& screen = static_cast<ALFeedbackViewController&>(*strong);
-                screen.contentLabel->setText("");
-                screen.phoneField->setText("");
-            }
+        request, &requestArray, [sent](std::shared_ptr<ResponseDTO> record, bool success) {
+            sent(success);
             ZXHUDAlertUtils::shareInstance().toggleMessage(answerMessage(record, success));
         });
 }

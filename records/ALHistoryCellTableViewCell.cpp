@@ -1,9 +1,6 @@
 #include "records/ALHistoryCellTableViewCell.h"
 
-#include "net/ALDrugInfoDTO.h"
-#include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "records/RecordMarkButton.h"
 #include "widgets/Palette.h"
 
 namespace {
@@ -24,30 +21,14 @@ void fill(plat::Label& label, const std::optional<std::string>& text, const plat
 
 ALHistoryCellTableViewCell::ALHistoryCellTableViewCell(plat::TableViewCellStyle style,
                                                        const std::string& reuseIdentifier)
-    : plat::TableViewCell(style, reuseIdentifier) {
-    setBackgroundColor(plat::Color::white());
-    auto background = std::make_shared<plat::View>(frame());
-    background->setBackgroundColor(plat::Color::white());
-    setBackgroundView(background);
+    : RecordMarkCell(style, reuseIdentifier) {
     userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kNameFont, palette::bodyText);
     codeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, palette::secondaryText);
     timeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, palette::secondaryText);
-    selectImageView = record_mark::makeMarkButton();
     contentView().addSubview(userNameLabel);
     contentView().addSubview(codeLabel);
     contentView().addSubview(timeLabel);
     contentView().addSubview(selectImageView);
-}
-
-void ALHistoryCellTableViewCell::setCellDto(std::shared_ptr<ALDrugInfoDTO> cellDto) {
-    cellDto_ = std::move(cellDto);
-    updateUI();
-}
-
-void ALHistoryCellTableViewCell::setIsEditting(bool isEditting) {
-    isEditting_ = isEditting;
-    selectImageView->setHidden(!isEditting);
-    setNeedsLayout();
 }
 
 void ALHistoryCellTableViewCell::updateUI() {
@@ -60,11 +41,10 @@ void ALHistoryCellTableViewCell::updateUI() {
 
 void ALHistoryCellTableViewCell::layoutSubviews() {
     plat::TableViewCell::layoutSubviews();
-    const double x0 = isEditting_ ? 54 : 12;
+    const double x0 = textX();
     userNameLabel->setOrigin(plat::Point(x0, 6));
     codeLabel->setOrigin(plat::Point(x0, userNameLabel->bottom() + 12));
     timeLabel->setOrigin(plat::Point(contentView().width() - 12 - timeLabel->width(),
                                      (cellHeight() - timeLabel->height()) / 2));
-    selectImageView->setHidden(!isEditting_);
-    selectImageView->setSelected(cellDto_ && cellDto_->isSelected && *cellDto_->isSelected == "1");
+    layoutMark();
 }

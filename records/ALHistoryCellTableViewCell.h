@@ -5,33 +5,22 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TableViewCell.h"
+#include "net/ALDrugInfoDTO.h"
+#include "records/RecordMarkCell.h"
 #include "widgets/RUILabel.h"
 
-class ALDrugInfoDTO;
-
-class ALHistoryCellTableViewCell : public plat::TableViewCell {
+class ALHistoryCellTableViewCell : public RecordMarkCell<ALDrugInfoDTO> {
   public:
     ALHistoryCellTableViewCell(plat::TableViewCellStyle style, const std::string& reuseIdentifier);
 
     static double cellHeight() { return 65; }
-
-    const std::shared_ptr<ALDrugInfoDTO>& cellDto() const { return cellDto_; }
-    void setCellDto(std::shared_ptr<ALDrugInfoDTO> cellDto);
-    bool isEditting() const { return isEditting_; }
-    void setIsEditting(bool isEditting);
 
     void layoutSubviews() override;
 
     std::shared_ptr<RUILabel> userNameLabel;
     std::shared_ptr<RUILabel> codeLabel;
     std::shared_ptr<RUILabel> timeLabel;
-    std::shared_ptr<plat::Button> selectImageView;
 
   private:
-    void updateUI();
-
-    bool isEditting_ = false;
-    std::shared_ptr<ALDrugInfoDTO> cellDto_;
+    void updateUI() override;
 };

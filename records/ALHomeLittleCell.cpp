@@ -3,6 +3,7 @@
 #include "net/ALLittleDataDTO.h"
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "records/RecordsStyle.h"
 #include "widgets/Palette.h"
 
 namespace {
@@ -15,9 +16,7 @@ ALHomeLittleCell::ALHomeLittleCell(plat::TableViewCellStyle style,
                                    const std::string& reuseIdentifier)
     : plat::TableViewCell(style, reuseIdentifier) {
     setBackgroundColor(plat::Color::white());
-    auto background = std::make_shared<plat::View>(frame());
-    background->setBackgroundColor(plat::Color::white());
-    setBackgroundView(background);
+    setBackgroundView(records_style::whiteBackground());
     userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, palette::bodyText);
     contentView().addSubview(userNameLabel);
 }

@@ -27,8 +27,6 @@ class ALMoreTipsViewController : public JK_BaseViewController {
     std::shared_ptr<plat::TableViewCell> createCell(const std::shared_ptr<ALLittleDataDTO>& row,
                                                     const ZXSectionDictionary& sectinData,
                                                     plat::TableView& tableView);
-    std::shared_ptr<plat::View> createHeaderView(const ZXSectionDictionary& sectionData,
-                                                 double width);
     void rowSelected(const std::shared_ptr<ALLittleDataDTO>& row);
 
     double yOffSet = 0;
@@ -39,6 +37,4 @@ class ALMoreTipsViewController : public JK_BaseViewController {
 
   private:
     void addLittleTableView();
-
-    ZXSectionDictionary section_;
 };

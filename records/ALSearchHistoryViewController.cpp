@@ -1,6 +1,6 @@
 #include "records/ALSearchHistoryViewController.h"
 
-#include "query/ALDrugDetailViewController.h"
+#include "query/DrugCodeEntry.h"
 
 void ALSearchHistoryViewController::loadRows(ListBlock block) {
     ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(std::move(block));
@@ -11,13 +11,7 @@ void ALSearchHistoryViewController::deleteRow(const std::shared_ptr<ALDrugInfoDT
     ALModuleDataHelper::sharedALModuleDataHelper().deleteHistoryByCode(row->code, std::move(block));
 }
 
+// Reopened: queried again, not saved to the history again.
 void ALSearchHistoryViewController::openRow(const std::shared_ptr<ALDrugInfoDTO>& row) {
-    const std::string code = row->code.value_or("");
-    pushViewControllerWithName("ALDrugDetailViewController", [code](plat::ViewController& screen) {
-        if (auto* detail = dynamic_cast<ALDrugDetailViewController*>(&screen)) {
-            detail->barCode = code;
-            // Reopened: queried again, not saved to the history again.
-            detail->operType.assign(1, '0');
-        }
-    });
+    drug_code_entry::openDrugDetail(*this, row->code.value_or(""), drug_code_entry::kReopenedQuery);
 }

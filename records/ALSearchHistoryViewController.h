@@ -4,13 +4,13 @@
 // edit mode, by marking them and pressing the bottom bar's "删除".
 #include "net/ALDrugInfoDTO.h"
 #include "records/ALHistoryCellTableViewCell.h"
-#include "records/RecordListScreen.h"
+#include "records/SavedLookupListScreen.h"
 #include "store/ALHistoryList.h"
 
 // Rows are read from the store as they are shown, so a history of any length opens at once.
 class ALSearchHistoryViewController
-    : public RecordListScreen<ALDrugInfoDTO, ALHistoryCellTableViewCell,
-                              std::shared_ptr<ALHistoryList>> {
+    : public SavedLookupListScreen<ALDrugInfoDTO, ALHistoryCellTableViewCell,
+                                   std::shared_ptr<ALHistoryList>> {
   public:
     static constexpr const char* kTitle = "历史查询";
     static constexpr const char* kEmptyText = "暂无历史记录";

@@ -38,25 +38,19 @@ void ALTipsDetailViewController::initRightButton() {
     naviBtn->titleLabel().setFont(plat::Font::systemFont(16));
     naviBtn->titleLabel().setAdjustsFontSizeToFitWidth(true);
     naviBtn->setAccessibilityLabel("收藏");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    naviBtn->addTarget(plat::ControlEvent::TouchUpInside, [weak](plat::Control&) {
-        if (auto strong = weak.lock())
-            static_cast<ALTipsDetailViewController&>(*strong).collectAction();
-    });
+    naviBtn->addTarget(plat::ControlEvent::TouchUpInside,
+                       weakAction(this, [](ALTipsDetailViewController& s) { s.collectAction(); }));
     navView->setActionBtns({naviBtn});
 }
 
 void ALTipsDetailViewController::isCollected() {
     const std::optional<std::string> title = dto_ ? dto_->title : std::nullopt;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
     ALModuleDataHelper::sharedALModuleDataHelper().isCollected(
-        title, [weak](const std::string&, bool collected) {
-            auto strong = weak.lock();
-            if (!strong) return;
-            auto& screen = static_cast<ALTipsDetailViewController&>(*strong);
+        title, weakAction(this, [](ALTipsDetailViewController& screen, const std::string&,
+                                   bool collected) {
             screen.isCollected_ = collected;
             if (screen.naviBtn) screen.naviBtn->setSelected(collected);
-        });
+        }));
 }
 
 void ALTipsDetailViewController::collectAction() {
@@ -73,17 +67,17 @@ void ALTipsDetailViewController::collectAction() {
         // failed write has been undone, so the star goes back to outlined.
         saving_ = true;
         if (naviBtn) naviBtn->setEnabled(false);
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        helper.saveCollectionDataByTitle(
-            dto_ ? dto_->title : none, dto_ ? dto_->url : none, std::string(kFavouriteType),
-            [weak, toast](const std::string& message, bool success) {
-                if (auto self = std::static_pointer_cast<ALTipsDetailViewController>(weak.lock())) {
-                    self->saving_ = false;
-                    if (self->naviBtn) self->naviBtn->setEnabled(true);
-                    self->isCollected();
-                }
-                toast(message, success);
-            });
+        auto saved = weakAction(this, [](ALTipsDetailViewController& screen) {
+            screen.saving_ = false;
+            if (screen.naviBtn) screen.naviBtn->setEnabled(true);
+            screen.isCollected();
+        });
+        helper.saveCollectionDataByTitle(dto_ ? dto_->title : none, dto_ ? dto_->url : none,
+                                         std::string(kFavouriteType),
+                                         [saved, toast](const std::string& message, bool success) {
+                                             saved();
+                                             toast(message, success);
+                                         });
     }
     isCollected();
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/DeviceInfo.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
+#include "util/DateFormat.h"
 
 namespace {
 
@@ -92,12 +93,12 @@ std::string RUtiles::deviceModelForIdentifier(const std::string& identifier) {
 }
 
 std::string RUtiles::stringFromDateWithFormat(const plat::Date& date, const std::string& format) {
-    return plat::DateFormatter::forPattern(format).stringFromDate(date);
+    return date_format::stringWithFormat(date, format);
 }
 
 std::optional<plat::Date> RUtiles::dateFromString(const std::string& text,
                                                   const std::string& format) {
-    return plat::DateFormatter::forPattern(format).dateFromString(text);
+    return date_format::dateFromString(text, format);
 }
 
 std::string RUtiles::stringFromDate(const plat::Date& date) {

@@ -20,6 +20,7 @@ class RUtiles {
     static std::string getCurrentDeviceModel();
     static std::string deviceModelForIdentifier(const std::string& identifier);
 
+    // The same as date_format::stringWithFormat / dateFromString (one implementation, there).
     static std::string stringFromDateWithFormat(const plat::Date& date, const std::string& format);
     static std::optional<plat::Date> dateFromString(const std::string& text,
                                                     const std::string& format);

@@ -41,13 +41,10 @@ class ALSelectView : public plat::View {
 
     void layoutSubviews() override;
 
-    // The parts (tests read them).
-    const std::shared_ptr<plat::View>& buttonView() const { return _buttonView; }
-    const std::shared_ptr<plat::Button>& buttonOK() const { return _buttonOK; }
-    const std::shared_ptr<plat::Button>& buttonCancel() const { return _buttonCancel; }
-    const std::shared_ptr<plat::View>& backdrop() const { return backdrop_; }
-
   private:
+    // Reads the parts for the tests (tests/widgets/ALSelectViewTestPeer.h).
+    friend class ALSelectViewTestPeer;
+
     void buildContents();
     void close();
 

@@ -1,16 +1,15 @@
 #include "widgets/FormItemText.h"
 
+#include "platform/foundation/JsonInput.h"
 #include "platform/graphics/TextMeasurer.h"
 
 namespace form_item_text {
 
 std::string textOf(const nlohmann::json& data, const char* key) {
-    if (!data.is_object()) return {};
-    auto it = data.find(key);
-    if (it == data.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
+    // A form row also shows a number the answer sent bare.
+    if (data.is_object())
+        if (const auto it = data.find(key); it != data.end() && it->is_number()) return it->dump();
+    return plat::textOf(data, key);
 }
 
 double wrappedHeight(const std::string& text, const plat::Font& font, double width) {

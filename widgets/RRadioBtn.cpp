@@ -1,14 +1,8 @@
 #include "widgets/RRadioBtn.h"
 
-using namespace plat;
+#include "platform/foundation/JsonInput.h"
 
-namespace {
-std::string textOf(const nlohmann::json& item, const char* key) {
-    if (!item.is_object()) return {};
-    auto it = item.find(key);
-    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-}  // namespace
+using namespace plat;
 
 RRadioBtn::RRadioBtn(const Rect& frame) : Button(frame) {}
 

@@ -25,8 +25,8 @@ TLFormItem::TLFormItem(const Rect& frame, nlohmann::json itemData, const Font& k
 }
 
 void TLFormItem::layoutItem(const Rect& frame) {
-    const std::string key = form_item_text::textOf(itemData_, "LABEL_NAME");
-    const std::string value = form_item_text::textOf(itemData_, "LABEL_VALUE");
+    const std::string key = form_item_text::textOf(itemData_, form_item_text::kLabelName);
+    const std::string value = form_item_text::textOf(itemData_, form_item_text::kLabelValue);
     Size keySize = key.empty() ? Size{} : TextMeasurer::singleLineSize(key, keyFont_);
     // A key longer than its share of the row wraps in a capped column, so the value always keeps
     // the rest of the row and stays on screen.

@@ -12,9 +12,9 @@ using namespace plat;
 TLUpdateFormItem::TLUpdateFormItem(const Rect& frame, nlohmann::json itemData)
     : View(frame), itemData_(std::move(itemData)) {
     setBackgroundColor(Color::white(0.5));
-    const std::string key = form_item_text::textOf(itemData_, "LABEL_NAME");
-    const std::string value = form_item_text::textOf(itemData_, "LABEL_VALUE");
-    const std::string placeholder = form_item_text::textOf(itemData_, "PLACE_HOLDER");
+    const std::string key = form_item_text::textOf(itemData_, form_item_text::kLabelName);
+    const std::string value = form_item_text::textOf(itemData_, form_item_text::kLabelValue);
+    const std::string placeholder = form_item_text::textOf(itemData_, form_item_text::kPlaceHolder);
     const Font font = Font::systemFont(14);
     const double kh = TextMeasurer::singleLineSize(key, font).height;
     // As in TLFormItem, a row too narrow for its columns keeps a narrow value column.

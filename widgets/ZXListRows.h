@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "widgets/ZXSection.h"
 #include "widgets/ZXTableViewDataSource.h"
 
 namespace zx_list_rows {
@@ -41,14 +42,17 @@ auto markableRows(const std::shared_ptr<List>& list) -> decltype(list->loadedRow
     return list ? list->loadedRows() : decltype(list->loadedRows()){};
 }
 
-// Makes the rows the data source's only section (the screen reloads the table after).
+// Makes the rows the data source's only section, a plain list section (the screen reloads the
+// table after).
 template <class T>
 void show(ZXTableViewDataSource& dataSource, const std::vector<std::shared_ptr<T>>& rows) {
+    dataSource.setSections({zx_section::listSection()});
     dataSource.setRowProviders({});
     dataSource.setGridData({zxRowList(rows)});
 }
 template <class List>
 void show(ZXTableViewDataSource& dataSource, const std::shared_ptr<List>& list) {
+    dataSource.setSections({zx_section::listSection()});
     dataSource.setGridData({std::make_shared<std::vector<ZXRowItem>>()});
     dataSource.setRowProviders({std::make_shared<ListRows<List>>(list)});
 }

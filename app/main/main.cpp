@@ -11,16 +11,18 @@
 #include "app/AppDriverSteps.h"
 #include "app/AppRegistration.h"
 #include "platform/core/RunLoop.h"
+#include "platform/driver/LocationStep.h"
+#include "platform/driver/ScanStep.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/HTTPEngine.h"
-#include "platform/render/LocationStep.h"
-#include "platform/render/ScanStep.h"
-#include "platform/render/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
-#include "platform/render/WindowHost.h"
+#include "platform/services/LocationSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "platform/window/WindowHost.h"
 #include "query/QueryScreens.h"
 #include "records/RecordScreens.h"
 
@@ -33,19 +35,26 @@ struct Options {
     bool printStartup = false;
     std::string script;
     std::string shot;
+    std::string position;  // "LAT,LON": where this desktop is (the pharmacy tab's position)
     double scale = 2;
-    double windowScale = 1;
+    double windowScale = 0;  // 0: what fits the display (2 when it fits)
 };
 
 void usage(FILE* out) {
     std::fprintf(
         out,
         "usage: tarvio [--headless] [--script FILE] [--shot FILE.png] [--scale N]\n"
-        "              [--window-scale N] [--print-startup-time] [--version]\n"
+        "              [--window-scale N] [--position LAT,LON] [--print-startup-time]\n"
+        "              [--version]\n"
         "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
-        "  (mouse = finger, keyboard = typing). --headless draws the first frame, runs the\n"
-        "  script's steps (docs/driver.md) and exits: 0 when every step passed, 1 at the\n"
-        "  first that failed, 2 on a bad command line.\n");
+        "  (mouse = finger, keyboard = typing, Ctrl+= / Ctrl+- / Ctrl+0 = bigger, smaller,\n"
+        "  fit the display). The window opens at 2 pixels per point when that fits the display,\n"
+        "  else the largest whole scale that fits; --window-scale N sets it. The wheel\n"
+        "  zooms the map, a drag pans it. --position LAT,LON says where this desktop is\n"
+        "  (else the setting UserPosition, e.g. TARVIO_SETTING_UserPosition=39.9,116.4).\n"
+        "  --headless draws the first frame, runs the script's steps (docs/driver.md) and\n"
+        "  exits: 0 when every step passed, 1 at the first that failed, 2 on a bad command\n"
+        "  line.\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -83,6 +92,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!value(o.script)) return false;
         } else if (a == "--shot") {
             if (!value(o.shot)) return false;
+        } else if (a == "--position") {
+            if (!value(o.position)) return false;
+            if (!plat::LocationSource::parsePosition(o.position)) {
+                std::fprintf(stderr,
+                             "tarvio: --position wants LATITUDE,LONGITUDE in degrees "
+                             "(e.g. 39.9087,116.3975), not \"%s\"\n",
+                             o.position.c_str());
+                return false;
+            }
         } else if (a == "--scale") {
             if (!number(o.scale)) return false;
         } else if (a == "--window-scale") {
@@ -110,6 +128,9 @@ int main(int argc, char** argv) {
         usage(stdout);
         return 0;
     }
+    // Before anything asks where the device is.
+    if (!options.position.empty())
+        plat::Settings::shared().set(plat::LocationSource::kPositionSetting, options.position);
     auto& bundle = plat::Bundle::main();
     if (options.version) {
         std::printf("%s %s (%s)\n", bundle.infoValue("CFBundleName").c_str(),

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonInput.h"
 
 namespace plat {
 
@@ -50,11 +51,6 @@ namespace {
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = "Data model: " + why;
     return false;
-}
-
-std::string textOf(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    return (it != object.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
 bool flagOf(const nlohmann::json& object, const char* key) {

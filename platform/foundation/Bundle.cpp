@@ -9,10 +9,28 @@ namespace fs = std::filesystem;
 
 namespace plat {
 
+namespace {
+
+// The bundle an installed program carries: TARVIO_INSTALLED_BUNDLE relative to the folder of the
+// running executable (bin/../share/tarvio), when it holds an Info.plist.
+std::optional<std::string> installedBundle() {
+#ifdef TARVIO_INSTALLED_BUNDLE
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    const fs::path root = (exe.parent_path() / TARVIO_INSTALLED_BUNDLE).lexically_normal();
+    if (fs::is_regular_file(root / "Info.plist", ec)) return root.string();
+#endif
+    return std::nullopt;
+}
+
+}  // namespace
+
 Bundle& Bundle::main() {
     static Bundle bundle([] {
         const char* env = std::getenv("TARVIO_BUNDLE");
-        return std::string(env && *env ? env : TARVIO_BUNDLE_DIR);
+        if (env && *env) return std::string(env);
+        return installedBundle().value_or(TARVIO_BUNDLE_DIR);
     }());
     return bundle;
 }

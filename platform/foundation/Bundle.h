@@ -1,6 +1,7 @@
 #pragma once
-// The application bundle: a folder of resources (resources/ in the source tree unless
-// TARVIO_BUNDLE names another) with its Info values in Info.plist.
+// The application bundle: a folder of resources with its Info values in Info.plist. The main
+// bundle is the folder TARVIO_BUNDLE names, else an installed program's own (share/tarvio beside
+// its bin/ folder, as `cmake --install` lays it out), else resources/ in the source tree.
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -10,7 +11,7 @@
 namespace plat {
 
 class Bundle {
-public:
+  public:
     static Bundle& main();
 
     explicit Bundle(std::string root);
@@ -34,7 +35,7 @@ public:
     void setRoot(const std::string& root);
     void setInfoValue(const std::string& key, const std::string& value);
 
-private:
+  private:
     void indexLocked() const;
 
     std::string root_;

@@ -115,4 +115,10 @@ std::size_t jsonDepth(const nlohmann::json& value, std::size_t stopAfter) {
     return deepest;
 }
 
+std::string textOf(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace plat

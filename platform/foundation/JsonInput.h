@@ -33,6 +33,10 @@ std::optional<nlohmann::json> readJsonInput(std::string_view text, std::string* 
                                             JsonLimits limits = {},
                                             LongIntegers longIntegers = LongIntegers::AsDouble);
 
+// The text under `key` of an object: "" when the key is absent, its value is not a text, or the
+// value is no object. The one reader of a text field for every JSON the app and its tools read.
+std::string textOf(const nlohmann::json& object, const char* key);
+
 // How deep a value nests: 0 for a scalar, 1 for an empty or flat array or object. Walks the
 // value without recursion and stops counting past `stopAfter`.
 std::size_t jsonDepth(const nlohmann::json& value, std::size_t stopAfter = SIZE_MAX);

@@ -39,6 +39,15 @@ ScanAlert BarcodeScanSession::cameraUnavailableAlert(const std::string& reason) 
     return a;
 }
 
+ScanAlert BarcodeScanSession::noCameraHintAlert() {
+    ScanAlert a;
+    a.tag = ScanAlert::kNoCameraHintTag;
+    a.title = "本机没有相机";
+    a.message = "把含有条形码或二维码的图片拖到本窗口上即可扫描；脚本中用 scan 加图片路径";
+    a.buttonTitle = "确定";
+    return a;
+}
+
 bool BarcodeScanSession::startCamera(const std::string& device) {
     const CameraStatus status = source_.openCamera(device);
     if (status == CameraStatus::Opened) {
@@ -89,8 +98,8 @@ void BarcodeScanSession::handleFrame(const ScanFrame& frame, FrameOrigin origin)
     if (paused_) return;
     if (viewScanRect_) {
         BarcodeDecoder aimed = decoder_;
-        aimed.setScanRect(frameRectForViewRect(*viewScanRect_, viewSize_, frame.width,
-                                               frame.height));
+        aimed.setScanRect(
+            frameRectForViewRect(*viewScanRect_, viewSize_, frame.width, frame.height));
         if (auto result = aimed.decode(frame)) report(*result);
         return;
     }

@@ -19,6 +19,8 @@ struct ScanAlert {
     // Tags of the screen's own alerts; its owner does not resume scanning after these.
     static constexpr int kNoCodeInPhotoTag = 1688;
     static constexpr int kCameraUnavailableTag = 1689;
+    // How to scan a picture, on a desktop without a camera.
+    static constexpr int kNoCameraHintTag = 1690;
 
     int tag = 0;
     std::string title;
@@ -28,7 +30,7 @@ struct ScanAlert {
 };
 
 class BarcodeScanSession {
-public:
+  public:
     using ResultHandler = std::function<void(const BarcodeScanResult& result)>;
     using AlertHandler = std::function<void(const ScanAlert& alert)>;
 
@@ -73,8 +75,9 @@ public:
 
     static ScanAlert noCodeInPhotoAlert();
     static ScanAlert cameraUnavailableAlert(const std::string& reason);
+    static ScanAlert noCameraHintAlert();
 
-private:
+  private:
     void handleFrame(const ScanFrame& frame, FrameOrigin origin);
     void report(const BarcodeScanResult& result);
     void alert(const ScanAlert& alert);

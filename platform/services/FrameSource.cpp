@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -90,14 +91,43 @@ bool FrameSource::scanImageFile(const std::string& path) {
     return true;
 }
 
-std::string FrameSource::defaultCameraDevice() {
-    if (const char* env = std::getenv("TARVIO_CAMERA_DEVICE"); env && *env) return env;
+namespace {
+
+std::mutex deviceDirectoryMutex;
+std::string deviceDirectory = "/dev";
+
+std::string deviceDir() {
+    std::lock_guard<std::mutex> lock(deviceDirectoryMutex);
+    return deviceDirectory;
+}
+
+// The first videoN device present in the device folder.
+std::optional<std::string> firstVideoDevice() {
+    const std::string dir = deviceDir();
     for (int i = 0; i < 10; ++i) {
-        const std::string path = "/dev/video" + std::to_string(i);
+        const std::string path = dir + "/video" + std::to_string(i);
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0) return path;
     }
-    return "/dev/video0";
+    return std::nullopt;
+}
+
+}  // namespace
+
+void FrameSource::setDeviceDirectory(const std::string& directory) {
+    std::lock_guard<std::mutex> lock(deviceDirectoryMutex);
+    deviceDirectory = directory;
+}
+
+std::string FrameSource::defaultCameraDevice() {
+    if (const char* env = std::getenv("TARVIO_CAMERA_DEVICE"); env && *env) return env;
+    return firstVideoDevice().value_or(deviceDir() + "/video0");
+}
+
+bool FrameSource::cameraPresent() {
+    if (const char* env = std::getenv("TARVIO_CAMERA_DEVICE"); env && *env)
+        return std::string(env) != "none";
+    return firstVideoDevice().has_value();
 }
 
 bool FrameSource::cameraSwitchedOff() {

@@ -42,6 +42,13 @@ class FrameSource {
     // The camera device: $TARVIO_CAMERA_DEVICE, else the first /dev/videoN present, else
     // /dev/video0.
     static std::string defaultCameraDevice();
+    // Whether there is a camera to try: one named by TARVIO_CAMERA_DEVICE (its failures are
+    // the camera alert's), or a videoN device present. False on a desktop without any camera,
+    // where scanning is by photos only.
+    static bool cameraPresent();
+    // Where the videoN devices are looked for ("/dev"); a stand-in folder lets tests be a
+    // machine with or without a camera.
+    static void setDeviceDirectory(const std::string& directory);
     // Whether TARVIO_CAMERA_DEVICE is "none": photos only, no camera is to be opened (headless
     // runs, demos).
     static bool cameraSwitchedOff();

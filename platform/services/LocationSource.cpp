@@ -22,13 +22,16 @@ LocationSource::LocationSource() {
 void LocationSource::loadFromSettingsLocked() {
     position_.reset();
     authorization_ = LocationAuthorization::NotDetermined;
-    const std::string position = Settings::shared().value(kPositionSetting);
-    double lat = 0, lon = 0;
-    if (std::sscanf(position.c_str(), " %lf , %lf", &lat, &lon) == 2 && lat >= -90 && lat <= 90 &&
-        lon >= -180 && lon <= 180) {
-        position_ = Coordinate{lat, lon};
-    }
+    position_ = parsePosition(Settings::shared().value(kPositionSetting));
     answerWhenAsked_ = Settings::shared().value(kPermissionSetting) != "denied";
+}
+
+std::optional<Coordinate> LocationSource::parsePosition(const std::string& text) {
+    double lat = 0, lon = 0;
+    if (std::sscanf(text.c_str(), " %lf , %lf", &lat, &lon) == 2 && lat >= -90 && lat <= 90 &&
+        lon >= -180 && lon <= 180)
+        return Coordinate{lat, lon};
+    return std::nullopt;
 }
 
 std::optional<Coordinate> LocationSource::position() const {

@@ -60,6 +60,10 @@ class LocationSource {
     // Back to the settings' state, without listeners (tests).
     void reset();
 
+    // "latitude,longitude" in decimal degrees (blanks allowed around the numbers; what follows
+    // the second number is not read); none when it is not that or out of range.
+    static std::optional<Coordinate> parsePosition(const std::string& text);
+
     static constexpr const char* kPositionSetting = "UserPosition";
     static constexpr const char* kPermissionSetting = "LocationPermission";
 

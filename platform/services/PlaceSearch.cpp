@@ -1,6 +1,7 @@
 #include "platform/services/PlaceSearch.h"
 
 #include "platform/core/StringFormat.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPClient.h"
 
@@ -9,11 +10,6 @@ namespace {
 
 std::string degrees(double value) {
     return strformat("%.6f", value);
-}
-
-std::string textOf(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 double numberOf(const nlohmann::json& object, const char* key) {

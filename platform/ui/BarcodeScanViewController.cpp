@@ -11,6 +11,12 @@ namespace plat {
 
 namespace {
 
+// Whether this run has said how to scan without a camera.
+bool& noCameraHintShown() {
+    static bool shown = false;
+    return shown;
+}
+
 // Scanning screens on screen now, in the order they appeared (the last is in front).
 std::vector<BarcodeScanViewController*>& visibleScanners() {
     static std::vector<BarcodeScanViewController*> list;
@@ -178,7 +184,12 @@ void BarcodeScanViewController::viewDidAppear(bool animated) {
     // Coming back to the screen (from the screen a code opened, say) scans again.
     session_.resumeScanning();
     if (!cameraStarted_ && !FrameSource::cameraSwitchedOff()) {
-        cameraStarted_ = session_.startCamera();
+        if (FrameSource::cameraPresent()) {
+            cameraStarted_ = session_.startCamera();
+        } else if (!noCameraHintShown()) {
+            noCameraHintShown() = true;
+            showAlert(BarcodeScanSession::noCameraHintAlert());
+        }
     }
 }
 

@@ -7,7 +7,10 @@
 // photos (a dropped file, the driver's `scan IMAGE`) are read whole at any time.
 //
 // With the environment variable TARVIO_CAMERA_DEVICE set to "none" the screen reads photos
-// only: no camera is opened and no camera alert is shown (headless runs, demos).
+// only: no camera is opened and no camera alert is shown (headless runs, demos). On a desktop
+// with no camera at all (none named, no video device) the first scanning screen of the run
+// says how to scan a picture instead (tag 1690), and later ones say nothing: the camera alert
+// on every visit would only repeat what cannot change.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +47,7 @@ class BarcodeScanViewController : public ViewController, public AlertViewDelegat
   public:
     static constexpr std::int64_t kNoCodeInPhotoAlertTag = ScanAlert::kNoCodeInPhotoTag;
     static constexpr std::int64_t kCameraAlertTag = ScanAlert::kCameraUnavailableTag;
+    static constexpr std::int64_t kNoCameraHintTag = ScanAlert::kNoCameraHintTag;
 
     BarcodeScanViewController();
     ~BarcodeScanViewController() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/Layer.h"
 
 namespace plat {
 
@@ -14,6 +15,8 @@ constexpr double kMarkerSize = 16;
 // The fitted region leaves this share of room around the outermost annotations.
 constexpr double kFitMargin = 1.3;
 constexpr double kMinimumDelta = 0.002;
+// Movement of a finger on a pin before it drags the map instead of selecting the pin.
+constexpr double kDragSlop = 10;
 
 }  // namespace
 
@@ -37,9 +40,22 @@ void AnnotationView::setSelected(bool selected, bool /*animated*/) {
 
 void AnnotationView::touchesBegan(const Touch& /*touch*/) {
     touching_ = true;
+    dragging_ = false;
 }
 
-void AnnotationView::touchesMoved(const Touch& /*touch*/) {}
+void AnnotationView::touchesMoved(const Touch& touch) {
+    // A drag that starts on a pin moves the map, so pins lying on each other can be reached.
+    const Point start = touch.startWindowLocation, now = touch.windowLocation;
+    if (dragging_) {
+        if (mapView_) mapView_->touchesMoved(touch);
+        return;
+    }
+    if (!touching_ || std::hypot(now.x - start.x, now.y - start.y) <= kDragSlop) return;
+    // Past the slop: no longer a tap; the map catches up with the whole way so far.
+    touching_ = false;
+    dragging_ = true;
+    if (mapView_) mapView_->panBy({now.x - start.x, now.y - start.y});
+}
 
 void AnnotationView::touchesEnded(const Touch& /*touch*/) {
     if (!touching_) return;
@@ -60,6 +76,17 @@ MapViewView::MapViewView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
     region_.span.latitudeDelta = kDefaultLatitudeDelta;
     location_.setDelegate(this);
+    noPositionLabel_ = std::make_shared<Label>();
+    noPositionLabel_->setText(kNoPositionText);
+    noPositionLabel_->setNumberOfLines(0);
+    noPositionLabel_->setTextAlignment(TextAlignment::Center);
+    noPositionLabel_->setFont(Font::systemFont(14));
+    noPositionLabel_->setTextColor(Color::rgb(60, 60, 60));
+    noPositionLabel_->setBackgroundColor(Color::white(0.9));
+    noPositionLabel_->layer().setCornerRadius(6);
+    noPositionLabel_->setClipsToBounds(true);
+    noPositionLabel_->setHidden(true);
+    addSubview(noPositionLabel_);
 }
 
 MapViewView::~MapViewView() {
@@ -70,7 +97,25 @@ MapViewView::~MapViewView() {
 
 void MapViewView::setShowsUserLocation(bool shows) {
     location_.setShowsUserLocation(shows);
+    updateNoPositionLabel();
     setNeedsDisplay();
+}
+
+void MapViewView::updateNoPositionLabel() {
+    auto& source = LocationSource::shared();
+    const bool unknown = showsUserLocation() && !userLocation().location && !source.position() &&
+                         source.authorization() != LocationAuthorization::Denied;
+    noPositionLabel_->setHidden(!unknown);
+    if (!unknown) return;
+    const double width = std::max(0.0, this->width() - 40);
+    const Size fits = noPositionLabel_->sizeThatFits({width - 20, 0});
+    noPositionLabel_->setFrame(
+        Rect(20, std::max(0.0, (height() - fits.height) / 2 - 10), width, fits.height + 20));
+    // In front of the pins.
+    if (subviews().back() != noPositionLabel_) {
+        noPositionLabel_->removeFromSuperview();
+        addSubview(noPositionLabel_);
+    }
 }
 
 void MapViewView::setUserTrackingMode(UserTrackingMode mode, bool animated) {
@@ -89,11 +134,13 @@ void MapViewView::mapViewDidUpdateUserLocation(MapView& /*mapView*/,
                                                bool updatingLocation) {
     if (updatingLocation && trackingMode_ != UserTrackingMode::None && userLocation.location)
         followUser(true);
+    updateNoPositionLabel();
     setNeedsDisplay();
     if (delegate_) delegate_->mapViewDidUpdateUserLocation(*this, userLocation, updatingLocation);
 }
 
 void MapViewView::mapViewDidFailToLocateUser(MapView& /*mapView*/, const std::string& error) {
+    updateNoPositionLabel();
     if (delegate_) delegate_->mapViewDidFailToLocateUser(*this, error);
 }
 
@@ -117,6 +164,45 @@ void MapViewView::applyRegion(const CoordinateRegion& region, bool animated) {
     placeAnnotationViews();
     setNeedsDisplay();
 }
+
+void MapViewView::panBy(Point delta) {
+    const Coordinate center = coordinateForPoint({width() / 2 - delta.x, height() / 2 - delta.y});
+    CoordinateRegion region = region_;
+    region.center = {std::clamp(center.latitude, -85.0, 85.0),
+                     std::remainder(center.longitude, 360.0)};
+    setRegion(region, false);
+}
+
+bool MapViewView::zoom(double factor, Point location) {
+    if (!(factor > 0) || !std::isfinite(factor)) return false;
+    const Coordinate fixed = coordinateForPoint(location);
+    CoordinateRegion region = region_;
+    region.span.latitudeDelta =
+        std::clamp(region_.span.latitudeDelta / factor, kMinLatitudeDelta, kMaxLatitudeDelta);
+    region.span.longitudeDelta *= region.span.latitudeDelta / region_.span.latitudeDelta;
+    region_ = region;
+    // The place under the pointer stays under it. Moving the centre north or south changes
+    // the longitude scale a little, so a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        const Point moved = pointForCoordinate(fixed);
+        region_.center = coordinateForPoint(
+            {width() / 2 + moved.x - location.x, height() / 2 + moved.y - location.y});
+    }
+    applyRegion(region_, false);
+    return true;
+}
+
+void MapViewView::touchesBegan(const Touch& /*touch*/) {}
+
+void MapViewView::touchesMoved(const Touch& touch) {
+    const Point now = touch.windowLocation, before = touch.previousWindowLocation;
+    if (now == before) return;
+    panBy({now.x - before.x, now.y - before.y});
+}
+
+void MapViewView::touchesEnded(const Touch& /*touch*/) {}
+
+void MapViewView::touchesCancelled(const Touch& /*touch*/) {}
 
 void MapViewView::setCenterCoordinate(const Coordinate& center, bool animated) {
     CoordinateRegion region = region_;
@@ -275,6 +361,7 @@ void MapViewView::removeOverlays(const std::vector<std::shared_ptr<MapOverlay>>&
 
 void MapViewView::layoutSubviews() {
     placeAnnotationViews();
+    updateNoPositionLabel();
 }
 
 void MapViewView::placeAnnotationViews() {

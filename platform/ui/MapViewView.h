@@ -10,12 +10,19 @@
 // dequeueReusableAnnotationViewWithIdentifier. Selection is single: the delegate hears
 // didSelectAnnotationView only when the selection changes, whether a tap or the app selected.
 // Main thread only; the delegate is not owned.
+//
+// The user moves it: a drag (starting on the map or on a pin) pans the ground with the finger
+// and ends following the user; a wheel turn or pinch (View::zoom) zooms about the pointer, the
+// place under it staying put, between kMinLatitudeDelta and kMaxLatitudeDelta. While it is to
+// show the user's position and none is known (nor refused), it says in words how this desktop
+// gets one, instead of a bare grid.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/services/MapView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace plat {
@@ -82,6 +89,7 @@ class AnnotationView : public View {
     std::string reuseIdentifier_;
     bool selected_ = false;
     bool touching_ = false;
+    bool dragging_ = false;  // the finger left the pin: the touch moves the map
     Point centerOffset_;
     MapViewView* mapView_ = nullptr;
 };
@@ -108,6 +116,13 @@ class MapViewView : public View, private MapViewDelegate {
   public:
     // The span shown before anything sets one (about 2 km north to south).
     static constexpr double kDefaultLatitudeDelta = 0.02;
+    // How far the user may zoom: about 100 m and about 200 km north to south.
+    static constexpr double kMinLatitudeDelta = 0.001;
+    static constexpr double kMaxLatitudeDelta = 2;
+    // Said over the map while no position is known.
+    static constexpr const char* kNoPositionText =
+        "还不知道您的位置，无法查找附近药店。\n启动时加上 --position 纬度,经度\n"
+        "例如 --position 39.9087,116.3975";
 
     MapViewView();
     explicit MapViewView(const Rect& frame);
@@ -143,6 +158,18 @@ class MapViewView : public View, private MapViewDelegate {
     // Fits the region around the annotations' coordinates, with a margin.
     void showAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations,
                          bool animated);
+
+    // Moves the ground by delta points (as a drag does) and ends following the user.
+    void panBy(Point delta);
+    // Zooms by factor (> 1 in) about location, in this view's points; false for a bad factor.
+    bool zoom(double factor, Point location) override;
+    // The words shown while no position is known (hidden otherwise).
+    const std::shared_ptr<Label>& noPositionLabel() const { return noPositionLabel_; }
+
+    void touchesBegan(const Touch& touch) override;
+    void touchesMoved(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
+    void touchesCancelled(const Touch& touch) override;
 
     // Between coordinates and this view's points.
     Point pointForCoordinate(const Coordinate& coordinate) const;
@@ -181,6 +208,7 @@ class MapViewView : public View, private MapViewDelegate {
     void mapViewDidFailToLocateUser(MapView& mapView, const std::string& error) override;
 
     void placeAnnotationViews();
+    void updateNoPositionLabel();
     void applyRegion(const CoordinateRegion& region, bool animated);
     void followUser(bool animated);
     double longitudeScale() const;
@@ -198,6 +226,7 @@ class MapViewView : public View, private MapViewDelegate {
     std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusable_;
     std::shared_ptr<MapAnnotation> selected_;
     std::vector<std::shared_ptr<MapOverlay>> overlays_;
+    std::shared_ptr<Label> noPositionLabel_;
 };
 
 }  // namespace plat

@@ -192,6 +192,9 @@ class View : public std::enable_shared_from_this<View> {
     virtual void touchesMoved(const Touch& touch);
     virtual void touchesEnded(const Touch& touch);
     virtual void touchesCancelled(const Touch& touch);
+    // A wheel turn or a pinch over the view, at location (this view's points): factor > 1 zooms
+    // in. True when the view zoomed; the window offers it to the superviews until one does.
+    virtual bool zoom(double /*factor*/, Point /*location*/) { return false; }
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();

@@ -5,6 +5,8 @@
 // leaves; containers forward them to the children that are on screen with them.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Touch.h"
@@ -70,6 +72,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     // controller's view tree.
     virtual std::vector<ViewController*> childViewControllersForAppearance() const;
 
+    // ---- Callbacks that must not outlive the screen ----------------------------------------
+    // The one way a screen hands out a callback that may come after it is gone (a button's
+    // action, a store or network answer, an alert's button, a timer, an animation's end, a
+    // notification): the wrapper holds the screen weakly and, while it lives, calls
+    // f(screen, args...), or f(screen) when f takes only the screen. Once the screen is gone a
+    // call does nothing and gives back a default value. `self` is the calling screen (`this`);
+    // its type is the type f receives.
+    template <class Self, class F>
+    static auto weakAction(Self* self, F f);
+
     // ---- Touches (responder chain after the root view) -------------------------------------
     virtual void touchesBegan(const Touch& touch);
     virtual void touchesMoved(const Touch& touch);
@@ -87,5 +99,31 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     bool animatedTransition_ = false;
     bool loading_ = false;
 };
+
+namespace detail {
+// f(screen, args...) when f takes the arguments, else f(screen): a button's action may ignore
+// the control, an animation's end its flag.
+template <class F, class Self, class... A>
+decltype(auto) callScreen(const F& f, Self& screen, A&&... args) {
+    if constexpr (std::is_invocable_v<const F&, Self&, A&&...>)
+        return f(screen, std::forward<A>(args)...);
+    else
+        return f(screen);
+}
+}  // namespace detail
+
+template <class Self, class F>
+auto ViewController::weakAction(Self* self, F f) {
+    static_assert(std::is_base_of_v<ViewController, Self>, "weakAction wraps a screen's callback");
+    std::weak_ptr<ViewController> weak = self->weak_from_this();
+    return [weak = std::move(weak), f = std::move(f)](auto&&... args) {
+        using Result = std::decay_t<decltype(detail::callScreen(
+            f, std::declval<Self&>(), std::forward<decltype(args)>(args)...))>;
+        const std::shared_ptr<ViewController> strong = weak.lock();  // held through the call
+        if (!strong) return Result();
+        return static_cast<Result>(detail::callScreen(f, static_cast<Self&>(*strong),
+                                                      std::forward<decltype(args)>(args)...));
+    };
+}
 
 }  // namespace plat

@@ -289,6 +289,18 @@ bool Window::sendText(const std::string& text) {
     return true;
 }
 
+bool Window::sendZoom(Point windowPoint, double factor) {
+    if (factor <= 0 || isIgnoringTouches()) return false;
+    layoutIfNeeded();
+    for (View* v = hitTest(windowPoint); v; v = v->superview()) {
+        if (v->zoom(factor, v->convertPointFromView(windowPoint, nullptr))) {
+            markDirty();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Window::sendKey(Key key) {
     if (!firstResponder_) return false;
     firstResponder_->keyPressed(key);

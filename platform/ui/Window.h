@@ -62,6 +62,9 @@ class Window : public View {
     // The moment new touches are taken again (in the past when they are taken now).
     double touchesIgnoredUntil() const { return ignoreTouchesUntil_; }
     bool isIgnoringTouches() const;
+    // A wheel turn or pinch at a window point: offered to the view hit there, then to its
+    // superviews (View::zoom); true when one zoomed.
+    bool sendZoom(Point windowPoint, double factor);
     // Typing and keys go to the first responder; false when there is none.
     bool sendText(const std::string& text);
     bool sendKey(Key key);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the app frame tests: a manual clock, an empty run loop, the app's classes
-// registered, and helpers to launch the app (application + delegate) and to find and touch views.
+// Shared set-up of the app frame tests: the window-test base (a manual clock, an empty run loop)
+// with the app's classes registered, and a helper to launch the app (application + delegate).
 // Each test case runs in its own process (CTest), so user defaults and the notification schedule
 // start empty in each.
 #include <gtest/gtest.h>
@@ -17,27 +17,24 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TouchSupport.h"
+#include "tests/support/WindowTest.h"
 
 namespace apptest {
 
-class AppTest : public ::testing::Test {
+class AppTest : public testing_support::WindowTest {
   protected:
+    // The window is the app's (launch()) or a plain one (makeWindow()).
+    AppTest() : WindowTest(Setup{.window = false}) {}
+
     void SetUp() override {
-        plat::RunLoop::main().reset();
-        plat::Clock::setManual(kStart);
-        plat::Screen::mainScreen().reload();
-        plat::animation::clearRecords();
+        WindowTest::SetUp();
         registerAppClasses();
     }
     void TearDown() override {
         if (app) app->terminate();
         app.reset();
         delegate.reset();
-        window.reset();
-        plat::RunLoop::main().reset();
-        plat::animation::clearRecords();
-        plat::Clock::setReal();
+        WindowTest::TearDown();
     }
 
     // The app as the entry point brings it up; `window` is the delegate's window.
@@ -50,28 +47,11 @@ class AppTest : public ::testing::Test {
         window->layoutIfNeeded();
     }
 
-    // A plain key window for tests that need no app.
-    void makeWindow() {
-        window = std::make_shared<plat::Window>();
-        window->makeKeyAndVisible();
-    }
-
-    std::shared_ptr<plat::View> find(const std::string& text) {
-        window->layoutIfNeeded();
-        return plat::findViewWithText(*window, text);
-    }
-    // Touch down and up at the centre of a view.
-    void tap(const plat::View& v) {
-        testing_support::waitForTouches(*window);
-        window->tap(v.convertPoint(v.bounds().center(), nullptr));
-    }
-
-    // 2026-03-01 12:00 in Asia/Shanghai.
-    static constexpr double kStart = 1772337600.0;
+    // Where the clock stands at the start: 2026-03-01 12:00 in Asia/Shanghai.
+    static constexpr double kStart = kDefaultStart;
 
     std::shared_ptr<JK_BaseApplication> app;
     std::shared_ptr<JK_AppDelegate> delegate;
-    std::shared_ptr<plat::Window> window;
 };
 
 }  // namespace apptest

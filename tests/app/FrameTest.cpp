@@ -150,7 +150,7 @@ TEST_F(BaseScreenTest, BackButtonHiddenOnTheFirstScreenShownWhenPushed) {
     EXPECT_EQ(screen->title(), "被推入");
     EXPECT_EQ(screen->navView->titleLabel->text(), " ");
 
-    tap(*find(" 返回"));
+    ASSERT_TRUE(tapText(" 返回"));
     plat::RunLoop::main().drain();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(root->backButton()->isHidden());
@@ -185,7 +185,7 @@ TEST_F(BaseScreenTest, ActionButtonByTitle) {
     root->setNavEventBtnTitle(std::string("保存"));
     EXPECT_FALSE(btn.isHidden());
     ASSERT_TRUE(find("保存"));
-    tap(*find("保存"));
+    ASSERT_TRUE(tapText("保存"));
     EXPECT_EQ(root->actions, 1);
     root->setNavEventBtnTitle(std::string());
     EXPECT_TRUE(btn.isHidden());
@@ -314,9 +314,9 @@ TEST_F(TabFrameTest, TouchDownSwitchesEvenWhenTheFingerSlidesOff) {
     EXPECT_FALSE(find("TLHomeViewController"));
 
     // The current tab again changes nothing; another tab switches.
-    tap(*t.items[3]);
+    ASSERT_TRUE(tapView(*t.items[3]));
     EXPECT_EQ(t.selectedIndex(), 3);
-    tap(*find("附近药店"));
+    ASSERT_TRUE(tapText("附近药店"));
     EXPECT_EQ(t.selectedIndex(), 2);
     EXPECT_EQ(t.items[2]->currentImage(), plat::Image::named("icon_weizi_active"));
     EXPECT_TRUE(find("ALDrugStoreViewController"));

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/JK_HomeTabBarController.h"
+#include "app/OutsideAddress.h"
 #include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/DispatchQueue.h"
@@ -183,7 +184,7 @@ TEST_F(LaunchTest, SureOpensTheStorePageCancelOpensNothing) {
     ASSERT_TRUE(server.start()) << server.error();
     launch();
     ASSERT_TRUE(waitForOffer(server));
-    tap(*find("取消"));
+    ASSERT_TRUE(tapText("取消"));
     EXPECT_TRUE(plat::URLOpener::shared().openedURLs().empty());
     plat::Clock::advance(1);
     EXPECT_FALSE(find("有新版本需要升级"));
@@ -192,9 +193,26 @@ TEST_F(LaunchTest, SureOpensTheStorePageCancelOpensNothing) {
     ASSERT_TRUE(app->enterBackground());
     ASSERT_TRUE(app->enterForeground());
     ASSERT_TRUE(waitForOffer(server, 2));
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     EXPECT_EQ(plat::URLOpener::shared().openedURLs(),
               std::vector<std::string>{JK_AppDelegate::storePageURL()});
+    // No program here opens the store's address: a toast says so instead of nothing.
+    EXPECT_TRUE(find(outside_address::kNoHandlerMessage));
+}
+
+// Where a program opens the store's address, no toast follows the offer's "确定".
+TEST_F(LaunchTest, AnOpenedStorePageShowsNoToast) {
+    plat::URLOpener::shared().registerHandler("itms-apps", [](const std::string&) { return true; });
+    QueryServerFixture::Options options;
+    options.build = 32;
+    QueryServerFixture server(options);
+    ASSERT_TRUE(server.start()) << server.error();
+    launch();
+    ASSERT_TRUE(waitForOffer(server));
+    ASSERT_TRUE(tapText("确定"));
+    plat::URLOpener::shared().registerHandler("itms-apps", {});
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 1u);
+    EXPECT_FALSE(find(outside_address::kNoHandlerMessage));
 }
 
 TEST_F(LaunchTest, ASecondOfferReplacesTheFirst) {
@@ -243,7 +261,7 @@ TEST_P(ReminderTest, ExpiredOnlyOnceTheEndDayIsOver) {
     auto alert = ZXHUDAlertUtils::shareInstance().alert;
     ASSERT_EQ(alert->buttonArr.size(), 1u);
     EXPECT_EQ(alert->buttonArr[0]->currentTitle(), "确定");
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     auto events = plat::AnalyticsReporter::shared().events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "um_event_txfsh"), 1);
 }
@@ -262,7 +280,7 @@ TEST_F(LaunchTest, RemindersDueTogetherAreShownOneAfterTheOtherBeforeTheOffer) {
     ASSERT_TRUE(server.start()) << server.error();
     launch();
     ASSERT_TRUE(waitForOffer(server));
-    tap(*find("取消"));
+    ASSERT_TRUE(tapText("取消"));
     plat::Clock::advance(1);
     center().scheduleLocalNotification(
         reminder("早饭后一片", day(2026, 3, 10), day(2026, 3, 2, 8)));
@@ -284,7 +302,7 @@ TEST_F(LaunchTest, RemindersDueTogetherAreShownOneAfterTheOtherBeforeTheOffer) {
         ASSERT_TRUE(find(text));
         EXPECT_FALSE(find("有新版本需要升级"));
         EXPECT_EQ(plat::findViewsWithText(*window, "服药提醒").size(), 1u);
-        tap(*find("确定"));
+        ASSERT_TRUE(tapText("确定"));
         plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
         EXPECT_FALSE(find(text));
     }
@@ -306,7 +324,7 @@ TEST_F(LaunchTest, AVeryLongReminderKeepsItsButtonOnScreenAndTheAppUsable) {
     EXPECT_EQ(button.height(), 40);
     EXPECT_GE(button.y(), 0);
     EXPECT_LE(button.maxY(), window->bounds().height());
-    tap(*sure);
+    ASSERT_TRUE(tapView(*sure));
     plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
     EXPECT_EQ(alert->superview(), nullptr);
     // The tabs take touches again.
@@ -314,7 +332,7 @@ TEST_F(LaunchTest, AVeryLongReminderKeepsItsButtonOnScreenAndTheAppUsable) {
     ASSERT_TRUE(nav);
     auto& tabs = dynamic_cast<JK_HomeTabBarController&>(*nav->viewControllers().front());
     ASSERT_TRUE(find("管家服务"));
-    tap(*find("管家服务"));
+    ASSERT_TRUE(tapText("管家服务"));
     EXPECT_EQ(tabs.selectedIndex(), 1);
 }
 

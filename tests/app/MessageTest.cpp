@@ -115,18 +115,18 @@ TEST_F(MessageTest, ButtonIndexWithAndWithoutCancelAndTheAlertClosesItself) {
     hud().showZXColorAlert("T", std::nullopt, std::string("取消"), "确定", 0, 40, record);
     auto first = hud().alert;
     ASSERT_TRUE(find("确定"));
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     EXPECT_EQ(pressed, (std::vector<std::int64_t>{1}));
     plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
     EXPECT_EQ(first->superview(), nullptr);
     EXPECT_FALSE(find("确定"));
 
     hud().showZXColorAlert("T", std::nullopt, std::nullopt, "确定", 0, 40, record);
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     EXPECT_EQ(pressed, (std::vector<std::int64_t>{1, 0}));
 
     hud().showZXColorAlert("T", std::nullopt, std::string("取消"), "确定", 0, 40, record);
-    tap(*find("取消"));
+    ASSERT_TRUE(tapText("取消"));
     EXPECT_EQ(pressed, (std::vector<std::int64_t>{1, 0, 0}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(MessageTest, SecondAlertRemovesTheFirstAtOnceAlsoFromItsOwnCallback) {
             hud().showZXColorAlert("第四", std::nullopt, std::nullopt, "好", 0, 40, {});
         });
     auto third = hud().alert;
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     EXPECT_TRUE(wasOnScreen);
     EXPECT_EQ(third->superview(), nullptr);
     plat::Clock::advance(1);
@@ -194,7 +194,7 @@ TEST_F(MessageTest, QueuedAlertsComeOneAfterTheOtherAndNothingReplacesThem) {
     plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
     EXPECT_FALSE(find("早饭后一片"));
     EXPECT_TRUE(find("睡前两片"));
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
     EXPECT_TRUE(find("有新版本需要升级"));
     EXPECT_EQ(hud().queuedAlertCount(), 0u);
@@ -207,10 +207,10 @@ TEST_F(MessageTest, QueuedAlertsComeOneAfterTheOtherAndNothingReplacesThem) {
     hud().showZXColorAlert("有新版本需要升级", std::nullopt, std::string("取消"), "确定", 0, 40,
                            record("offer again"));
     EXPECT_EQ(plat::findViewsWithText(*window, "有新版本需要升级").size(), 1u);
-    tap(*find("取消"));
+    ASSERT_TRUE(tapText("取消"));
     plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
     EXPECT_TRUE(find("午饭后一片"));
-    tap(*find("确定"));
+    ASSERT_TRUE(tapText("确定"));
     EXPECT_EQ(pressed, (std::vector<std::string>{"early", "late", "offer again", "noon"}));
 }
 
@@ -240,7 +240,7 @@ TEST_F(MessageTest, ALongSubtitleScrollsAndTheButtonStaysOnScreen) {
     scroll->setContentOffset(scroll->maximumContentOffset());
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, scroll->contentSize().height - scroll->height());
 
-    tap(*sure);
+    ASSERT_TRUE(tapView(*sure));
     EXPECT_TRUE(pressed);
     plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
     EXPECT_EQ(alert->superview(), nullptr);
@@ -400,7 +400,7 @@ TEST_F(MessageTest, BlockAlertViewCallsItsBlockThroughTheMessageObject) {
     alert->setBlock([&](BlockAlertView&, std::int64_t i) { got = i; });
     alert->show();
     ASSERT_TRUE(find("好"));
-    tap(*find("好"));
+    ASSERT_TRUE(tapText("好"));
     EXPECT_EQ(got, 1);
     EXPECT_FALSE(alert->isVisible());
 }

@@ -10,6 +10,7 @@
 #include "platform/net/NetworkReachability.h"
 #include "platform/ui/Toast.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/AppServer.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,9 +23,8 @@ class NetMessagesTest : public apptest::AppTest {
         ASSERT_TRUE(server.start()) << server.error();
         launch();
         // A client of its own with a short time-out (the shared one waits 120 seconds).
-        client = std::make_shared<NetHttpClient>(server.baseURL());
+        client = testing_support::useServer(server);
         client->requestSerializer()->setTimeoutInterval(0.5);
-        DataManager::sharedManager().setHttpClient(client);
     }
     void TearDown() override {
         plat::NetworkReachability::shared().setStatus(plat::ReachabilityStatus::Unknown);

@@ -89,7 +89,7 @@ class StoreAlertsTest : public apptest::AppTest {
     void press(const std::string& title) {
         auto button = find(title);
         ASSERT_TRUE(button) << title;
-        tap(*button);
+        ASSERT_TRUE(tapView(*button));
         plat::Clock::advance(1);
     }
     std::string toastText() {

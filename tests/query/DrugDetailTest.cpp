@@ -13,6 +13,7 @@
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALModuleDataHelper.h"
+#include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
 #include "tests/support/StoreWrites.h"
 #include "util/DateFormat.h"
@@ -31,7 +32,7 @@ const char* const kNetworkText = "网络异常，请查看当前设备的网络�
 
 // The frame of a view in the scroll view's content.
 plat::Rect inScroll(const ALDrugDetailViewController& d, const plat::View& v) {
-    return v.convertRect(v.bounds(), d.contentScrollView().get());
+    return v.convertRect(v.bounds(), peer(d).contentScrollView().get());
 }
 
 std::vector<std::shared_ptr<ALDrugInfoDTO>> history() {
@@ -62,24 +63,24 @@ TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
     EXPECT_FALSE(
         find("温馨提示：您现在扫描的是商品条码，如扫描20位“中国药品电子监管码”，将可能获得药品更详"
              "细信息."));
-    EXPECT_FALSE(detail->callBackView());
+    EXPECT_FALSE(peer(*detail).callBackView());
     EXPECT_FALSE(detail->eventButton()->isHidden());
     EXPECT_EQ(detail->eventButton()->currentTitle(), "+药箱");
 
     // Picture at y 12 beside the text column; the server's picture replaces the placeholder.
-    auto picture = detail->drugImageView();
+    auto picture = peer(*detail).drugImageView();
     ASSERT_TRUE(picture);
     EXPECT_EQ(inScroll(*detail, *picture), plat::Rect(12, 12, 120, 90));
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return picture->image() && picture->image()->pixelWidth() == 240; }, 10));
 
     // The switch sits below the text column and the picture; the rows show first.
-    ASSERT_TRUE(detail->segmente());
-    EXPECT_GE(detail->segmente()->y(), 12 + 90 + 12);
-    EXPECT_FALSE(detail->drugInfoListView()->isHidden());
-    EXPECT_FALSE(detail->drugFlowView());
-    EXPECT_EQ(detail->contentScrollView()->contentSize().height,
-              detail->yOffSet() + detail->drugInfoListView()->height());
+    ASSERT_TRUE(peer(*detail).segmente());
+    EXPECT_GE(peer(*detail).segmente()->y(), 12 + 90 + 12);
+    EXPECT_FALSE(peer(*detail).drugInfoListView()->isHidden());
+    EXPECT_FALSE(peer(*detail).drugFlowView());
+    EXPECT_EQ(peer(*detail).contentScrollView()->contentSize().height,
+              peer(*detail).yOffSet() + peer(*detail).drugInfoListView()->height());
 
     auto& analytics = plat::AnalyticsReporter::shared();
     auto flowEvents = [&] {
@@ -89,19 +90,20 @@ TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
     const auto eventsBefore = flowEvents();
     ASSERT_TRUE(tapText("药品流向"));
     settle(0.2);
-    EXPECT_EQ(detail->selectIndex(), 1);
-    ASSERT_TRUE(detail->drugFlowView());
-    EXPECT_FALSE(detail->drugFlowView()->isHidden());
-    EXPECT_TRUE(detail->drugInfoListView()->isHidden());
-    auto web = std::dynamic_pointer_cast<CWebView>(detail->drugFlowView()->subviews().front());
+    EXPECT_EQ(peer(*detail).selectIndex(), 1);
+    ASSERT_TRUE(peer(*detail).drugFlowView());
+    EXPECT_FALSE(peer(*detail).drugFlowView()->isHidden());
+    EXPECT_TRUE(peer(*detail).drugInfoListView()->isHidden());
+    auto web =
+        std::dynamic_pointer_cast<CWebView>(peer(*detail).drugFlowView()->subviews().front());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->itemData()["URL"], server.baseURL() + "/drug/flow?code=" + kSupervision);
     EXPECT_TRUE(server.waitForRequests("/drug/flow", 1));
-    auto flow = detail->drugFlowView();
+    auto flow = peer(*detail).drugFlowView();
     ASSERT_TRUE(tapText("药品信息"));
     ASSERT_TRUE(tapText("药品流向"));
-    ASSERT_TRUE(tapText("药品流向"));         // the half already shown: nothing
-    EXPECT_EQ(detail->drugFlowView(), flow);  // built once
+    ASSERT_TRUE(tapText("药品流向"));               // the half already shown: nothing
+    EXPECT_EQ(peer(*detail).drugFlowView(), flow);  // built once
     EXPECT_EQ(flowEvents() - eventsBefore, 2);
 
     // A new query that succeeded is in the history.
@@ -121,17 +123,18 @@ TEST_F(QueryTest, FlowTabThatCannotLoadSaysSoInItsArea) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        useServerAt(server.baseURL());
+        testing_support::useServerAt(server.baseURL());
         auto detail = openDetail(kSupervision);
         ASSERT_TRUE(detail);
-        useServerAt(c.base);
+        testing_support::useServerAt(c.base);
         ASSERT_TRUE(tapText("药品流向"));
-        ASSERT_TRUE(detail->drugFlowView());
-        auto web = std::dynamic_pointer_cast<CWebView>(detail->drugFlowView()->subviews().front());
+        ASSERT_TRUE(peer(*detail).drugFlowView());
+        auto web =
+            std::dynamic_pointer_cast<CWebView>(peer(*detail).drugFlowView()->subviews().front());
         ASSERT_TRUE(web);
         ASSERT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
         auto message = find(c.message);
-        EXPECT_TRUE(message->isDescendantOfView(detail->drugFlowView().get()));
+        EXPECT_TRUE(message->isDescendantOfView(peer(*detail).drugFlowView().get()));
         EXPECT_TRUE(web->chartWebView()->loadingBar().isHidden());
         // Visible on the screen without scrolling.
         const plat::Rect r = plat::visibleRectInWindow(*message);
@@ -146,14 +149,14 @@ TEST_F(QueryTest, ProductBarcodeShowsTheTipStripAndAPlainTitle) {
     auto detail = openDetail(kBarcode);
     ASSERT_TRUE(detail);
     EXPECT_EQ((*server.lastRequest("/drug/query"))["requestdata"]["format"], "0");
-    ASSERT_TRUE(detail->tipView());
-    EXPECT_EQ(inScroll(*detail, *detail->tipView()).origin, plat::Point(0, 0));
-    EXPECT_EQ(inScroll(*detail, *detail->drugImageView()).origin, plat::Point(12, 72));
+    ASSERT_TRUE(peer(*detail).tipView());
+    EXPECT_EQ(inScroll(*detail, *peer(*detail).tipView()).origin, plat::Point(0, 0));
+    EXPECT_EQ(inScroll(*detail, *peer(*detail).drugImageView()).origin, plat::Point(12, 72));
     EXPECT_TRUE(find("药品信息"));
     EXPECT_TRUE(find("商品条码：" + kBarcode));
-    EXPECT_FALSE(detail->segmente());
+    EXPECT_FALSE(peer(*detail).segmente());
     EXPECT_FALSE(find("药品流向"));
-    EXPECT_FALSE(detail->drugInfoListView()->isHidden());
+    EXPECT_FALSE(peer(*detail).drugInfoListView()->isHidden());
     EXPECT_TRUE(find("有效期至:"));
     EXPECT_FALSE(find("生产批号:"));
 }
@@ -161,28 +164,28 @@ TEST_F(QueryTest, ProductBarcodeShowsTheTipStripAndAPlainTitle) {
 TEST_F(QueryTest, RecalledDrugShowsTheBannerAndOpensItsNotice) {
     auto detail = openDetail(kRecalledBarcode);
     ASSERT_TRUE(detail);
-    EXPECT_TRUE(detail->isDrugCallBack());
-    ASSERT_TRUE(detail->callBackView());
-    EXPECT_EQ(inScroll(*detail, *detail->callBackView()), plat::Rect(0, 0, 320, 110));
-    EXPECT_EQ(inScroll(*detail, *detail->tipView()).origin, plat::Point(0, 110));
-    EXPECT_EQ(inScroll(*detail, *detail->drugImageView()).origin, plat::Point(12, 182));
+    EXPECT_TRUE(peer(*detail).isDrugCallBack());
+    ASSERT_TRUE(peer(*detail).callBackView());
+    EXPECT_EQ(inScroll(*detail, *peer(*detail).callBackView()), plat::Rect(0, 0, 320, 110));
+    EXPECT_EQ(inScroll(*detail, *peer(*detail).tipView()).origin, plat::Point(0, 110));
+    EXPECT_EQ(inScroll(*detail, *peer(*detail).drugImageView()).origin, plat::Point(12, 182));
     EXPECT_TRUE(find("被召回药品"));
     EXPECT_TRUE(find("查看具体公告 >"));
-    ASSERT_TRUE(detail->recallContent());
-    EXPECT_TRUE(find(*detail->recallContent()));
-    ASSERT_TRUE(detail->goUrl());
-    EXPECT_EQ(*detail->goUrl(), server.baseURL() + "/recall/ZH2026-017");
+    ASSERT_TRUE(peer(*detail).recallContent());
+    EXPECT_TRUE(find(*peer(*detail).recallContent()));
+    ASSERT_TRUE(peer(*detail).goUrl());
+    EXPECT_EQ(*peer(*detail).goUrl(), server.baseURL() + "/recall/ZH2026-017");
     // Recall items are never information rows.
-    for (auto& row : detail->drugInfoListView()->subviews())
-        EXPECT_FALSE(plat::findViewWithText(*row, *detail->recallContent()));
+    for (auto& row : peer(*detail).drugInfoListView()->subviews())
+        EXPECT_FALSE(plat::findViewWithText(*row, *peer(*detail).recallContent()));
 
-    ASSERT_TRUE(tapView(*detail->callBackView()));
+    ASSERT_TRUE(tapView(*peer(*detail).callBackView()));
     settle();
     auto notice = std::dynamic_pointer_cast<ALDrugCallBackDetailViewController>(
         nav->viewControllers().back());
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->title(), "药品召回信息");
-    EXPECT_EQ(notice->goUrl, detail->goUrl());
+    EXPECT_EQ(notice->goUrl, peer(*detail).goUrl());
     auto page = std::dynamic_pointer_cast<plat::WebPageViewController>(notice->webCtro());
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->webView().scrollView().bounces());
@@ -222,7 +225,7 @@ TEST_F(QueryTest, FailedAnswerShowsTheEmptyViewWithTheServersMessage) {
     EXPECT_DOUBLE_EQ(inScroll(*detail, *message).y(), 162);
     EXPECT_FALSE(detail->drugDto);
     EXPECT_TRUE(detail->eventButton()->isHidden());  // no "+药箱" without a result
-    EXPECT_FALSE(detail->segmente());
+    EXPECT_FALSE(peer(*detail).segmente());
     EXPECT_TRUE(history().empty());
 }
 
@@ -231,10 +234,10 @@ TEST_F(QueryTest, UnknownCodeShowsTheEmptyViewWithTheServersMessage) {
     // message: a record and failure, so the empty view shows that message.
     auto detail = openDetail(kUnknown);
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(detail->contentScrollView());
-    ASSERT_FALSE(detail->contentScrollView()->subviews().empty());
-    auto image =
-        std::dynamic_pointer_cast<plat::ImageView>(detail->contentScrollView()->subviews().front());
+    ASSERT_TRUE(peer(*detail).contentScrollView());
+    ASSERT_FALSE(peer(*detail).contentScrollView()->subviews().empty());
+    auto image = std::dynamic_pointer_cast<plat::ImageView>(
+        peer(*detail).contentScrollView()->subviews().front());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->frame(), plat::Rect((320 - 75) / 2.0, 49.5, 75, 75));
     EXPECT_EQ(image->image(), plat::Image::named("icon_wjg"));
@@ -253,7 +256,7 @@ TEST_F(QueryTest, AnswerThatMapsOntoNoRecordSaysNothingWasFound) {
         EXPECT_FALSE(detail->drugDto);
         auto message = find("未查询到该药品信息，请核对后重新查询");
         ASSERT_TRUE(message);
-        EXPECT_TRUE(message->isDescendantOfView(detail->contentScrollView().get()));
+        EXPECT_TRUE(message->isDescendantOfView(peer(*detail).contentScrollView().get()));
         EXPECT_DOUBLE_EQ(inScroll(*detail, *message).y(), 162);
         EXPECT_TRUE(detail->eventButton()->isHidden());
         nav->popViewControllerAnimated(false);
@@ -267,13 +270,13 @@ TEST_F(QueryTest, EmptyCodeAnswerShowsTheEmptyViewAndSavesNothing) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(find("请输入药品监管码或商品条码"));
     ASSERT_TRUE(detail->drugDto);  // success, but without a code
-    EXPECT_FALSE(detail->segmente());
+    EXPECT_FALSE(peer(*detail).segmente());
     EXPECT_TRUE(history().empty());
 }
 
 TEST_F(QueryTest, StoppedServerShowsTheNetworkMessage) {
     server.stop();
-    useServerAt(server.baseURL());
+    testing_support::useServerAt(server.baseURL());
     auto detail = openDetail(kSupervision);
     ASSERT_TRUE(detail);
     EXPECT_TRUE(find(kNetworkText));
@@ -328,7 +331,7 @@ TEST_F(QueryTest, AnAddTheStoreCannotWriteSaysSoLeavesTheBoxEmptyAndARetryAdds) 
     ASSERT_TRUE(detail);
     auto& helper = ALModuleDataHelper::sharedALModuleDataHelper();
     testing_support::refuseAppStoreWrites(true);
-    ASSERT_TRUE(tapView(*detail->eventButton()));
+    ASSERT_TRUE(tapViewWithoutSettling(*detail->eventButton()));
     // "+药箱" takes no second press while the write is in flight.
     EXPECT_FALSE(detail->eventButton()->isEnabled());
     detail->doAddDrugBox();
@@ -336,13 +339,13 @@ TEST_F(QueryTest, AnAddTheStoreCannotWriteSaysSoLeavesTheBoxEmptyAndARetryAdds) 
     EXPECT_TRUE(detail->eventButton()->isEnabled());
     EXPECT_TRUE(helper.queryAllDrugBox().empty());
     EXPECT_EQ(testing_support::appStoreRows("ALDrugBoxModel"), 0);
-    settle(1.8);
+    passTime(1.8);
 
     // Still refused: the same failure, not a duplicate.
     ASSERT_TRUE(tapView(*detail->eventButton()));
     ASSERT_TRUE(testing_support::runUntil([&] { return shows("保存失败"); }, 5));
     EXPECT_FALSE(shows("药品已经存在，不用重复添加"));
-    settle(1.8);
+    passTime(1.8);
 
     testing_support::refuseAppStoreWrites(false);
     ASSERT_TRUE(tapView(*detail->eventButton()));
@@ -404,39 +407,25 @@ TEST(DrugDetailRules, ShowTypeIsReadAsADecimalNumber) {
             << text.value_or("(none)");
 }
 
-TEST(DrugDetailRules, CodeLengthsCountInUtf16Units) {
-    EXPECT_EQ(ALDrugDetailViewController::utf16Length("123456789012345"), 15u);
-    EXPECT_EQ(ALDrugDetailViewController::utf16Length("药品"), 2u);
-    EXPECT_EQ(ALDrugDetailViewController::utf16Length("\xF0\x9F\x92\x8A"), 2u);  // one emoji
-}
-
 TEST(DrugDetailRules, RecallScanTakesTheLastValues) {
     ALDrugDetailViewController screen;
     screen.drugDto = answer({item("isRecallContent", "first", "3"), item("guige", "x"),
                              item("isRecallContent", "second", "03"), item("other", "v", "3a")});
     screen.processData();
-    EXPECT_TRUE(screen.isDrugCallBack());
-    EXPECT_EQ(screen.recallContent(), "second");
-    EXPECT_FALSE(screen.goUrl());
+    EXPECT_TRUE(peer(screen).isDrugCallBack());
+    EXPECT_EQ(peer(screen).recallContent(), "second");
+    EXPECT_FALSE(peer(screen).goUrl());
 
     ALDrugDetailViewController none;
     none.drugDto = answer({item("isRecall", "http://x", "x3")});
     none.processData();
-    EXPECT_FALSE(none.isDrugCallBack());
+    EXPECT_FALSE(peer(none).isDrugCallBack());
 }
 
-class DrugBoxDates : public ::testing::Test {
+// The detail screen alone, without a window, over a store of the case's own.
+class DrugBoxDates : public testing_support::WindowTest {
   protected:
-    void SetUp() override {
-        plat::RunLoop::main().reset();
-        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
-    }
-    void TearDown() override {
-        plat::RecordStore::cleanUp();
-        plat::RunLoop::main().reset();
-    }
+    DrugBoxDates() : WindowTest(Setup{.window = false, .store = true}) {}
     std::shared_ptr<ALDrugBoxModel> add(std::vector<std::shared_ptr<DrugInfoItemDTO>> items) {
         auto screen = std::make_shared<ALDrugDetailViewController>();
         screen->drugDto = answer(std::move(items));

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebPageViewController.h"
 #include "query/ALDrugFlowViewController.h"
+#include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
 #include "widgets/RRoundColorButton.h"
 
@@ -66,22 +67,22 @@ TEST_F(QueryTest, FlowPageOpensOnlyWebAddresses) {
 TEST_F(QueryTest, DetailButtonRowOpensTheSampleFlowPage) {
     auto detail = openDetail("81000101250312000011");
     ASSERT_TRUE(detail);
-    const double y = detail->yOffSet();
+    const double y = peer(*detail).yOffSet();
     detail->addOperBtn();
-    EXPECT_EQ(detail->yOffSet(), y + 42);
-    auto near = std::dynamic_pointer_cast<RRoundColorButton>(detail->nearBtn());
-    auto flowBtn = std::dynamic_pointer_cast<RRoundColorButton>(detail->flowBtn());
+    EXPECT_EQ(peer(*detail).yOffSet(), y + 42);
+    auto near = std::dynamic_pointer_cast<RRoundColorButton>(peer(*detail).nearBtn());
+    auto flowBtn = std::dynamic_pointer_cast<RRoundColorButton>(peer(*detail).flowBtn());
     ASSERT_TRUE(near);
     ASSERT_TRUE(flowBtn);
     EXPECT_EQ(near->frame(), plat::Rect(12, y, 80, 30));
     EXPECT_EQ(flowBtn->frame(), plat::Rect(104, y, 80, 30));
-    EXPECT_EQ(near->superview(), detail->contentScrollView().get());
+    EXPECT_EQ(near->superview(), peer(*detail).contentScrollView().get());
     EXPECT_EQ(near->titleForState(plat::ControlState::Normal), "附近药店");
     EXPECT_EQ(flowBtn->titleForState(plat::ControlState::Normal), "药品流向");
 
     // The near button does nothing.
     const auto depth = nav->viewControllers().size();
-    detail->contentScrollView()->scrollRectToVisible(near->frame(), false);
+    peer(*detail).contentScrollView()->scrollRectToVisible(near->frame(), false);
     ASSERT_TRUE(tapView(*near));
     settle();
     EXPECT_EQ(nav->viewControllers().size(), depth);

@@ -7,6 +7,7 @@
 #include "net/DrugInfoItemDTO.h"
 #include "platform/ui/TreeView.h"
 #include "query/ALDrugInfoCell.h"
+#include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
 
 using querytest::QueryTest;
@@ -21,7 +22,7 @@ class DrugInfoTreeTest : public QueryTest {
         // An answer without a drug leaves the scroll view nearly empty, with room for the tree.
         detail = openDetail("6900000000009");
         ASSERT_TRUE(detail);
-        yBefore = detail->yOffSet();
+        yBefore = peer(*detail).yOffSet();
         detail->addDrugAllInfo();
         detail->loadData();
         tree = detail->treeView.lock();
@@ -47,9 +48,9 @@ TEST_F(DrugInfoTreeTest, TheScreenBuildsTheTreeAndListsTheSampleItems) {
     const double H = detail->contentView->height();
     auto container = tree->superview();
     ASSERT_TRUE(container);
-    EXPECT_EQ(container->superview(), detail->contentScrollView().get());
+    EXPECT_EQ(container->superview(), peer(*detail).contentScrollView().get());
     EXPECT_EQ(container->frame(), plat::Rect(12, yBefore, W - 24, H - yBefore - 12));
-    EXPECT_EQ(detail->yOffSet(), H - 12);
+    EXPECT_EQ(peer(*detail).yOffSet(), H - 12);
     EXPECT_EQ(tree->frame(), plat::Rect(0, 0, W - 24, H - yBefore - 12));
     EXPECT_EQ(tree->separatorStyle(), plat::TableViewCellSeparatorStyle::None);
     EXPECT_EQ(tree->backgroundColor(), plat::Color::rgb(247, 247, 247));

@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/WebView.h"
+#include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
 #include "widgets/CWebView.h"
 
@@ -47,8 +48,9 @@ TEST_F(QueryTest, HostileFlowPagesSayThePageFailedAndShowNothingOfThemselves) {
         ASSERT_TRUE(detail);
         EXPECT_TRUE(shows("舒和感冒颗粒"));
         ASSERT_TRUE(tapText("药品流向"));
-        ASSERT_TRUE(detail->drugFlowView());
-        auto web = std::dynamic_pointer_cast<CWebView>(detail->drugFlowView()->subviews().front());
+        ASSERT_TRUE(peer(*detail).drugFlowView());
+        auto web =
+            std::dynamic_pointer_cast<CWebView>(peer(*detail).drugFlowView()->subviews().front());
         ASSERT_TRUE(web);
         auto page = web->chartWebView();
         ASSERT_TRUE(testing_support::runUntil(
@@ -67,7 +69,7 @@ TEST_F(QueryTest, GigabytePictureLeavesThePlaceholder) {
     auto detail = openDetail("99999999999999999926");
     ASSERT_TRUE(detail);
     EXPECT_TRUE(shows("舒和感冒颗粒"));
-    ASSERT_TRUE(detail->drugImageView());
+    ASSERT_TRUE(peer(*detail).drugImageView());
     // Asking for the same address joins the screen's transfer (or follows it): once it answers,
     // the screen's has ended too.
     bool answered = false;
@@ -81,5 +83,5 @@ TEST_F(QueryTest, GigabytePictureLeavesThePlaceholder) {
     ASSERT_TRUE(testing_support::runUntil([&] { return answered; }, 20));
     settle();
     EXPECT_FALSE(got);
-    EXPECT_EQ(detail->drugImageView()->image(), plat::Image::named("drug_default_image"));
+    EXPECT_EQ(peer(*detail).drugImageView()->image(), plat::Image::named("drug_default_image"));
 }

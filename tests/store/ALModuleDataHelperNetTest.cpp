@@ -23,6 +23,8 @@
 #include "platform/services/LocationSource.h"
 #include "platform/services/MapServices.h"
 #include "store/ALModuleDataHelper.h"
+#include "tests/store/StoreTestSupport.h"
+#include "tests/support/AppServer.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "util/TLHelper.h"
@@ -43,25 +45,17 @@ struct DrugAnswer {
     bool success = false;
 };
 
-class ALModuleDataHelperNetTest : public ::testing::Test {
+class ALModuleDataHelperNetTest : public storetest::StoreTest {
   protected:
     void SetUp() override {
-        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
+        StoreTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(server.start()) << server.error();
-        useServerAt(server.baseURL());
+        testing_support::useServer(server);
     }
     void TearDown() override {
         plat::Settings::shared().set(plat::setting::kHTTPTimeoutSeconds, "");
-        plat::RecordStore::cleanUp();
-        plat::RunLoop::main().reset();
-    }
-
-    // The shared client reads its base address once per process; each case points the request
-    // manager at a client of its own server.
-    static void useServerAt(const std::string& base) {
-        DataManager::sharedManager().setHttpClient(std::make_shared<NetHttpClient>(base));
+        StoreTest::TearDown();
     }
 
     static std::shared_ptr<CodeQueryRequestDTO> query(const std::string& code) {
@@ -471,7 +465,7 @@ TEST_F(ALModuleDataHelperNetTest, ACodeSentAsABigNumberKeepsItsDigits) {
 // A base address written with a "/" at its end still reaches the server's paths (not
 // "//drug/query"), for the requests and for the flow page's address alike.
 TEST_F(ALModuleDataHelperNetTest, ABaseAddressEndingInASlashStillReachesThePaths) {
-    useServerAt(server.baseURL() + "/");
+    testing_support::useServerAt(server.baseURL() + "/");
     EXPECT_EQ(DataManager::sharedManager().httpClient().rootUrl(), server.baseURL());
     auto a = ask(kBarcode, "0");
     EXPECT_TRUE(a.success);

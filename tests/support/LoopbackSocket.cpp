@@ -27,4 +27,32 @@ std::string LoopbackSocket::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+CannedAnswerServer::CannedAnswerServer(Answer answer, int connections)
+    : answer_(std::move(answer)), connections_(connections), socket_(true, 16) {
+    thread_ = std::thread([this] { serve(); });
+}
+
+CannedAnswerServer::~CannedAnswerServer() {
+    stop_ = true;
+    shutdown(socket_.fd(), SHUT_RDWR);  // ends a wait in accept()
+    thread_.join();
+}
+
+void CannedAnswerServer::serve() {
+    while (!stop_ && (connections_ == 0 || served_ < connections_)) {
+        const int c = accept(socket_.fd(), nullptr, nullptr);
+        if (c < 0) return;
+        std::string request;
+        char buf[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = read(c, buf, sizeof buf);
+            if (n <= 0) break;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::string reply = answer_(served_++);
+        (void)!write(c, reply.data(), reply.size());
+        close(c);
+    }
+}
+
 }  // namespace testing_support

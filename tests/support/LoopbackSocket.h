@@ -3,7 +3,10 @@
 // picks the port, and the socket holds it for its whole life, so no other test process (the
 // tests run side by side) can take it meanwhile. Listening, it accepts connections through the
 // kernel's backlog and never answers by itself; not listening, it refuses every connection.
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace testing_support {
 
@@ -34,6 +37,33 @@ class SilentPort : public LoopbackSocket {
 class RefusingPort : public LoopbackSocket {
   public:
     RefusingPort() : LoopbackSocket(false) {}
+};
+
+// A small HTTP server on its own port for a case that needs answers the sample server does not
+// give: each connection's request head is read, the answer for that connection (counted from 0)
+// is written as it stands (status line, headers and body), and the connection is closed. It
+// serves `connections` connections (forever when zero) on a thread of its own, until it goes.
+class CannedAnswerServer {
+  public:
+    using Answer = std::function<std::string(int connection)>;
+    explicit CannedAnswerServer(Answer answer, int connections = 0);
+    ~CannedAnswerServer();
+    CannedAnswerServer(const CannedAnswerServer&) = delete;
+    CannedAnswerServer& operator=(const CannedAnswerServer&) = delete;
+
+    std::string url(const std::string& path = "") const { return socket_.url(path); }
+    // The connections answered so far.
+    int served() const { return served_; }
+
+  private:
+    void serve();
+
+    Answer answer_;
+    int connections_;
+    LoopbackSocket socket_;
+    std::atomic<int> served_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace testing_support

@@ -120,7 +120,7 @@ TEST_F(AKRedPointCellTouchTest, FlippingTheSwitchChangesNothingOutsideTheCell) {
     dto->isOn = false;
     auto cell = laidOut(dto);
     window->addSubview(cell);
-    tapView(*cell->switchs());
+    EXPECT_TRUE(tapView(*cell->switchs()));
     EXPECT_TRUE(cell->switchs()->isOn());
     EXPECT_FALSE(dto->isOn);
 }

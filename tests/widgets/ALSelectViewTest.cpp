@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/render/ScriptDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/widgets/ALSelectViewTestPeer.h"
 #include "widgets/ALSelectView.h"
 
 using namespace plat;
@@ -47,19 +48,19 @@ TEST_F(SelectViewTest, ShowCoversTheWindowWithBackdropPanelAndBar) {
     s->show();
     window->layoutIfNeeded();
     EXPECT_TRUE(widgettest::rectNear(s->frame(), window->bounds()));
-    EXPECT_TRUE(widgettest::rectNear(s->backdrop()->frame(), Rect(0, 0, 320, 568)));
-    EXPECT_EQ(s->backdrop()->backgroundColor(), Color::black());
-    EXPECT_DOUBLE_EQ(s->backdrop()->alpha(), 0.7);
+    EXPECT_TRUE(widgettest::rectNear(peer(*s).backdrop()->frame(), Rect(0, 0, 320, 568)));
+    EXPECT_EQ(peer(*s).backdrop()->backgroundColor(), Color::black());
+    EXPECT_DOUBLE_EQ(peer(*s).backdrop()->alpha(), 0.7);
     EXPECT_TRUE(widgettest::rectNear(picker->frame(), Rect(0, 388, 320, 180)));
     EXPECT_EQ(picker->backgroundColor(), Color::white());
-    EXPECT_TRUE(widgettest::rectNear(s->buttonView()->frame(), Rect(0, 348, 320, 40)));
-    EXPECT_EQ(s->buttonView()->backgroundColor(), Color::rgb(238, 238, 238));
-    EXPECT_TRUE(widgettest::rectNear(s->buttonCancel()->frame(), Rect(0, 0, 80, 40)));
-    EXPECT_TRUE(widgettest::rectNear(s->buttonOK()->frame(), Rect(240, 0, 80, 40)));
-    EXPECT_EQ(s->buttonOK()->currentTitle(), "确定");
-    EXPECT_EQ(s->buttonCancel()->currentTitle(), "取消");
-    EXPECT_EQ(s->buttonOK()->currentTitleColor(), Color::rgb(57, 186, 191));
-    EXPECT_DOUBLE_EQ(s->buttonOK()->titleLabel().font().pointSize, 16);
+    EXPECT_TRUE(widgettest::rectNear(peer(*s).buttonView()->frame(), Rect(0, 348, 320, 40)));
+    EXPECT_EQ(peer(*s).buttonView()->backgroundColor(), Color::rgb(238, 238, 238));
+    EXPECT_TRUE(widgettest::rectNear(peer(*s).buttonCancel()->frame(), Rect(0, 0, 80, 40)));
+    EXPECT_TRUE(widgettest::rectNear(peer(*s).buttonOK()->frame(), Rect(240, 0, 80, 40)));
+    EXPECT_EQ(peer(*s).buttonOK()->currentTitle(), "确定");
+    EXPECT_EQ(peer(*s).buttonCancel()->currentTitle(), "取消");
+    EXPECT_EQ(peer(*s).buttonOK()->currentTitleColor(), Color::rgb(57, 186, 191));
+    EXPECT_DOUBLE_EQ(peer(*s).buttonOK()->titleLabel().font().pointSize, 16);
     // Back to front: backdrop, the caller's view, the bar.
     ASSERT_EQ(s->subviews().size(), 3u);
     EXPECT_EQ(s->subviews()[1], picker);
@@ -73,7 +74,7 @@ TEST_F(SelectViewTest, OkRunsItsCallbackThenTheSheetGoes) {
     std::weak_ptr<ALSelectView> weak = s;
     ALSelectView* raw = s.get();
     s.reset();
-    tapView(*findViewWithText(*window, "确定"));
+    EXPECT_TRUE(tapView(*findViewWithText(*window, "确定")));
     EXPECT_EQ(oks, 1);
     EXPECT_TRUE(okWhileShown);
     EXPECT_EQ(cancels, 0);
@@ -84,7 +85,7 @@ TEST_F(SelectViewTest, OkRunsItsCallbackThenTheSheetGoes) {
 TEST_F(SelectViewTest, CancelRunsOnlyTheCancelCallback) {
     auto s = sheet();
     s->show();
-    tapView(*findViewWithText(*window, "取消"));
+    EXPECT_TRUE(tapView(*findViewWithText(*window, "取消")));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(oks, 0);
     EXPECT_FALSE(onScreen(s.get()));
@@ -108,11 +109,11 @@ TEST_F(SelectViewTest, ABackdropTapClosesWithoutEitherCallback) {
 TEST_F(SelectViewTest, MissingCallbacksCloseSilently) {
     auto noOk = sheet(false, true);
     noOk->show();
-    tapView(*noOk->buttonOK());
+    EXPECT_TRUE(tapView(*peer(*noOk).buttonOK()));
     EXPECT_FALSE(onScreen(noOk.get()));
     auto noCancel = sheet(true, false);
     noCancel->show();
-    tapView(*noCancel->buttonCancel());
+    EXPECT_TRUE(tapView(*peer(*noCancel).buttonCancel()));
     EXPECT_FALSE(onScreen(noCancel.get()));
     EXPECT_EQ(oks + cancels, 0);
 }
@@ -135,7 +136,7 @@ TEST_F(SelectViewTest, ShowingAgainBringsToFrontAndSheetsStack) {
     EXPECT_EQ(std::count_if(window->subviews().begin(), window->subviews().end(),
                             [&](auto& v) { return v == first; }),
               1);
-    tapView(*first->buttonOK());
+    EXPECT_TRUE(tapView(*peer(*first).buttonOK()));
     EXPECT_TRUE(onScreen(second.get()));
     EXPECT_FALSE(onScreen(first.get()));
 }
@@ -149,10 +150,11 @@ TEST_F(SelectViewTest, PanelAndBarFollowTheScreenSize) {
         w->layoutIfNeeded();
         EXPECT_TRUE(
             widgettest::rectNear(picker->frame(), Rect(0, size.height - 180, size.width, 180)));
-        EXPECT_TRUE(widgettest::rectNear(s->buttonView()->frame(),
+        EXPECT_TRUE(widgettest::rectNear(peer(*s).buttonView()->frame(),
                                          Rect(0, size.height - 220, size.width, 40)));
-        EXPECT_TRUE(widgettest::rectNear(s->buttonOK()->frame(), Rect(size.width - 80, 0, 80, 40)));
-        EXPECT_TRUE(widgettest::rectNear(s->backdrop()->frame(), w->bounds()));
+        EXPECT_TRUE(
+            widgettest::rectNear(peer(*s).buttonOK()->frame(), Rect(size.width - 80, 0, 80, 40)));
+        EXPECT_TRUE(widgettest::rectNear(peer(*s).backdrop()->frame(), w->bounds()));
     }
     window->makeKeyAndVisible();
 }

@@ -67,7 +67,7 @@ TEST_F(AssociateTipViewTest, CloseButtonRunsTheCallbackThenRemovesTheStrip) {
     ASSERT_TRUE(close);
     EXPECT_EQ(close->frame(), Rect(320 - 12 - 26, 10, 26, 26));
     EXPECT_LE(textLabel(*tip).width(), 320 - 48 - 32);
-    tapView(*close);
+    EXPECT_TRUE(tapView(*close));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(attachedDuringCall);
     EXPECT_EQ(tip->superview(), nullptr);
@@ -76,6 +76,6 @@ TEST_F(AssociateTipViewTest, CloseButtonRunsTheCallbackThenRemovesTheStrip) {
 TEST_F(AssociateTipViewTest, CloseWithoutCallbackOnlyRemoves) {
     auto tip = std::make_shared<AssociateTipView>(Rect(0, 100, 320, 60), "提示", nullptr, true);
     window->addSubview(tip);
-    tapView(*closeButton(*tip));
+    EXPECT_TRUE(tapView(*closeButton(*tip)));
     EXPECT_EQ(tip->superview(), nullptr);
 }

@@ -86,7 +86,7 @@ TEST_F(ButtonBlockTest, TheLatestCallbackRunsForEveryRegisteredEvent) {
     button_block::handleControlEvent(*b, ControlEvent::TouchDown, [&] { ++first; });
     button_block::handleControlEvent(*b, ControlEvent::TouchUpInside | ControlEvent::TouchDown,
                                      [&] { ++second; });
-    tapView(*b);  // touch-down and touch-up-inside
+    EXPECT_TRUE(tapView(*b));  // touch-down and touch-up-inside
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 2);
 }

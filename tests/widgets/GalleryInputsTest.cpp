@@ -27,24 +27,22 @@ using namespace plat;
 
 namespace {
 
-class GalleryInputsTest : public ::testing::Test {
+class GalleryInputsTest : public testing_support::WindowTest {
   protected:
+    // A fixed status-bar time: the picture stays the same.
+    GalleryInputsTest() : WindowTest(Setup{.clockStart = 1'765'500'000.0, .window = false}) {}
+
     void SetUp() override {
-        RunLoop::main().reset();
-        Clock::setManual(1'765'500'000.0);  // a fixed status-bar time: the picture stays the same
+        WindowTest::SetUp();
         Screen::mainScreen().setSize(Size{320, 1250});
-        window = std::make_shared<Window>();
+        makeWindow();
         window->setBackgroundColor(palette::lightBackground);
-        window->makeKeyAndVisible();
         page = std::make_shared<View>(window->bounds());
         window->addSubview(page);
     }
     void TearDown() override {
         page.reset();
-        window.reset();
-        Screen::mainScreen().reload();
-        RunLoop::main().reset();
-        Clock::setReal();
+        WindowTest::TearDown();
     }
     // A small grey caption naming the widget above it; returns the next y.
     double caption(const std::string& text, double y) {
@@ -54,7 +52,6 @@ class GalleryInputsTest : public ::testing::Test {
         page->addSubview(l);
         return y + l->height() + 4;
     }
-    std::shared_ptr<Window> window;
     std::shared_ptr<View> page;
 };
 
@@ -178,9 +175,10 @@ TEST_F(GalleryInputsTest, DrawsEveryWidgetOnce) {
     view_renderer::renderWindow(*window, 1);
     // The picture in docs/ is only rewritten on request (TARVIO_UPDATE_DOCS=1), so a test run
     // never changes the source tree.
-    const std::string path = std::getenv("TARVIO_UPDATE_DOCS")
-                                 ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-inputs.png"
-                                 : testing_support::makeTempDir("gallery") + "/widgets-gallery-inputs.png";
+    const std::string path =
+        std::getenv("TARVIO_UPDATE_DOCS")
+            ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-inputs.png"
+            : testing_support::makeTempDir("gallery") + "/widgets-gallery-inputs.png";
     ASSERT_TRUE(view_renderer::writeWindowPNG(*window, path, 2));
     auto png = Image::fromFile(path, 2);
     ASSERT_TRUE(png);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/ui/KeyboardManager.h"
 #include "widgets/ZXTextField.h"
 #include "widgets/ZXTextView.h"

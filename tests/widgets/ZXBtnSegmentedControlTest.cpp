@@ -28,10 +28,10 @@ TEST_F(ZXBtnSegmentedControlTest, LeftRightLeftReportsOneThenZero) {
     auto s = make(Rect(12, 200, 296, 34.5));
     std::vector<std::int64_t> pressed;
     s->setBtnPressed([&](std::int64_t i) { pressed.push_back(i); });
-    tapView(*s->leftButton());  // already selected: nothing
-    tapView(*s->rightButton());
-    tapView(*s->rightButton());  // again: nothing
-    tapView(*s->leftButton());
+    EXPECT_TRUE(tapView(*s->leftButton()));  // already selected: nothing
+    EXPECT_TRUE(tapView(*s->rightButton()));
+    EXPECT_TRUE(tapView(*s->rightButton()));  // again: nothing
+    EXPECT_TRUE(tapView(*s->leftButton()));
     EXPECT_EQ(pressed, (std::vector<std::int64_t>{1, 0}));
     EXPECT_TRUE(s->leftButton()->isSelected());
     EXPECT_FALSE(s->rightButton()->isSelected());
@@ -45,7 +45,7 @@ TEST_F(ZXBtnSegmentedControlTest, HalvesSwapTheirLookWithoutACallback) {
     EXPECT_EQ(left->currentTitleColor(), Color::white());
     EXPECT_EQ(right->currentTitleColor(), palette::accent);
     const auto leftStart = left->backgroundImageForState(ControlState::Normal);
-    tapView(*right);
+    EXPECT_TRUE(tapView(*right));
     EXPECT_TRUE(right->isSelected());
     EXPECT_FALSE(left->isSelected());
     EXPECT_EQ(right->currentTitleColor(), Color::white());

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
 #include "widgets/ZXTableViewDataSource.h"
@@ -193,7 +193,7 @@ TEST_F(DataSourceTest, HeaderCallbackGivesHeightAndViewFootersAreHairlines) {
 TEST_F(DataSourceTest, ATapRunsTheSelectionCallbackAndLeavesTheRowSelected) {
     makeWithCells();
     show({section()}, {rowsNamed({"a", "b"})});
-    tapView(*findViewWithText(*window, "b"));
+    EXPECT_TRUE(tapView(*findViewWithText(*window, "b")));
     EXPECT_EQ(selected, (std::vector<std::string>{"b"}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
 }
@@ -230,7 +230,7 @@ TEST_F(DataSourceTest, SwipeDeleteThroughTouchesRunsTheDeleteCallbackOnly) {
     window->drag(c, {c.x - 160, c.y}, 10);
     auto button = findViewWithText(*window, "删除");
     ASSERT_TRUE(button);
-    tapView(*button);
+    EXPECT_TRUE(tapView(*button));
     EXPECT_EQ(deleted, (std::vector<std::string>{"布洛芬缓释胶囊"}));
     EXPECT_TRUE(selected.empty());
     // The object neither removes the item nor the row: the screen reloads.
@@ -266,7 +266,7 @@ TEST_F(DataSourceTest, NoSwipeDeleteWhenRowsAreNotEditableOrNoDeleteCallback) {
     window->layoutIfNeeded();
     ASSERT_TRUE(table->showDeleteConfirmation({0, 0}));
     EXPECT_EQ(table->cellForRow({0, 0})->deleteConfirmationButton()->currentTitle(), "删除");
-    tapView(*table->cellForRow({0, 0})->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*table->cellForRow({0, 0})->deleteConfirmationButton()));
     EXPECT_EQ(table->numberOfRowsInSection(0), 1);  // nothing happened; the row stays
     EXPECT_EQ(dataSource->editingStyle(*table, {0, 0}), TableViewCellEditingStyle::Delete);
 }
@@ -299,7 +299,7 @@ TEST_F(DataSourceTest, ProvidedRowsAreMadeOnlyWhenShown) {
     window->layoutIfNeeded();
     EXPECT_LT(provider->made.size(), 40u);
     ASSERT_TRUE(findViewWithText(*window, "行99999"));
-    tapView(*findViewWithText(*window, "行99999"));
+    EXPECT_TRUE(tapView(*findViewWithText(*window, "行99999")));
     EXPECT_EQ(selected, (std::vector<std::string>{"行99999"}));
     dataSource->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, {0, 99998});
     dataSource->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, {0, 100000});

@@ -17,7 +17,7 @@ class ZXTextFieldTest : public widgettest::WidgetTest {
         auto f = std::make_shared<ZXTextField>(Rect(12, 100, 296, 45));
         f->setLargeTextLength(limit);
         window->addSubview(f);
-        tapView(*f);
+        EXPECT_TRUE(tapView(*f));
         EXPECT_TRUE(f->isFirstResponder());
         return f;
     }
@@ -65,7 +65,7 @@ TEST_F(ZXTextFieldTest, PasteOverTheLimitIsRefusedWholeAndClosesTheKeyboard) {
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0]->text(), "内容过长，最多可输入20个字符");
     ToastPresenter::shared().hideAll();
-    tapView(*f);
+    EXPECT_TRUE(tapView(*f));
     window->sendText("12345");  // exactly 20
     EXPECT_EQ(f->text(), digits(15) + "12345");
     EXPECT_TRUE(f->isFirstResponder());
@@ -78,7 +78,7 @@ TEST_F(ZXTextFieldTest, LimitCountsUtf16Units) {
     EXPECT_EQ(f->text(), "药😀");
     // Two units at once count as a paste, even for one typed character: the keyboard closes.
     EXPECT_FALSE(f->isFirstResponder());
-    tapView(*f);
+    EXPECT_TRUE(tapView(*f));
     window->sendText("a");
     EXPECT_EQ(f->text(), "药😀a");
 }
@@ -114,7 +114,7 @@ TEST_F(ZXTextFieldTest, ReturnEndsEditingAndRunsTheCallback) {
     EXPECT_FALSE(f->isFirstResponder());
     // Without the end-on-exit target Return leaves the keyboard up.
     f->removeNotification();
-    tapView(*f);
+    EXPECT_TRUE(tapView(*f));
     window->sendKey(Key::Return);
     EXPECT_TRUE(f->isFirstResponder());
     EXPECT_EQ(rets, 1);

@@ -58,7 +58,7 @@ TEST_F(ZXTextViewTest, PlaceholderFollowsTypingAndSetText) {
     draw(*v);
     EXPECT_EQ(window->changeCount(), changes);
 
-    tapView(*v);
+    EXPECT_TRUE(tapView(*v));
     ASSERT_TRUE(v->isFirstResponder());
     window->sendText("好");
     EXPECT_EQ(placeholderAlpha(*v), 0);
@@ -101,7 +101,7 @@ TEST_F(ZXTextViewTest, LimitRefusesOverflowIncludingLineBreaksAndKeepsTheKeyboar
     v->setLargeTextLength(200);
     EXPECT_EQ(v->helper()->largeTextLength(), 200);
     EXPECT_EQ(v->delegate(), v->helper().get());
-    tapView(*v);
+    EXPECT_TRUE(tapView(*v));
     window->sendText(std::string(190, 'a'));
     window->sendText(std::string(20, 'b'));  // a paste over the limit
     EXPECT_EQ(v->text().size(), 190u);
@@ -127,7 +127,7 @@ TEST_F(ZXTextViewTest, BuiltWithABorderAndNoLimit) {
     EXPECT_EQ(v->layer().borderWidth(), 0.5);
     EXPECT_EQ(v->layer().cornerRadius(), 5);
     EXPECT_EQ(v->placeholder(), "");
-    tapView(*v);
+    EXPECT_TRUE(tapView(*v));
     window->sendText(std::string(500, 'x'));
     EXPECT_EQ(v->text().size(), 500u);
     int rets = 0;

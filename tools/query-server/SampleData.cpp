@@ -3,7 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/JsonInput.h"
 #include "tools/query-server/HostileAnswers.h"
+
+using plat::textOf;
 
 namespace query_server {
 
@@ -13,11 +16,6 @@ namespace {
 
 bool isSupervisionCode(const std::string& code) {
     return code.size() >= 16;
-}
-
-std::string textOf(const json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace

@@ -171,44 +171,15 @@ TEST_F(QueryServerTest, AFinishedDownloadKeepsNoHoldOnItsDownloader) {
 
 namespace {
 // Answers its first `failures` requests with HTTP 500 and the rest with a small body.
-class FlakyServer {
+class FlakyServer : public testing_support::CannedAnswerServer {
   public:
-    explicit FlakyServer(int failures) : failures_(failures), socket_(true, 16) {
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~FlakyServer() {
-        stop_ = true;
-        shutdown(socket_.fd(), SHUT_RDWR);  // ends a wait in accept()
-        thread_.join();
-    }
-    std::string url() const { return socket_.url("/f.bin"); }
-    int served() const { return served_; }
-
-  private:
-    void serve() {
-        while (!stop_) {
-            int c = accept(socket_.fd(), nullptr, nullptr);
-            if (c < 0) return;
-            std::string request;
-            char buf[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                request.append(buf, static_cast<std::size_t>(n));
-            }
-            const bool fail = served_++ < failures_;
-            const std::string reply =
-                fail ? "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                     : "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
-            (void)!write(c, reply.data(), reply.size());
-            close(c);
-        }
-    }
-    int failures_;
-    testing_support::LoopbackSocket socket_;
-    std::atomic<int> served_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    explicit FlakyServer(int failures)
+        : CannedAnswerServer([failures](int n) -> std::string {
+              return n < failures
+                         ? "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                         : "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+          }) {}
+    std::string url() const { return CannedAnswerServer::url("/f.bin"); }
 };
 }  // namespace
 

@@ -8,8 +8,8 @@
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
-#include "net/pipeline/NetRequestHelper.h"
 #include "tests/net/pipeline/RequestOutcome.h"
+#include "tests/support/AppServer.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +29,7 @@ TEST(RequestQueue, QueuedRequestsEndInOneCallbackAndLeaveTheQueue) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();
     DataManager& manager = DataManager::sharedManager();
-    manager.setHttpClient(std::make_shared<NetHttpClient>(server.baseURL()));
+    testing_support::useServer(server);
 
     Outcome update;
     double tag = send(manager, NetAdapterUpdateInfo, update);

@@ -26,33 +26,10 @@ using testing_support::RefusingPort;
 using testing_support::SilentPort;
 
 // Answers one connection on 127.0.0.1 with a fixed HTTP answer, then closes.
-class OneShotServer {
+class OneShotServer : public testing_support::CannedAnswerServer {
   public:
-    explicit OneShotServer(std::string answer) : socket_(true, 4) {
-        thread_ = std::thread([this, answer = std::move(answer)] {
-            int c = accept(socket_.fd(), nullptr, nullptr);
-            if (c < 0) return;
-            std::string request;
-            char buf[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                request.append(buf, static_cast<std::size_t>(n));
-            }
-            ssize_t sent = write(c, answer.data(), answer.size());
-            (void)sent;
-            close(c);
-        });
-    }
-    ~OneShotServer() {
-        shutdown(socket_.fd(), SHUT_RDWR);  // ends a wait in accept()
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string url() const { return socket_.url(); }
-
-  private:
-    testing_support::LoopbackSocket socket_;
-    std::thread thread_;
+    explicit OneShotServer(std::string answer)
+        : CannedAnswerServer([answer = std::move(answer)](int) { return answer; }, 1) {}
 };
 
 struct Outcome {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -54,6 +55,40 @@ TEST(FrameSource, DefaultDeviceFollowsTheEnvironment) {
     EXPECT_EQ(source.openCamera(), CameraStatus::NoDevice);
     ::unsetenv("TARVIO_CAMERA_DEVICE");
     EXPECT_EQ(FrameSource::defaultCameraDevice().rfind("/dev/video", 0), 0u);
+}
+
+// A camera is there to try when one is named or a videoN device exists; "none" switches it off.
+TEST(FrameSource, CameraPresentWhenNamedOrAVideoDeviceExists) {
+    const std::string dir = testing_support::makeTempDir("devices");
+    FrameSource::setDeviceDirectory(dir);
+    struct Case {
+        const char* env;  // nullptr: not set
+        bool device;      // dir/video0 exists
+        bool present;
+    } cases[] = {
+        {nullptr, false, false},
+        {"", false, false},
+        {nullptr, true, true},
+        {"none", true, false},
+        {"/nowhere/video3", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.env ? c.env : "(unset)") + (c.device ? " +video0" : ""));
+        if (c.env)
+            ::setenv("TARVIO_CAMERA_DEVICE", c.env, 1);
+        else
+            ::unsetenv("TARVIO_CAMERA_DEVICE");
+        if (c.device)
+            std::ofstream(dir + "/video0") << "x";
+        else
+            std::remove((dir + "/video0").c_str());
+        EXPECT_EQ(FrameSource::cameraPresent(), c.present);
+        if (!c.env || !*c.env) {
+            EXPECT_EQ(FrameSource::defaultCameraDevice(), dir + "/video0");
+        }
+    }
+    ::unsetenv("TARVIO_CAMERA_DEVICE");
+    FrameSource::setDeviceDirectory("/dev");
 }
 
 TEST(FrameSource, ImageFilesReachTheFrameHandler) {

@@ -65,6 +65,25 @@ TEST(Utf16Test, CountsCodeUnitsAsThePlatform) {
     EXPECT_EQ(utf16::unitsAfter("😀a", 0), 2u);
 }
 
+// A lead byte whose continuation bytes are missing is one unit (shown as U+FFFD); the bytes after
+// it are characters of their own, not swallowed into it.
+TEST(Utf16Test, MalformedBytesCountOnceEach) {
+    const struct {
+        std::string bytes;
+        std::size_t units;
+    } cases[] = {
+        {"\xF0" + std::string(16, '1'), 17u},  // 4-byte lead, then digits
+        {"\xE8"
+         "12",
+         3u},                      // 3-byte lead, then digits
+        {"\xC3", 1u},              // lead byte at the end
+        {"\x80\x80", 2u},          // continuation bytes without a lead
+        {"\xF5\x80\x80\x80", 4u},  // past U+10FFFF: no sequence at all
+        {"\xF0\x9F\x92\x8A", 2u},  // a whole emoji still counts two
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf16::length(c.bytes), c.units) << c.bytes.size();
+}
+
 TEST_F(TextInputTest, TapMakesTheFieldFirstResponderOnePerWindow) {
     auto a = addField(Rect(10, 100, 200, 30));
     auto b = addField(Rect(10, 150, 200, 30));

@@ -1,5 +1,6 @@
 #pragma once
-// Shared set-up of the view toolkit tests: a manual clock, an empty run loop and a window.
+// Shared set-up of the view toolkit tests: the window-test base (a manual clock, an empty run
+// loop and a key window), and small image and rect helpers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,27 +11,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 namespace uitest {
 
-class UiTest : public ::testing::Test {
+class UiTest : public testing_support::WindowTest {
   protected:
-    void SetUp() override {
-        plat::RunLoop::main().reset();
-        plat::Clock::setManual(1'000'000'000.0);
-        plat::Screen::mainScreen().reload();
-        plat::animation::clearRecords();
-        window = std::make_shared<plat::Window>();
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        plat::RunLoop::main().reset();
-        plat::animation::clearRecords();
-        plat::Clock::setReal();
-    }
-    std::shared_ptr<plat::Window> window;
+    UiTest() : WindowTest(Setup{.clockStart = 1'000'000'000.0}) {}
 };
 
 // A plain opaque image of the given size in points (scale 2).
@@ -41,9 +28,6 @@ inline std::shared_ptr<const plat::Image> solidImage(double w, double h,
                                    2);
 }
 
-inline bool rectNear(const plat::Rect& a, const plat::Rect& b, double eps = 0.01) {
-    return std::abs(a.x() - b.x()) < eps && std::abs(a.y() - b.y()) < eps &&
-           std::abs(a.width() - b.width()) < eps && std::abs(a.height() - b.height()) < eps;
-}
+using testing_support::rectNear;
 
 }  // namespace uitest

@@ -105,7 +105,7 @@ TEST_F(HomeTest, CodesOfOtherLengthsAreRefusedWithTheToast) {
         // The field keeps its text; editing has ended.
         EXPECT_EQ(home->inputField->text(), c.text);
         EXPECT_FALSE(home->inputField->isEditing());
-        settle(1.7);  // the toast goes
+        passTime(1.7);  // the toast goes
     }
     EXPECT_TRUE(server.requests("/drug/query").empty());
 }
@@ -214,6 +214,8 @@ TEST_F(HomeTest, LongHistoryShowsItsNewestRowsAndTakesANewQueryOnTop) {
     history_generator::Options rows;
     rows.rows = 5000;
     rows.itemsPerRow = 2;
+    // Every generated query lies before the clock's now, where a new query comes after them.
+    rows.firstSince2001 = plat::Clock::nowSince2001() - rows.step * double(rows.rows) - 3600;
     std::string error;
     ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
     // The tab appears again (a screen pushed over it and popped).
@@ -234,7 +236,7 @@ TEST_F(HomeTest, LongHistoryShowsItsNewestRowsAndTakesANewQueryOnTop) {
     ASSERT_TRUE(tapText("搜索"));
     ASSERT_TRUE(awaitDetail());
     nav->popViewControllerAnimated(true);
-    settle(0.3);
+    settle();  // the pop's slide ends
     EXPECT_EQ(home->tableArray->size(), 5001u);
     shown = shownCodes();
     ASSERT_GE(shown.size(), 2u);
@@ -245,8 +247,7 @@ TEST_F(HomeTest, LongHistoryShowsItsNewestRowsAndTakesANewQueryOnTop) {
 TEST_F(HomeTest, ASecondTapOnSearchWhileTheDetailSlidesInIsIgnored) {
     typeCode(kSupervision);
     settle(0.3);
-    // From here the clock moves only when told, so the second tap comes 30 ms after the first.
-    plat::Clock::setManual(plat::Clock::now());
+    // The clock moves only when told, so the second tap comes 30 ms after the first.
     window->layoutIfNeeded();
     const plat::Point finger = plat::visibleRectInWindow(*home->searchBtn).center();
     ASSERT_TRUE(window->tap(finger));
@@ -270,5 +271,4 @@ TEST_F(HomeTest, ASecondTapOnSearchWhileTheDetailSlidesInIsIgnored) {
     window->tap(finger);
     EXPECT_TRUE(testing_support::runUntil([&] { return find("添加成功") != nullptr; }, 5));
     EXPECT_EQ(helper.queryAllDrugBox().size(), 1u);
-    plat::Clock::setReal();
 }

@@ -56,7 +56,7 @@ TEST_F(ManualEntryTest, OnlyThirteenOrTwentyCharactersOpenTheDetail) {
         EXPECT_TRUE(find(drug_code_entry::kWrongLengthMessage));
         EXPECT_EQ(nav->viewControllers().back(), manual);
         EXPECT_FALSE(manual->inputField->isEditing());
-        settle(1.7);
+        passTime(1.7);
     }
     // A 21st character is refused by the field.
     type("12345678901234567890");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
-#include "platform/render/LocationStep.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/LocationStep.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/services/LocationSource.h"
 #include "platform/ui/MapViewView.h"
 #include "platform/ui/Window.h"

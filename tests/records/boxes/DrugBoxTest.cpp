@@ -57,7 +57,7 @@ TEST_F(DrugBoxTest, AddsAnEntryAndRefusesTheSameOneAgain) {
     fill(*editor, "阿莫西林");
     EXPECT_TRUE(find("2026-01-01")) << texts();
     // The remark is left empty; the maker was still being typed when saving.
-    tapText("保存");
+    EXPECT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
     ASSERT_EQ(stored(), 1u);
     auto entry = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox()[0];
@@ -89,7 +89,7 @@ TEST_F(DrugBoxTest, ProductionAfterExpiryIsRefusedEqualDaysPass) {
     ASSERT_TRUE(tapText("保存"));
     EXPECT_TRUE(find("生产日期不能大于有效日期"));
     chooseDate(*editor, "有效日期", at(2026, 5, 2, 18));
-    tapText("保存");
+    EXPECT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
     EXPECT_EQ(stored(), 1u);
 }
@@ -104,7 +104,7 @@ TEST_F(DrugBoxTest, EditingKeepsItselfButRefusesAnotherEntrysValues) {
     EXPECT_EQ(editor->title(), "药品信息");
     EXPECT_TRUE(editor->delButton);
     // Unchanged: accepted.
-    tapText("保存");
+    EXPECT_TRUE(tapText("保存"));
     settleUntil([&] { return depth() == 2; });
 
     ASSERT_TRUE(tapText("甲"));
@@ -130,7 +130,7 @@ TEST_F(DrugBoxTest, ARemarkStillBeingTypedIsSaved) {
     auto remark = cell->contentView().viewWithTag(ALAddDrugViewController::kRemarkTag);
     ASSERT_TRUE(remark);
     const plat::Rect bar = editor->navView->frameInWindow();
-    tapView(*remark);
+    EXPECT_TRUE(tapView(*remark));
     window->sendText("饭后服用");
     // The keyboard moved only the form: the remark shows above it, the bar stays in place and
     // its "保存" takes the tap.
@@ -270,6 +270,27 @@ TEST_F(DrugBoxTest, SelectionModeDeletesTheChosenEntriesAfterConfirmation) {
     EXPECT_TRUE(box->deleteView->isHidden());
 }
 
+// The delete question can outlive the list (the user goes back while it shows): its answer then
+// reaches nothing and deletes nothing.
+TEST_F(DrugBoxTest, ConfirmingAfterTheListIsGoneDeletesNothing) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    std::weak_ptr<ALDrugBoxViewController> gone;
+    {
+        auto box = openBox();
+        ASSERT_TRUE(tapText("编辑"));
+        ASSERT_TRUE(tapText("甲"));
+        ASSERT_TRUE(tapView(*box->delButton));
+        gone = box;
+    }
+    ASSERT_TRUE(find("确定删除？"));
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(tapText("确定"));
+    EXPECT_FALSE(find("确定删除？"));
+    EXPECT_EQ(stored(), 1u);
+}
+
 TEST_F(DrugBoxTest, LongListKeepsItsSelectionAcrossScrollingAndEndsAboveTheBar) {
     for (int i = 0; i < 15; ++i)
         store("药" + std::to_string(i), at(2026, 1, 1), at(2027, 1, 1 + i));
@@ -278,7 +299,7 @@ TEST_F(DrugBoxTest, LongListKeepsItsSelectionAcrossScrollingAndEndsAboveTheBar) 
     auto& table = *box->tableView;
     const auto first = plat::IndexPath::forRow(0, 0);
     const auto last = plat::IndexPath::forRow(14, 0);
-    tapView(*table.cellForRow(first));
+    EXPECT_TRUE(tapView(*table.cellForRow(first)));
     ASSERT_EQ(box->selCellArray, (std::vector<std::int64_t>{0}));
 
     table.scrollToRow(last, plat::TableViewScrollPosition::Bottom, false);
@@ -309,7 +330,7 @@ TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {
     auto cell = box->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
     EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
-    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*cell->deleteConfirmationButton()));
     EXPECT_EQ(stored(), 0u);
     EXPECT_TRUE(box->isNavEventItemHidden());
 }

@@ -44,7 +44,7 @@ class BoxEditorTest : public RecordsTest {
         ASSERT_TRUE(cell);
         auto field = cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag);
         ASSERT_TRUE(field);
-        tapView(*field);
+        EXPECT_TRUE(tapView(*field));
         window->sendText(text);
     }
     void chooseDate(ALAddDrugViewController& editor, const std::string& row, plat::Date date) {
@@ -78,7 +78,7 @@ class ReminderEditorTest : public RecordsTest {
             cell->contentView().viewWithTag(ALAddAlertViewController::kFieldTag));
         ASSERT_TRUE(field);
         field->setText("");
-        tapView(*field);
+        EXPECT_TRUE(tapView(*field));
         window->sendText(text);
     }
     void chooseDate(ALAddAlertViewController& editor, const std::string& row, plat::Date date) {

@@ -1,7 +1,7 @@
 #pragma once
-// A window whose navigation stack starts at the service tab, the record store in the case's own
-// folder, a manual clock standing at 2026-03-10 12:00 in Shanghai, and helpers to find views by
-// text, touch them and read the screens on the stack.
+// The window-test base with the record store in the case's own folder, the manual clock standing
+// at 2026-03-10 12:00 in Shanghai and a navigation stack that starts at the service tab, and
+// helpers to read the screens on the stack.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,7 +23,7 @@
 #include "records/ALAdminServiceViewController.h"
 #include "records/RecordScreens.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/TouchSupport.h"
+#include "tests/support/WindowTest.h"
 
 namespace recordstest {
 
@@ -31,16 +31,15 @@ inline plat::Date at(int y, int m, int d, int hh = 0, int mm = 0) {
     return *plat::Calendar().dateFromComponents(y, m, d, hh, mm);
 }
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public testing_support::WindowTest {
   protected:
+    RecordsTest()
+        : WindowTest(
+              Setup{.clockStart = at(2026, 3, 10, 12, 0).timeIntervalSince1970(), .store = true}) {}
+
     void SetUp() override {
-        plat::RunLoop::main().reset();
-        plat::RunLoop::main().bindToCurrentThread();
-        plat::Screen::mainScreen().reload();
-        plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
-        plat::Clock::setManual(at(2026, 3, 10, 12, 0).timeIntervalSince1970());
-        std::string error;
-        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite", &error)) << error;
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         plat::LocalNotificationCenter::shared().cancelAllLocalNotifications();
         registerRecordScreens();
         // The favourites and the history are other screens; a plain screen stands in for them.
@@ -50,8 +49,6 @@ class RecordsTest : public ::testing::Test {
             "ALSearchHistoryViewController");
         root = std::make_shared<ALAdminServiceViewController>();
         nav = std::make_shared<JK_NavigationController>(root);
-        window = std::make_shared<plat::Window>();
-        window->makeKeyAndVisible();
         window->setRootViewController(nav);
         settle();
     }
@@ -60,20 +57,9 @@ class RecordsTest : public ::testing::Test {
         window.reset();
         nav.reset();
         root.reset();
-        plat::RecordStore::cleanUp();
-        plat::RunLoop::main().reset();
-        plat::Clock::setReal();
+        WindowTest::TearDown();
     }
 
-    // Lets pushes, pops and posted work finish.
-    void settle() {
-        for (int i = 0; i < 5; ++i) {
-            plat::RunLoop::main().drain();
-            plat::Clock::advance(0.1);
-        }
-        plat::RunLoop::main().drain();
-        window->layoutIfNeeded();
-    }
     // Waits for the store's answer to a save, then for the pop.
     void settleUntil(const std::function<bool()>& done) {
         EXPECT_TRUE(testing_support::runUntil(
@@ -85,29 +71,6 @@ class RecordsTest : public ::testing::Test {
         settle();
     }
 
-    std::shared_ptr<plat::View> find(const std::string& text) {
-        window->layoutIfNeeded();
-        return plat::findViewWithText(*window, text);
-    }
-    bool tapText(const std::string& text) {
-        auto v = find(text);
-        if (!v) return false;
-        testing_support::waitForTouches(*window);
-        window->tap(plat::visibleRectInWindow(*v).center());
-        settle();
-        return true;
-    }
-    bool tapView(const plat::View& v) {
-        testing_support::waitForTouches(*window);
-        bool hit = window->tap(plat::visibleRectInWindow(v).center());
-        settle();
-        return hit;
-    }
-    std::string texts() {
-        std::string all;
-        for (const auto& t : plat::visibleTexts(*window)) all += t + " | ";
-        return all;
-    }
     template <typename T>
     std::shared_ptr<T> top() {
         return std::dynamic_pointer_cast<T>(nav->viewControllers().back());
@@ -116,7 +79,6 @@ class RecordsTest : public ::testing::Test {
 
     std::shared_ptr<ALAdminServiceViewController> root;
     std::shared_ptr<JK_NavigationController> nav;
-    std::shared_ptr<plat::Window> window;
 };
 
 }  // namespace recordstest

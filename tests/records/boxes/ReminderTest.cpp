@@ -64,11 +64,11 @@ TEST_F(ReminderTest, DeletingATimeAsksFirst) {
     ASSERT_TRUE(cell);
     auto button = cell->viewWithTag(ALAddAlertViewController::kDeleteButtonTag);
     ASSERT_TRUE(button);
-    tapView(*button);
+    EXPECT_TRUE(tapView(*button));
     ASSERT_TRUE(find("确定删除？"));
     ASSERT_TRUE(tapText("取消"));
     EXPECT_EQ(editor->timeArray.size(), 1u);
-    tapView(*button);
+    EXPECT_TRUE(tapView(*button));
     ASSERT_TRUE(tapText("确定"));
     EXPECT_TRUE(editor->timeArray.empty());
     EXPECT_EQ(editor->tableView->numberOfRowsInSection(1), 1);
@@ -83,7 +83,7 @@ TEST_F(ReminderTest, ATimeRowSwipedAsideSaysDeleteAndGoesAtOnce) {
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
     EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
     EXPECT_TRUE(find("删除"));
-    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*cell->deleteConfirmationButton()));
     EXPECT_TRUE(editor->timeArray.empty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(ReminderTest, SelectionDeleteCancelsEveryNotificationOfEachReminder) {
     auto cell = list->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());
     EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
-    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*cell->deleteConfirmationButton()));
     settleUntil([&] { return scheduled().empty(); });
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(scheduled().empty());

@@ -9,6 +9,7 @@
 #include "records/ReminderNotifications.h"
 #include "tests/records/boxes/EditorTestSupport.h"
 #include "tests/support/StoreWrites.h"
+#include "tests/support/TouchSupport.h"
 
 namespace recordstest {
 namespace {
@@ -27,21 +28,12 @@ int fileRows(const std::string& table) {
     return testing_support::appStoreRows(table);
 }
 
-// A tap that returns at once, before the store can answer.
-void pressWithoutWaiting(plat::View& button) {
-    auto* window = button.window();
-    ASSERT_TRUE(window);
-    testing_support::waitForTouches(*window);
-    window->layoutIfNeeded();
-    ASSERT_TRUE(window->tap(plat::visibleRectInWindow(button).center()));
-}
-
 class BoxSaveFailureTest : public BoxEditorTest {
   protected:
     // Presses "保存" twice in quick succession and waits for the answer.
     void saveTwiceQuickly(ALAddDrugViewController& editor) {
         auto button = editor.eventButton();
-        pressWithoutWaiting(*button);
+        ASSERT_TRUE(tapViewWithoutSettling(*button));  // the store has not answered yet
         EXPECT_FALSE(button->isEnabled());  // no second press while the write is in flight
         editor.navEventActionHandler();     // nor a second call
         settleUntil([&] { return !editor.isSaving(); });
@@ -98,7 +90,7 @@ TEST_F(BoxSaveFailureTest, ADeleteThatIsNotWrittenKeepsTheEntryAndSaysSo) {
     refuseWrites(true);
     ASSERT_TRUE(box->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 0)));
     auto cell = box->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
-    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*cell->deleteConfirmationButton()));
     settleUntil([&] { return find("删除失败") != nullptr; });
     EXPECT_TRUE(find("甲"));
     EXPECT_EQ(stored(), 1u);
@@ -137,7 +129,7 @@ class ReminderSaveFailureTest : public ReminderEditorTest {
     }
     void saveTwiceQuickly(ALAddAlertViewController& editor) {
         auto button = editor.eventButton();
-        pressWithoutWaiting(*button);
+        ASSERT_TRUE(tapViewWithoutSettling(*button));  // the store has not answered yet
         EXPECT_FALSE(button->isEnabled());
         editor.navEventActionHandler();
         settleUntil([&] { return !editor.isSaving(); });
@@ -205,7 +197,7 @@ TEST_F(ReminderSaveFailureTest, ADeleteThatIsNotWrittenKeepsTheReminderReminding
     refuseWrites(true);
     ASSERT_TRUE(list->tableView->showDeleteConfirmation(plat::IndexPath::forRow(0, 0)));
     auto cell = list->tableView->cellForRow(plat::IndexPath::forRow(0, 0));
-    tapView(*cell->deleteConfirmationButton());
+    EXPECT_TRUE(tapView(*cell->deleteConfirmationButton()));
     settleUntil([&] { return find("删除失败") != nullptr; });
     EXPECT_TRUE(find("吃药"));
     ASSERT_EQ(stored().size(), 1u);

@@ -1,11 +1,8 @@
 // The real app driven by scripts: the tab frame creates the more tab by name, the service tab
 // and the home tab open the history and favourites lists, and the more-tab script runs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/AppRegistration.h"
@@ -13,35 +10,16 @@
 #include "query/QueryScreens.h"
 #include "records/RecordScreens.h"
 #include "tests/support/QueryServerFixture.h"
+#include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
-
 // Runs tarvio headless in dir with data of its own, against the server; URLs are not opened.
-Result runTarvio(const std::string& dir, const std::string& server, const std::string& script) {
-    const std::string home = testing_support::makeTempDir("home");
-    const std::string command = "cd '" + dir + "' && env -u DISPLAY TARVIO_NO_OPEN=1 " +
-                                "TARVIO_HOME='" + home + "' TARVIO_SERVER='" + server + "' '" +
-                                TARVIO_BINARY + "' --headless --script '" + script + "' 2>&1";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string writeScript(const std::string& dir, const std::string& text) {
-    const std::string path = dir + "/steps.script";
-    std::ofstream(path) << text;
-    return path;
+testing_support::TarvioRun runScript(const std::string& dir, const std::string& server,
+                                     const std::string& script) {
+    return testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'",
+                                      {.dir = dir, .server = server, .env = "TARVIO_NO_OPEN=1"});
 }
 
 }  // namespace
@@ -70,8 +48,8 @@ TEST(MoreScripts, MoreTabScriptSendsFeedbackAndShootsTheTab) {
     ASSERT_TRUE(server.start()) << server.error();
     const std::string dir = testing_support::makeTempDir("more");
     std::filesystem::create_directories(dir + "/docs/screenshots");
-    const Result r =
-        runTarvio(dir, server.baseURL(), std::string(TARVIO_SOURCE_DIR) + "/docs/more-tab.script");
+    const auto r =
+        runScript(dir, server.baseURL(), std::string(TARVIO_SOURCE_DIR) + "/docs/more-tab.script");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/docs/screenshots/more-tab.png"));
     const auto sent = server.requests("/feedback");
@@ -85,7 +63,7 @@ TEST(MoreScripts, ServiceAndHomeTabsOpenTheHistoryAndFavourites) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();
     const std::string dir = testing_support::makeTempDir("lists");
-    const std::string script = writeScript(dir, R"(wait "主页"
+    const std::string script = testing_support::writeScript(dir, R"(wait "主页"
 tap "管家服务"
 tap "我的收藏"
 wait "暂无收藏记录"
@@ -110,6 +88,6 @@ tap "删除"
 wait "删除记录成功"
 wait "暂无历史记录"
 )");
-    const Result r = runTarvio(dir, server.baseURL(), script);
+    const auto r = runScript(dir, server.baseURL(), script);
     ASSERT_EQ(r.code, 0) << r.output;
 }

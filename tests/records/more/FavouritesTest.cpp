@@ -76,7 +76,7 @@ TEST_F(FavouritesTest, SwipeDeletionAndTheDeleteBar) {
     EXPECT_TRUE(shows("取消收藏成功"));
     EXPECT_EQ(storedFavouriteTitles(), (std::vector<std::string>{"a 睡眠", "c 运动"}));
     EXPECT_EQ(shownTitles(*list), (std::vector<std::string>{"a 睡眠", "c 运动"}));
-    settle(1.8);
+    passTime(1.8);
 
     ASSERT_TRUE(tapView(*list->naviBtn));
     ASSERT_TRUE(tapText("c 运动"));
@@ -135,7 +135,7 @@ TEST_F(FavouritesTest, TipPageMarksAndUnmarksByTitle) {
     EXPECT_TRUE(tip->naviBtn->isSelected());
     EXPECT_TRUE(testing_support::runUntil([&] { return shows("收藏成功"); }, 5));
     EXPECT_EQ(stored("多喝水"), std::make_pair(std::string("1"), page(2)));
-    settle(1.8);
+    passTime(1.8);
 
     ASSERT_TRUE(tapView(*tip->naviBtn));
     EXPECT_TRUE(shows("取消收藏成功"));
@@ -160,7 +160,7 @@ TEST_F(FavouritesTest, AMarkTheStoreCannotWriteLeavesTheStarOutlinedAndNothingLi
     auto tip = openTip("多喝水", page(2));
     ASSERT_TRUE(tip);
     testing_support::refuseAppStoreWrites(true);
-    ASSERT_TRUE(tapView(*tip->naviBtn));
+    ASSERT_TRUE(tapViewWithoutSettling(*tip->naviBtn));
     // The star takes no second press while the mark is being written.
     EXPECT_FALSE(tip->naviBtn->isEnabled());
     tip->collectAction();

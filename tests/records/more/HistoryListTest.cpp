@@ -180,7 +180,7 @@ TEST_F(HistoryTest, SwipeDeletionWorksInAndOutOfEditMode) {
     EXPECT_FALSE(list->isEditting);
 
     ASSERT_TRUE(tapView(*list->naviBtn));
-    settle(1.8);  // the first toast goes
+    passTime(1.8);  // the first toast goes
     ASSERT_TRUE(swipeDelete(*list->tableView, kThird));
     EXPECT_TRUE(shows("删除记录成功"));
     EXPECT_TRUE(list->isEditting);  // the mode stays

@@ -1,6 +1,7 @@
 // The more tab, the feedback screen and the about screen on the sample server.
 #include <algorithm>
 
+#include "app/OutsideAddress.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Toast.h"
@@ -102,6 +103,9 @@ TEST_F(MoreTabTest, RowsOpenFeedbackAboutAndTheStoreReviewPage) {
         "pageNumber=0&sortOrdering=1&type=Purple+Software&id=" +
         settings.value(plat::setting::kStoreAppId);
     EXPECT_EQ(plat::URLOpener::shared().openedURLs(), (std::vector<std::string>{review}));
+    // Nothing on this desktop opens the store: the user is told so.
+    EXPECT_TRUE(find(outside_address::kNoHandlerMessage));
+    plat::ToastPresenter::shared().hideAll();
 
     // The version row does nothing; no row can be swiped to delete.
     ASSERT_TRUE(tapText("版本"));
@@ -250,7 +254,7 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
         if (c.base.empty()) {
             server.stop();
         } else {
-            useServerAt(c.base);
+            testing_support::useServerAt(c.base);
         }
         ASSERT_TRUE(tapView(*screen->eventButton()));
         EXPECT_TRUE(testing_support::runUntil([&] { return shows(c.message); }, 10));
@@ -266,7 +270,7 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
 TEST_F(FeedbackTest, ASendTakesOnePressAtATime) {
     typeFeedback("__fail__");
     typeContact("13800000000");
-    ASSERT_TRUE(tapView(*screen->eventButton()));
+    ASSERT_TRUE(tapViewWithoutSettling(*screen->eventButton()));
     // The button takes no second press while the send is under way.
     EXPECT_FALSE(screen->eventButton()->isEnabled());
     screen->navEventActionHandler();

@@ -6,9 +6,9 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/driver/ScriptDriver.h"
+#include "platform/driver/ScriptParser.h"
 #include "platform/graphics/Image.h"
-#include "platform/render/ScriptDriver.h"
-#include "platform/render/ScriptParser.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -1,4 +1,4 @@
-#include "platform/render/ScriptParser.h"
+#include "platform/driver/ScriptParser.h"
 
 #include <sstream>
 

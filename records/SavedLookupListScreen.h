@@ -1,5 +1,6 @@
 #pragma once
-// The list screen shared by the query history and the favourites: rows read from the store on
+// The lists of what the user looked up and kept, the query history and the favourites: rows read
+// from the store on
 // every appearance, an edit mode of the screen's own ("编辑"/"完成" in the bar, a mark per row kept
 // in the row's isSelected "1"/"0", a 40-point bottom bar whose red "删除" removes the marked rows
 // without confirmation), swipe deletion in and out of edit mode, and an empty view with the
@@ -16,17 +17,19 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
 #include "widgets/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/ZXListRows.h"
+#include "widgets/ZXTableBinding.h"
 #include "widgets/ZXTableViewDataSource.h"
 #include "widgets/ZXUIHelper.h"
 
 // RowList: the rows in hand (a vector of records), or a list object whose rows are read as they
 // are shown (see widgets/ZXListRows.h).
 template <class Row, class Cell, class RowList = std::vector<std::shared_ptr<Row>>>
-class RecordListScreen : public JK_BaseViewController {
+class SavedLookupListScreen : public JK_BaseViewController {
   public:
     static constexpr const char* kCellIdentifier = "CONTACT_CELL";
     static constexpr const char* kEditTitle = "编辑";
@@ -34,7 +37,6 @@ class RecordListScreen : public JK_BaseViewController {
     static constexpr const char* kDeleteTitle = "删除";
     static constexpr const char* kDeletedToast = "删除成功";
     static constexpr double kDeleteBarHeight = 40;
-    static constexpr plat::Color kDeleteRed = plat::Color::rgb(233, 80, 63);
 
     using ListBlock = std::function<void(RowList list, bool success)>;
 
@@ -66,7 +68,7 @@ class RecordListScreen : public JK_BaseViewController {
         naviBtn->titleLabel().setFont(plat::Font::systemFont(16));
         naviBtn->titleLabel().setAdjustsFontSizeToFitWidth(true);
         naviBtn->addTarget(plat::ControlEvent::TouchUpInside,
-                           weakAction([](RecordListScreen& s) { s.deleteAction(); }));
+                           weakAction(this, [](SavedLookupListScreen& s) { s.deleteAction(); }));
         navView->setActionBtns({naviBtn});
     }
 
@@ -74,21 +76,16 @@ class RecordListScreen : public JK_BaseViewController {
     void getLittleData() {
         auto& hud = ZXHUDAlertUtils::shareInstance();
         hud.toggleLoadingInView(contentView.get());
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        loadRows([weak](RowList list, bool success) {
-            auto strong = weak.lock();
-            if (!strong) return;
-            auto& screen = static_cast<RecordListScreen&>(*strong);
+        loadRows(weakAction(this, [](SavedLookupListScreen& screen, RowList list, bool success) {
             ZXHUDAlertUtils::shareInstance().hideLoadingInView(screen.contentView.get());
             if (!success) return;
             screen.tableArray = std::move(list);
             screen.updateUI();
-        });
+        }));
     }
 
     void updateUI() {
         valideHasData();
-        dataSource->setSections({section_});
         zx_list_rows::show(*dataSource, tableArray);
         tableView->reloadData();
         cellSelected(nullptr);
@@ -164,10 +161,11 @@ class RecordListScreen : public JK_BaseViewController {
     // A confirmed swipe deletion: the store's own message as the toast; the mode stays.
     void deleteCollectAction(const std::shared_ptr<Row>& row) {
         if (!row) return;
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        deleteRow(row, [weak](const std::string& message, bool) {
+        // The toast comes even when the screen is gone; the reload only while it lives.
+        auto reload = weakAction(this, [](SavedLookupListScreen& s) { s.getLittleData(); });
+        deleteRow(row, [reload](const std::string& message, bool) {
             ZXHUDAlertUtils::shareInstance().toggleMessage(message);
-            if (auto strong = weak.lock()) static_cast<RecordListScreen&>(*strong).getLittleData();
+            reload();
         });
     }
 
@@ -183,10 +181,6 @@ class RecordListScreen : public JK_BaseViewController {
         cell->setAccessoryType(isEditting ? plat::TableViewCellAccessoryType::None
                                           : plat::TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
-    }
-
-    std::shared_ptr<plat::View> createHeaderView(const ZXSectionDictionary&, double) {
-        return std::make_shared<plat::View>(plat::Rect());
     }
 
     // ---- State (tests read it) -------------------------------------------------------------
@@ -210,66 +204,18 @@ class RecordListScreen : public JK_BaseViewController {
     virtual void openRow(const std::shared_ptr<Row>& row) = 0;
 
   private:
-    template <class F>
-    plat::Control::Action weakAction(F f) {
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        return [weak, f](plat::Control&) {
-            if (auto strong = weak.lock()) f(static_cast<RecordListScreen&>(*strong));
-        };
-    }
-
-    static long long groupOf(const ZXSectionDictionary& section) {
-        if (!section || !section->contains("GROUP")) return 0;
-        const auto& g = (*section)["GROUP"];
-        if (g.is_number_integer()) return g.template get<long long>();
-        if (g.is_string()) return std::atoll(g.template get<std::string>().c_str());
-        return 0;
-    }
-
     void addLittleTableView() {
-        tableView = std::make_shared<plat::TableView>(
-            plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
-            plat::TableViewStyle::Plain);
-        tableView->setBackgroundColor(palette::lightBackground);
-        tableView->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+        tableView = zxPlainTable(plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
+                                 palette::lightBackground);
         tableView->setRowHeight(Cell::cellHeight());
         contentView->addSubview(tableView);
 
-        ZXTableItemData itemData;
-        itemData.gridData = std::vector<ZXRowList>{std::make_shared<std::vector<ZXRowItem>>()};
-        itemData.sectionData = std::vector<ZXSectionDictionary>{};
-        dataSource = std::make_shared<ZXTableViewDataSource>(tableView, std::move(itemData));
-        dataSource->setCanEditRow(true);
-
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        auto self = [weak]() -> RecordListScreen* {
-            auto strong = weak.lock();
-            return strong ? static_cast<RecordListScreen*>(strong.get()) : nullptr;
-        };
-        dataSource->setCellBlock(
-            [self](const ZXRowItem& item, const ZXSectionDictionary& section,
-                   plat::TableView& table) -> std::shared_ptr<plat::TableViewCell> {
-                auto* screen = self();
-                if (!screen) return nullptr;
-                return screen->createCell(zxRowItemAs<Row>(item), section, table);
-            });
-        dataSource->setCellHeightBlock([] { return Cell::cellHeight(); });
-        dataSource->setItemSelectedBlock([self](const ZXRowItem& item) {
-            if (auto* screen = self()) screen->rowSelected(zxRowItemAs<Row>(item));
-        });
-        dataSource->setItemDeleteBlock([self](const ZXRowItem& item) {
-            if (auto* screen = self()) screen->deleteCollectAction(zxRowItemAs<Row>(item));
-        });
-        dataSource->setHeaderBlock([self](const ZXSectionDictionary& section,
-                                          plat::TableView& table) -> std::shared_ptr<plat::View> {
-            if (groupOf(section) == 1)
-                return std::make_shared<plat::View>(plat::Rect(0, 0, table.width(), 0.01));
-            auto* screen = self();
-            if (!screen) return std::make_shared<plat::View>(plat::Rect());
-            return screen->createHeaderView(section, table.width());
-        });
-        section_ = std::make_shared<nlohmann::json>(
-            nlohmann::json{{"SECTION_TYPE", "1"}, {"CELL_TYPE", "LITTLE"}, {"TITLE", "LITTLE"}});
+        ZXTableBinding<SavedLookupListScreen, Row> binding;
+        binding.cell = &SavedLookupListScreen::createCell;
+        binding.select = &SavedLookupListScreen::rowSelected;
+        binding.remove = &SavedLookupListScreen::deleteCollectAction;
+        binding.rowHeight = Cell::cellHeight();
+        dataSource = binding.bind(*this, tableView);
     }
 
     void addDeleteView() {
@@ -279,13 +225,16 @@ class RecordListScreen : public JK_BaseViewController {
             std::make_shared<plat::View>(plat::Rect(0, H - kDeleteBarHeight, W, kDeleteBarHeight));
         deleteView->setBackgroundColor(plat::Color::white());
         deleteView->setHidden(true);
-        delteBtn = std::make_shared<RColorButton>(plat::Rect(W - 80, 0, 80, kDeleteBarHeight),
-                                                  kDeleteRed, kDeleteRed, palette::secondaryText);
+        delteBtn = std::make_shared<RColorButton>(
+            plat::Rect(W - records_style::kDeleteButtonWidth, 0, records_style::kDeleteButtonWidth,
+                       kDeleteBarHeight),
+            records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
         delteBtn->setTitle(kDeleteTitle, plat::ControlState::Normal);
         delteBtn->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
         delteBtn->setEnabled(false);
-        delteBtn->addTarget(plat::ControlEvent::TouchUpInside,
-                            weakAction([](RecordListScreen& s) { s.deleteBtnAction(); }));
+        delteBtn->addTarget(
+            plat::ControlEvent::TouchUpInside,
+            weakAction(this, [](SavedLookupListScreen& s) { s.deleteBtnAction(); }));
         deleteView->addSubview(delteBtn);
         contentView->addSubview(deleteView);
     }
@@ -304,6 +253,4 @@ class RecordListScreen : public JK_BaseViewController {
         emptyView->addSubview(label);
         contentView->addSubview(emptyView);
     }
-
-    ZXSectionDictionary section_;
 };

@@ -1,9 +1,9 @@
-#include "platform/render/ScanStep.h"
+#include "platform/driver/ScanStep.h"
 
 #include <filesystem>
 
 #include "platform/core/RunLoop.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/ui/PhotoScan.h"
 
 namespace plat {

@@ -1,4 +1,4 @@
-#include "platform/render/NavigationBack.h"
+#include "platform/driver/NavigationBack.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
-#include "platform/render/NavigationBack.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/NavigationBack.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
@@ -160,6 +161,50 @@ struct StandardSteps {
         return true;
     }
 
+    // Window points from two arguments, inside the window.
+    static std::optional<Point> pointArgs(ScriptDriver& d, const ScriptStep& s, std::size_t at,
+                                          std::string& error) {
+        auto x = ScriptDriver::number(s.args[at], error);
+        if (!x) return std::nullopt;
+        auto y = ScriptDriver::number(s.args[at + 1], error);
+        if (!y) return std::nullopt;
+        const Point p{*x, *y};
+        if (!d.window().bounds().contains(p)) {
+            error = "the point is outside the window";
+            return std::nullopt;
+        }
+        return p;
+    }
+
+    static bool drag(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 4, 4, error)) return false;
+        auto from = pointArgs(d, s, 0, error);
+        if (!from) return false;
+        auto to = pointArgs(d, s, 2, error);
+        if (!to) return false;
+        d.waitForTouches();
+        d.window().drag(*from, *to, 10);
+        return true;
+    }
+
+    static bool zoom(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 3, 3, error)) return false;
+        auto at = pointArgs(d, s, 0, error);
+        if (!at) return false;
+        auto factor = ScriptDriver::number(s.args[2], error);
+        if (!factor) return false;
+        if (*factor <= 0) {
+            error = "the factor must be above 0 (2 zooms in, 0.5 out)";
+            return false;
+        }
+        d.waitForTouches();
+        if (!d.window().sendZoom(*at, *factor)) {
+            error = "nothing zooms at that point";
+            return false;
+        }
+        return true;
+    }
+
     static bool shot(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 1, 1, error)) return false;
         if (!view_renderer::writeWindowPNG(d.window(), s.args[0], d.scale())) {
@@ -222,6 +267,8 @@ void ScriptDriver::registerStandardSteps() {
     registerStep("advance", StandardSteps::advance, "advance SECONDS");
     registerStep("back", StandardSteps::back, "back");
     registerStep("swipe", StandardSteps::swipe, "swipe \"TEXT\" left|right|up|down");
+    registerStep("drag", StandardSteps::drag, "drag X1 Y1 X2 Y2");
+    registerStep("zoom", StandardSteps::zoom, "zoom X Y FACTOR");
     registerStep("shot", StandardSteps::shot, "shot FILE.png");
     registerStep("dump", StandardSteps::dump, "dump FILE.json");
     registerStep("background", StandardSteps::background, "background");

@@ -1,4 +1,4 @@
-#include "platform/render/WindowHost.h"
+#include "platform/window/WindowHost.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
@@ -20,30 +22,35 @@ namespace plat {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 30;
+constexpr double kWheelZoomStep = 1.25;
 
 // SDL2's functions, loaded the first time a window opens, so that headless runs and tests never
 // load SDL2 and what it pulls in (X11, Wayland, sound).
-#define TARVIO_SDL_FUNCTIONS(X) \
-    X(SDL_CreateRenderer)       \
-    X(SDL_CreateTexture)        \
-    X(SDL_CreateWindow)         \
-    X(SDL_DestroyRenderer)      \
-    X(SDL_DestroyTexture)       \
-    X(SDL_DestroyWindow)        \
-    X(SDL_GetClipboardText)     \
-    X(SDL_GetError)             \
-    X(SDL_GetMouseState)        \
-    X(SDL_InitSubSystem)        \
-    X(SDL_PollEvent)            \
-    X(SDL_PushEvent)            \
-    X(SDL_QuitSubSystem)        \
-    X(SDL_RegisterEvents)       \
-    X(SDL_RenderClear)          \
-    X(SDL_RenderCopy)           \
-    X(SDL_RenderPresent)        \
-    X(SDL_StartTextInput)       \
-    X(SDL_UpdateTexture)        \
-    X(SDL_WaitEventTimeout)     \
+#define TARVIO_SDL_FUNCTIONS(X)   \
+    X(SDL_CreateRenderer)         \
+    X(SDL_CreateTexture)          \
+    X(SDL_CreateWindow)           \
+    X(SDL_DestroyRenderer)        \
+    X(SDL_DestroyTexture)         \
+    X(SDL_DestroyWindow)          \
+    X(SDL_GetClipboardText)       \
+    X(SDL_GetDisplayUsableBounds) \
+    X(SDL_GetWindowDisplayIndex)  \
+    X(SDL_GetWindowSize)          \
+    X(SDL_GetError)               \
+    X(SDL_GetMouseState)          \
+    X(SDL_InitSubSystem)          \
+    X(SDL_PollEvent)              \
+    X(SDL_PushEvent)              \
+    X(SDL_QuitSubSystem)          \
+    X(SDL_RegisterEvents)         \
+    X(SDL_RenderClear)            \
+    X(SDL_RenderCopy)             \
+    X(SDL_RenderPresent)          \
+    X(SDL_SetWindowSize)          \
+    X(SDL_StartTextInput)         \
+    X(SDL_UpdateTexture)          \
+    X(SDL_WaitEventTimeout)       \
     X(SDL_free)
 
 struct Sdl {
@@ -85,8 +92,16 @@ double wallNow() {
 
 }  // namespace
 
+double WindowHost::fittingScale(Size content, Size usable) {
+    if (content.width <= 0 || content.height <= 0) return 1;
+    for (double scale = kPreferredScale; scale > 1; --scale)
+        if (content.width * scale <= usable.width && content.height * scale <= usable.height)
+            return scale;
+    return 1;
+}
+
 WindowHost::WindowHost(Window& window, double scale)
-    : window_(window), scale_(scale > 0 ? scale : 1) {}
+    : window_(window), scale_(scale > 0 ? std::min(scale, kMaxScale) : 0) {}
 
 WindowHost::~WindowHost() {
     if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
@@ -108,6 +123,7 @@ bool WindowHost::open(std::string& error) {
         error = std::string("cannot start the display: ") + sdl().SDL_GetError_();
         return false;
     }
+    if (scale_ <= 0) scale_ = fittingScale(window_.bounds().size, usableDisplaySize(0));
     Size size = window_.bounds().size;
     int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
     SDL_Window* win = sdl().SDL_CreateWindow_("Tarvio", SDL_WINDOWPOS_CENTERED,
@@ -125,12 +141,9 @@ bool WindowHost::open(std::string& error) {
         sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    // Cairo's ARGB32 is native-endian 32-bit ARGB, which is SDL's ARGB8888.
-    SDL_Texture* texture = sdl().SDL_CreateTexture_(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                    SDL_TEXTUREACCESS_STREAMING, w, h);
     sdlWindow_ = win;
     sdlRenderer_ = renderer;
-    texture_ = texture;
+    makeTexture();
     wakeEvent_ = sdl().SDL_RegisterEvents_(1);
     std::uint32_t type = wakeEvent_;
     // Work posted from other threads (network answers) wakes the event wait.
@@ -142,6 +155,56 @@ bool WindowHost::open(std::string& error) {
     sdl().SDL_StartTextInput_();
     present();
     return true;
+}
+
+Size WindowHost::usableDisplaySize(int display) const {
+    SDL_Rect usable{};
+    if (sdl().SDL_GetDisplayUsableBounds_(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return {};  // unknown: the content's own size (scale 1) is all that is assumed to fit
+    return Size{double(usable.w), double(usable.h)};
+}
+
+void WindowHost::makeTexture() {
+    if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
+    Size size = window_.bounds().size;
+    int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
+    // Cairo's ARGB32 is native-endian 32-bit ARGB, which is SDL's ARGB8888.
+    texture_ =
+        sdl().SDL_CreateTexture_(static_cast<SDL_Renderer*>(sdlRenderer_), SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+}
+
+void WindowHost::setScale(double scale) {
+    scale = std::clamp(scale, 1.0, kMaxScale);
+    if (scale == scale_ || !sdlWindow_) {
+        scale_ = scale;
+        return;
+    }
+    // A finger held down would lift somewhere else in the new pixels: lift it where it was.
+    if (mouseDown_) {
+        mouseDown_ = false;
+        window_.sendTouch(TouchPhase::Cancelled, lastTouch_);
+    }
+    scale_ = scale;
+    Size size = window_.bounds().size;
+    sdl().SDL_SetWindowSize_(static_cast<SDL_Window*>(sdlWindow_),
+                             int(std::lround(size.width * scale_)),
+                             int(std::lround(size.height * scale_)));
+    makeTexture();
+    present();
+}
+
+void WindowHost::fitDisplay() {
+    if (!sdlWindow_) return;
+    int display = sdl().SDL_GetWindowDisplayIndex_(static_cast<SDL_Window*>(sdlWindow_));
+    setScale(fittingScale(window_.bounds().size, usableDisplaySize(display < 0 ? 0 : display)));
+}
+
+Size WindowHost::pixelSize() const {
+    if (!sdlWindow_) return {};
+    int w = 0, h = 0;
+    sdl().SDL_GetWindowSize_(static_cast<SDL_Window*>(sdlWindow_), &w, &h);
+    return Size{double(w), double(h)};
 }
 
 void WindowHost::present() {
@@ -165,7 +228,12 @@ void WindowHost::present() {
 
 void WindowHost::handleEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-    auto point = [this](int x, int y) { return Point{x / scale_, y / scale_}; };
+    auto point = [this](int x, int y) { return lastTouch_ = Point{x / scale_, y / scale_}; };
+    const bool ctrl = e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_CTRL);
+    auto scaleShortcut = [this](auto change) {
+        shortcutText_ = true;
+        change();
+    };
     switch (e.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -202,10 +270,26 @@ void WindowHost::handleEvent(const void* raw) {
                 sdl().SDL_free_(e.drop.file);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Each notch zooms a quarter in or out about the pointer (a map; others ignore it).
+            const int notches =
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) break;
+            int x = 0, y = 0;
+            sdl().SDL_GetMouseState_(&x, &y);
+            window_.sendZoom(point(x, y), std::pow(kWheelZoomStep, notches));
+            break;
+        }
         case SDL_TEXTINPUT:
-            window_.sendText(e.text.text);
+            // Some desktops still send the character of a Ctrl shortcut as text: not typing.
+            if (!(shortcutText_ &&
+                  std::string_view("=+-0").find(e.text.text) != std::string_view::npos &&
+                  std::strlen(e.text.text) == 1))
+                window_.sendText(e.text.text);
+            shortcutText_ = false;
             break;
         case SDL_KEYDOWN:
+            shortcutText_ = false;
             switch (e.key.keysym.sym) {
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
@@ -222,6 +306,20 @@ void WindowHost::handleEvent(const void* raw) {
                             sdl().SDL_free_(text);
                         }
                     }
+                    break;
+                // Ctrl with +, - or 0: one whole step bigger, smaller, or back to what fits.
+                case SDLK_EQUALS:
+                case SDLK_PLUS:
+                case SDLK_KP_PLUS:
+                    if (ctrl) scaleShortcut([this] { setScale(std::floor(scale_) + 1); });
+                    break;
+                case SDLK_MINUS:
+                case SDLK_KP_MINUS:
+                    if (ctrl) scaleShortcut([this] { setScale(std::ceil(scale_) - 1); });
+                    break;
+                case SDLK_0:
+                case SDLK_KP_0:
+                    if (ctrl) scaleShortcut([this] { fitDisplay(); });
                     break;
                 case SDLK_DELETE:
                     window_.sendKey(Key::Delete);

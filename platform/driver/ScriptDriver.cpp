@@ -1,4 +1,4 @@
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScriptDriver.h"
 
 #include <cerrno>
 #include <cmath>

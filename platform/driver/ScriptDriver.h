@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
-#include "platform/render/ScriptParser.h"
+#include "platform/driver/ScriptParser.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
-#include "platform/render/LocationStep.h"
+#include "platform/driver/LocationStep.h"
 
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/services/LocationSource.h"
 
 namespace plat {

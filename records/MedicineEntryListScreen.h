@@ -1,9 +1,10 @@
 #pragma once
-// What the medicine-box list and the reminder list share: a table of entries and an add row,
-// a selection mode with a delete bar at the bottom, the "编辑"/"完成" action button, deleting
-// the selection after "确定删除？" and deleting one entry by a swipe. A delete the store could
-// not write is undone in the store's memory; the list then reads the store again, so it never
-// shows an entry gone that the file still holds, and says that the delete failed.
+// The lists of the user's own medicine entries, the medicine box and the reminders: a table of
+// entries and an add row, a selection mode with a delete bar at the bottom, the "编辑"/"完成"
+// action button, deleting the selection after "确定删除？" and deleting one entry by a swipe. A
+// delete the store could not write is undone in the store's memory; the list then reads the store
+// again, so it never shows an entry gone that the file still holds, and says that the delete
+// failed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,11 +15,11 @@
 #include "platform/ui/TableView.h"
 #include "widgets/RColorButton.h"
 
-class RecordListController : public JK_BaseViewController,
-                             public plat::TableViewDataSource,
-                             public plat::TableViewDelegate {
+class MedicineEntryListScreen : public JK_BaseViewController,
+                                public plat::TableViewDataSource,
+                                public plat::TableViewDelegate {
   public:
-    ~RecordListController() override;
+    ~MedicineEntryListScreen() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

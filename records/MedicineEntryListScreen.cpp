@@ -1,4 +1,4 @@
-#include "records/RecordListController.h"
+#include "records/MedicineEntryListScreen.h"
 
 #include <algorithm>
 
@@ -12,48 +12,49 @@
 
 using records_style::kDeleteBarHeight;
 
-RecordListController::~RecordListController() {
+MedicineEntryListScreen::~MedicineEntryListScreen() {
     if (tableView) {
         tableView->setDataSource(nullptr);
         tableView->setDelegate(nullptr);
     }
 }
 
-void RecordListController::viewDidLoad() {
+void MedicineEntryListScreen::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
     setTitle(std::string(title()));
     initContentView();
     // A failed write brings deleted entries back in the store's memory: read it again.
     rollbackObserver_ = plat::ObserverToken(plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kManagedObjectContextDidRollBackNotification, [this](const plat::Notification&) {
-            initData();
-            applyEditingLayout();
-            tableView->reloadData();
-        }));
+        plat::kManagedObjectContextDidRollBackNotification,
+        weakAction(this, [](MedicineEntryListScreen& s) {
+            s.initData();
+            s.applyEditingLayout();
+            s.tableView->reloadData();
+        })));
 }
 
-void RecordListController::deleteFailed(const std::string& message) {
+void MedicineEntryListScreen::deleteFailed(const std::string& message) {
     ZXHUDAlertUtils::shareInstance().toggleMessage(message);
 }
 
-void RecordListController::viewWillAppear(bool animated) {
+void MedicineEntryListScreen::viewWillAppear(bool animated) {
     JK_BaseViewController::viewWillAppear(animated);
     initData();
     applyEditingLayout();
     tableView->reloadData();
 }
 
-void RecordListController::viewWillDisappear(bool animated) {
+void MedicineEntryListScreen::viewWillDisappear(bool animated) {
     JK_BaseViewController::viewWillDisappear(animated);
     if (isEditing) doEdit();
     tableView->hideDeleteConfirmation();
 }
 
-void RecordListController::navEventActionHandler() {
+void MedicineEntryListScreen::navEventActionHandler() {
     doEdit();
 }
 
-void RecordListController::initContentView() {
+void MedicineEntryListScreen::initContentView() {
     tableView = records_style::makeTable(contentView->bounds());
     tableView->setDataSource(this);
     tableView->setDelegate(this);
@@ -73,19 +74,20 @@ void RecordListController::initContentView() {
     delButton->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
     delButton->setTitle("删除", plat::ControlState::Normal);
     delButton->setEnabled(false);
-    delButton->addTarget(plat::ControlEvent::TouchUpInside, [this](plat::Control&) { doDelete(); });
+    delButton->addTarget(plat::ControlEvent::TouchUpInside,
+                         weakAction(this, [](MedicineEntryListScreen& s) { s.doDelete(); }));
     deleteView->addSubview(delButton);
     contentView->addSubview(deleteView);
 }
 
-void RecordListController::resetSelectionState() {
+void MedicineEntryListScreen::resetSelectionState() {
     isEditing = false;
     selCellArray.clear();
     if (delButton) delButton->setEnabled(false);
     setBtnIsEditing(false);
 }
 
-void RecordListController::setBtnIsEditing(bool editing) {
+void MedicineEntryListScreen::setBtnIsEditing(bool editing) {
     if (entryCount() == 0) {
         setNavEventBtnTitle(std::nullopt);
         return;
@@ -93,14 +95,14 @@ void RecordListController::setBtnIsEditing(bool editing) {
     setNavEventBtnTitle(std::string(editing ? "完成" : "编辑"));
 }
 
-void RecordListController::applyEditingLayout() {
+void MedicineEntryListScreen::applyEditingLayout() {
     deleteView->setHidden(!isEditing);
     plat::Rect frame = contentView->bounds();
     if (isEditing && shrinksTableForDeleteBar()) frame.size.height -= kDeleteBarHeight;
     tableView->setFrame(frame);
 }
 
-void RecordListController::doEdit() {
+void MedicineEntryListScreen::doEdit() {
     isEditing = !isEditing;
     setBtnIsEditing(isEditing);
     selCellArray.clear();
@@ -109,15 +111,16 @@ void RecordListController::doEdit() {
     tableView->reloadData();
 }
 
-void RecordListController::doDelete() {
-    ZXHUDAlertUtils::shareInstance().showZXColorAlert("确定删除？", std::nullopt,
-                                                      std::string("取消"), "确定", 0, 40,
-                                                      [this](ZXColorAlert&, std::int64_t index) {
-                                                          if (index == 1) doRealDelete();
-                                                      });
+void MedicineEntryListScreen::doDelete() {
+    // The alert may outlive the screen (the user leaves while it shows).
+    ZXHUDAlertUtils::shareInstance().showZXColorAlert(
+        "确定删除？", std::nullopt, std::string("取消"), "确定", 0, 40,
+        weakAction(this, [](MedicineEntryListScreen& s, ZXColorAlert&, std::int64_t index) {
+            if (index == 1) s.doRealDelete();
+        }));
 }
 
-void RecordListController::doRealDelete() {
+void MedicineEntryListScreen::doRealDelete() {
     // Delete from the highest position down so the earlier positions stay valid; the store
     // hears of them in any order, and a position that no longer exists is skipped.
     std::vector<std::int64_t> positions = selCellArray;
@@ -130,20 +133,20 @@ void RecordListController::doRealDelete() {
     doEdit();
 }
 
-std::int64_t RecordListController::numberOfSections(plat::TableView&) {
+std::int64_t MedicineEntryListScreen::numberOfSections(plat::TableView&) {
     return isEditing ? 1 : 2;
 }
 
-std::int64_t RecordListController::numberOfRows(plat::TableView&, std::int64_t section) {
+std::int64_t MedicineEntryListScreen::numberOfRows(plat::TableView&, std::int64_t section) {
     return section == 0 ? static_cast<std::int64_t>(entryCount()) : 1;
 }
 
-void RecordListController::dressSelection(plat::TableViewCell& cell, bool selected) {
+void MedicineEntryListScreen::dressSelection(plat::TableViewCell& cell, bool selected) {
     cell.imageView()->setImage(
         plat::Image::named(selected ? "tl_contact_selected" : "tl_contact_unselected"));
 }
 
-std::shared_ptr<plat::TableViewCell> RecordListController::cellForRow(
+std::shared_ptr<plat::TableViewCell> MedicineEntryListScreen::cellForRow(
     plat::TableView& table, const plat::IndexPath& indexPath) {
     if (indexPath.section == 0) {
         auto cell = entryCell(table, static_cast<std::size_t>(indexPath.row));
@@ -171,13 +174,13 @@ std::shared_ptr<plat::TableViewCell> RecordListController::cellForRow(
     return cell;
 }
 
-bool RecordListController::canEditRow(plat::TableView&, const plat::IndexPath& indexPath) {
+bool MedicineEntryListScreen::canEditRow(plat::TableView&, const plat::IndexPath& indexPath) {
     return indexPath.section == 0;
 }
 
-void RecordListController::commitEditingStyle(plat::TableView& table,
-                                              plat::TableViewCellEditingStyle style,
-                                              const plat::IndexPath& indexPath) {
+void MedicineEntryListScreen::commitEditingStyle(plat::TableView& table,
+                                                 plat::TableViewCellEditingStyle style,
+                                                 const plat::IndexPath& indexPath) {
     if (style != plat::TableViewCellEditingStyle::Delete || indexPath.section != 0) return;
     if (static_cast<std::size_t>(indexPath.row) >= entryCount()) return;
     deleteEntry(static_cast<std::size_t>(indexPath.row));
@@ -194,19 +197,20 @@ void RecordListController::commitEditingStyle(plat::TableView& table,
     setBtnIsEditing(isEditing);
 }
 
-double RecordListController::heightForFooter(plat::TableView&, std::int64_t) {
+double MedicineEntryListScreen::heightForFooter(plat::TableView&, std::int64_t) {
     return records_style::kSectionGap;
 }
 
-std::shared_ptr<plat::View> RecordListController::viewForFooter(plat::TableView&, std::int64_t) {
+std::shared_ptr<plat::View> MedicineEntryListScreen::viewForFooter(plat::TableView&, std::int64_t) {
     return records_style::emptyFooter();
 }
 
-void RecordListController::updateDelButton() {
+void MedicineEntryListScreen::updateDelButton() {
     delButton->setEnabled(!selCellArray.empty());
 }
 
-void RecordListController::didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) {
+void MedicineEntryListScreen::didSelectRow(plat::TableView& table,
+                                           const plat::IndexPath& indexPath) {
     table.deselectRow(indexPath, false);
     if (isEditing) {
         if (indexPath.section != 0) return;

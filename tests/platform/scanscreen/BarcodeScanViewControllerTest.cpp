@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "tests/platform/services/BarcodeFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowTest.h"
 
 using barcode_fixtures::codeFrame;
 using plat::BarcodeScanResult;
@@ -57,21 +58,20 @@ class TestScanner : public BarcodeScanViewController, public plat::BarcodeScanDe
     std::vector<std::int64_t> alertTagsPressed;
 };
 
-class ScanScreenTest : public ::testing::Test {
+class ScanScreenTest : public testing_support::WindowTest {
   protected:
     void SetUp() override {
-        plat::RunLoop::main().bindToCurrentThread();
+        WindowTest::SetUp();
         setenv("TARVIO_CAMERA_DEVICE", "none", 1);
         dir = testing_support::makeTempDir("scan");
-        window = std::make_shared<plat::Window>();
         scanner = std::make_shared<TestScanner>();
         window->setRootViewController(scanner);
-        window->makeKeyAndVisible();
         plat::RunLoop::main().drain();
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
         plat::RunLoop::main().drain();
+        WindowTest::TearDown();
     }
 
     std::shared_ptr<plat::AlertView> shownAlert() {
@@ -89,7 +89,6 @@ class ScanScreenTest : public ::testing::Test {
     }
 
     std::string dir;
-    std::shared_ptr<plat::Window> window;
     std::shared_ptr<TestScanner> scanner;
 };
 
@@ -240,8 +239,8 @@ TEST_F(ScanScreenTest, ComingBackToTheScreenScansAgain) {
 
 // ---- The driver's scan step ------------------------------------------------------------------
 
-#include "platform/render/ScanStep.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScanStep.h"
+#include "platform/driver/ScriptDriver.h"
 
 TEST_F(ScanScreenTest, DriverScanStepHandsThePhotoToTheScreenOnScreen) {
     plat::ScriptDriver driver(*window);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/render/ScanStep.h"
-#include "platform/render/ScriptDriver.h"
+#include "platform/driver/ScanStep.h"
+#include "platform/driver/ScriptDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "query/ALDrugDetailViewController.h"
 #include "query/ALHandleSearchViewController.h"

@@ -8,6 +8,7 @@
 #include "platform/services/BarcodeKinds.h"
 #include "query/ALHandleSearchViewController.h"
 #include "query/TBScanBarcodeQRViewController.h"
+#include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/home/CodeImages.h"
 #include "tests/query/home/HomeTestSupport.h"
 
@@ -169,8 +170,8 @@ TEST_F(ScanTest, QRCodeWithAWebAddressOpensTheWholeAddress) {
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["requestdata"]["code"], address);
     // The server knows no such code: no result layout, nothing saved to the history.
-    EXPECT_FALSE(detail->segmente());
-    EXPECT_FALSE(detail->drugImageView());
+    EXPECT_FALSE(peer(*detail).segmente());
+    EXPECT_FALSE(peer(*detail).drugImageView());
 }
 
 // A QR code holding a supervision code queries that code: for the recalled drug the detail
@@ -182,8 +183,8 @@ TEST_F(ScanTest, QRCodeOfTheRecalledDrugsSupervisionCodeOpensTheRecallBanner) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->barCode, code);
     EXPECT_EQ((*server.lastRequest("/drug/query"))["requestdata"]["code"], code);
-    EXPECT_TRUE(detail->isDrugCallBack());
-    ASSERT_TRUE(detail->callBackView());
+    EXPECT_TRUE(peer(*detail).isDrugCallBack());
+    ASSERT_TRUE(peer(*detail).callBackView());
     EXPECT_TRUE(shows("被召回药品"));
     EXPECT_TRUE(shows("康立氯雷他定片"));
     EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));

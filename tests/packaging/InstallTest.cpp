@@ -1,0 +1,85 @@
+// Installing: the program, its bundle, the desktop entry and the icon land in the usual places
+// under the prefix, and the installed program uses its own bundle (relative to itself), wherever
+// the tree was put (a prefix, or a packager's DESTDIR).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TarvioRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(CMAKE_COMMAND) && defined(TARVIO_BUILD_DIR)
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `cmake --install` of this build with the prefix, after the environment words given.
+void install(const std::string& environment, const std::string& prefix, const fs::path& log) {
+    const std::string command = "env " + environment + " '" CMAKE_COMMAND "' --install '" +
+                                std::string(TARVIO_BUILD_DIR) + "' --prefix '" + prefix + "' > '" +
+                                log.string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
+}
+
+TEST(Install, LaysOutTheProgramItsBundleAndTheDesktopEntryAndRunsFromThere) {
+    const fs::path temp = testing_support::makeTempDir("install");
+    const fs::path prefixed = temp / "prefix";
+    const fs::path staged = temp / "stage";
+    install("", prefixed.string(), temp / "prefix.log");
+    install("DESTDIR='" + staged.string() + "'", "/usr", temp / "stage.log");
+    struct Case {
+        const char* name;
+        fs::path tree;  // where bin/ and share/ are
+    };
+    const Case cases[] = {{"prefix", prefixed}, {"DESTDIR", staged / "usr"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path& tree = c.tree;
+        const fs::path program = tree / "bin" / "tarvio";
+        ASSERT_TRUE(fs::is_regular_file(program));
+        EXPECT_TRUE(fs::is_regular_file(tree / "share/tarvio/Info.plist"));
+        EXPECT_TRUE(fs::is_regular_file(tree / "share/tarvio/images/icon_home@2x.png"));
+        const std::string entry = readFile(tree / "share/applications/tarvio.desktop");
+        EXPECT_NE(entry.find("Exec=tarvio"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("Icon=tarvio"), std::string::npos) << entry;
+        EXPECT_TRUE(fs::is_regular_file(tree / "share/icons/hicolor/scalable/apps/tarvio.svg"));
+
+        // The installed bundle is the one read: its version is what --version says.
+        const fs::path info = tree / "share/tarvio/Info.plist";
+        std::string plist = readFile(info);
+        const std::string version = "<string>1.0.0</string>";
+        const auto at = plist.find(version);
+        ASSERT_NE(at, std::string::npos) << plist;
+        plist.replace(at, version.size(), "<string>7.7.7-installed</string>");
+        std::ofstream(info) << plist;
+        auto run =
+            testing_support::runTarvio(program.string(), "--version", {.env = "-u TARVIO_BUNDLE"});
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_NE(run.output.find("7.7.7-installed"), std::string::npos) << run.output;
+
+        // A headless one-shot draws the first screen from the installed bundle's pictures.
+        const std::string shot = (temp / (std::string(c.name) + ".png")).string();
+        run = testing_support::runTarvio(
+            program.string(), "--headless --shot '" + shot + "'",
+            {.env = "-u TARVIO_BUNDLE TARVIO_HOME='" + (temp / "home").string() +
+                    "' TARVIO_CAMERA_DEVICE=none"});
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_TRUE(fs::is_regular_file(shot));
+    }
+}
+
+#endif
+
+}  // namespace
