@@ -163,11 +163,6 @@ BENCHMARK(BM_HomeTabReturnFromQuery)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
-bool tapView(plat::Window& window, const plat::View& view) {
-    window.layoutIfNeeded();
-    return window.tap(plat::visibleRectInWindow(view).center());
-}
-
 size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -198,16 +193,17 @@ void BM_HomeTabSearch(benchmark::State& state) {
     std::size_t n = 0;
     for (auto _ : state) {
         const std::string& code = kCodes[n++ % kCodes.size()];
-        if (!home.inputField->isEditing() && !tapView(*frame.window, *home.inputField))
+        if (!home.inputField->isEditing() && !bench::tapView(*frame.window, *home.inputField))
             return state.SkipWithError("the code field did not take the tap");
-        if (!home.inputField->text().empty() && !tapView(*frame.window, *home.deleteAllCharBtn))
+        if (!home.inputField->text().empty() &&
+            !bench::tapView(*frame.window, *home.deleteAllCharBtn))
             return state.SkipWithError("the clear button did not take the tap");
         frame.window->sendText(code);
         plat::RunLoop::main().runFor(0.3);
         frame.window->layoutIfNeeded();
 
         const auto start = Clock::now();
-        tapView(*frame.window, *home.searchBtn);
+        bench::tapView(*frame.window, *home.searchBtn);
         auto detail = std::dynamic_pointer_cast<ALDrugDetailViewController>(
             frame.nav->viewControllers().back());
         if (!detail) return state.SkipWithError("\"搜索\" opened no detail screen");

@@ -27,11 +27,6 @@
 
 namespace {
 
-bool tapView(plat::Window& window, const plat::View& view) {
-    window.layoutIfNeeded();
-    return window.tap(plat::visibleRectInWindow(view).center());
-}
-
 void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
     std::string error;
     if (!bench::useSampleServer(&error)) return state.SkipWithError(error.c_str());
@@ -52,9 +47,9 @@ void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
     std::vector<double> micros;
     for (auto _ : state) {
         // Type the code into an emptied field and let the field's look settle.
-        if (!home->inputField->isEditing() && !tapView(*window, *home->inputField))
+        if (!home->inputField->isEditing() && !bench::tapView(*window, *home->inputField))
             return state.SkipWithError("the code field did not take the tap");
-        if (!home->inputField->text().empty() && !tapView(*window, *home->deleteAllCharBtn))
+        if (!home->inputField->text().empty() && !bench::tapView(*window, *home->deleteAllCharBtn))
             return state.SkipWithError("the clear button did not take the tap");
         window->sendText(code);
         plat::RunLoop::main().runFor(0.3);
@@ -62,7 +57,7 @@ void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
         if (home->searchBtn->isHidden()) return state.SkipWithError("\"搜索\" is not shown");
 
         const auto start = std::chrono::steady_clock::now();
-        tapView(*window, *home->searchBtn);
+        bench::tapView(*window, *home->searchBtn);
         auto detail =
             std::dynamic_pointer_cast<ALDrugDetailViewController>(nav->viewControllers().back());
         if (!detail) return state.SkipWithError("\"搜索\" opened no detail screen");

@@ -427,25 +427,7 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
     }
     for (const auto& op : ops) {
         const EntityDescription& entity = *op.entity;
-        std::string sql;
-        if (op.kind == WriteOp::Kind::Delete) {
-            sql = "DELETE FROM " + quoted(entity.name) + " WHERE \"Z_PK\" = ?1";
-        } else if (op.kind == WriteOp::Kind::Update) {
-            sql = "UPDATE " + quoted(entity.name) + " SET ";
-            for (std::size_t i = 0; i < op.updateColumns.size(); ++i) {
-                sql += (i ? ", " : "") + quoted(entity.columnName(op.updateColumns[i])) +
-                       strformat(" = ?%d", static_cast<int>(i) + 2);
-            }
-            sql += " WHERE \"Z_PK\" = ?1";
-        } else {
-            sql = (op.kind == WriteOp::Kind::Insert ? "INSERT INTO " : "INSERT OR REPLACE INTO ") +
-                  quoted(entity.name) + " (\"Z_PK\"";
-            for (int c = 0; c < entity.columnCount(); ++c)
-                sql += ", " + quoted(entity.columnName(c));
-            sql += ") VALUES (?1";
-            for (int c = 0; c < entity.columnCount(); ++c) sql += strformat(", ?%d", c + 2);
-            sql += ")";
-        }
+        const std::string& sql = writeSql(op);
         sqlite3_stmt* stmt = cached(sql, &result.error);
         if (!stmt) {
             result.ok = false;

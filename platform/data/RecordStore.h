@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -187,6 +188,8 @@ class RecordStore {
     std::string sqliteError(const std::string& what) const;
     sqlite3_stmt* cached(const std::string& sql, std::string* error);
     Result writeNow(const std::vector<WriteOp>& ops);
+    // The statement text of a write (StoreWriteSql.cpp).
+    const std::string& writeSql(const WriteOp& op);
     Result fetchNow(const EntityDescription& entity, const Query& query, std::vector<Row>* rows);
     Result countNow(const EntityDescription& entity, const std::vector<Condition>& conditions,
                     std::int64_t* count);
@@ -203,6 +206,10 @@ class RecordStore {
     mutable std::mutex conditionMutex_;
     StoreCondition condition_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    // Insert, upsert and delete texts by entity of the store's model, made once; the text of
+    // anything else (an update, an entity of another model) is made each time, in oneOffSql_.
+    std::map<std::pair<const EntityDescription*, WriteOp::Kind>, std::string> writeSql_;
+    std::string oneOffSql_;
     DispatchQueue queue_;
 };
 

@@ -8,19 +8,10 @@
 #include <memory>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/IcuCache.h"
 
 namespace plat {
 namespace {
-
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(const std::string& zone) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto cal = std::make_unique<icu::GregorianCalendar>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)), status);
-    if (U_FAILURE(status)) return nullptr;
-    // Proleptic Gregorian: no switch to the Julian calendar for early dates.
-    cal->setGregorianChange(-INFINITY, status);
-    return cal;
-}
 
 UDate toUDate(const Date& d) {
     return d.timeIntervalSince1970() * 1000.0;
@@ -37,7 +28,7 @@ Calendar::Calendar(std::string timeZone) : zone_(std::move(timeZone)) {}
 
 DateComponents Calendar::components(const Date& date) const {
     DateComponents c;
-    auto cal = makeCalendar(zone_);
+    auto cal = icu_cache::calendar(zone_);
     if (!cal) return c;
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(date), status);
@@ -60,7 +51,7 @@ std::optional<Date> Calendar::dateFromComponents(int year, int month, int day, i
         second < 0 || second > 59) {
         return std::nullopt;
     }
-    auto cal = makeCalendar(zone_);
+    auto cal = icu_cache::calendar(zone_);
     if (!cal) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     cal->clear();
@@ -83,7 +74,7 @@ std::optional<Date> Calendar::dateFromComponents(int year, int month, int day, i
 }
 
 Date Calendar::startOfDay(const Date& date) const {
-    auto cal = makeCalendar(zone_);
+    auto cal = icu_cache::calendar(zone_);
     if (!cal) return date;
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(date), status);
@@ -96,7 +87,7 @@ Date Calendar::startOfDay(const Date& date) const {
 }
 
 Date Calendar::addingDays(const Date& date, int days) const {
-    auto cal = makeCalendar(zone_);
+    auto cal = icu_cache::calendar(zone_);
     if (!cal) return date.addingTimeInterval(days * 86400.0);
     UErrorCode status = U_ZERO_ERROR;
     // Keep the sub-millisecond part that ICU would drop.
@@ -110,7 +101,7 @@ Date Calendar::addingDays(const Date& date, int days) const {
 }
 
 int Calendar::daysBetween(const Date& from, const Date& to) const {
-    auto cal = makeCalendar(zone_);
+    auto cal = icu_cache::calendar(zone_);
     if (!cal) return static_cast<int>(std::floor(to.timeIntervalSinceDate(from) / 86400.0));
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(from), status);

@@ -13,24 +13,12 @@
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/IcuCache.h"
 
 namespace plat {
 namespace {
 
 constexpr const char* kPosixLocale = "en_US_POSIX";
-
-std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern,
-                                                  const std::string& locale,
-                                                  const std::string& zone) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale loc = icu::Locale::createFromName(locale.c_str());
-    auto fmt =
-        std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), loc, status);
-    if (U_FAILURE(status)) return nullptr;
-    fmt->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
-    fmt->setLenient(false);
-    return fmt;
-}
 
 // Invalid UTF-8 never reaches ICU (which would quietly turn it into replacement characters).
 bool validUtf8(const std::string& text) {
@@ -59,7 +47,7 @@ bool hasZoneField(const std::string& pattern) {
 
 std::optional<double> strictParse(const std::string& pattern, const std::string& locale,
                                   const std::string& zone, const std::string& text) {
-    auto fmt = makeFormat(pattern, locale, zone);
+    auto fmt = icu_cache::dateFormat(pattern, locale, zone);
     if (!fmt) return std::nullopt;
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
     icu::ParsePosition pos(0);
@@ -126,7 +114,7 @@ bool DateFormatter::isFixedPattern(const std::string& pattern) {
 }
 
 std::string DateFormatter::stringFromDate(const Date& date) const {
-    auto fmt = makeFormat(pattern_, locale_, zone_);
+    auto fmt = icu_cache::dateFormat(pattern_, locale_, zone_);
     if (!fmt) return {};
     icu::UnicodeString out;
     fmt->format(date.timeIntervalSince1970() * 1000.0, out);

@@ -69,12 +69,14 @@ bool DeviceSettings::setTimeZone(const std::string& olsonId) {
     if (!knownZone(olsonId)) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     timeZone_ = olsonId;
+    generation_.fetch_add(1, std::memory_order_acq_rel);
     return true;
 }
 
 void DeviceSettings::setLocale(const std::string& localeId) {
     std::lock_guard<std::mutex> lock(mutex_);
     locale_ = localeId;
+    generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void DeviceSettings::reset() {
@@ -83,6 +85,7 @@ void DeviceSettings::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     timeZone_ = zone;
     locale_ = loc;
+    generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace plat

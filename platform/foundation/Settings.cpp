@@ -112,9 +112,9 @@ std::string Settings::appDataDir() const {
 }
 
 std::string Settings::keychainPath() const {
+    // Asked on every query (the device identifier): no file system work here. The keychain
+    // makes the folder when it writes the file.
     std::lock_guard<std::mutex> lock(mutex_);
-    std::error_code ec;
-    fs::create_directories(fs::path(keychainPath_).parent_path(), ec);
     return keychainPath_;
 }
 

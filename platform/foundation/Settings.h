@@ -40,8 +40,9 @@ class Settings {
     void set(const std::string& key, const std::string& value);
     void clearOverrides();
 
-    // Folders. Both are created on first use; the data folder and everything in it are private
-    // to the user (data_folder::makePrivate).
+    // Folders. The data folder is created on first use, and it and everything in it are private
+    // to the user (data_folder::makePrivate); the keychain file's folder is made by the keychain
+    // when it first writes the file.
     std::string appDataDir() const;
     std::string keychainPath() const;
     void setAppDataDir(const std::string& dir);

@@ -1,10 +1,13 @@
 #include "platform/graphics/TextMeasurer.h"
 
+#include <bit>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/graphics/TextEngine.h"
@@ -22,35 +25,81 @@ struct Measured {
 };
 
 // Screens measure the same few texts over and over while laying out; a small cache keeps layout
-// of large trees cheap.
+// of large trees cheap. A lookup is on the hot path of every label's layout, so its key is the
+// options' exact values beside the text (no text is formatted), and looking up copies nothing.
+struct MeasureKey {
+    std::string_view text;
+    std::uint64_t pointSize, maxWidth, lineSpacing;  // the exact bits of the doubles
+    int numberOfLines;
+    bool bold;
+    LineBreakMode lineBreak;
+    TextAlignment alignment;
+
+    MeasureKey(std::string_view t, const TextLayoutOptions& o)
+        : text(t),
+          pointSize(std::bit_cast<std::uint64_t>(o.font.pointSize)),
+          maxWidth(std::bit_cast<std::uint64_t>(o.maxWidth)),
+          lineSpacing(std::bit_cast<std::uint64_t>(o.lineSpacing)),
+          numberOfLines(o.numberOfLines),
+          bold(o.font.bold),
+          lineBreak(o.lineBreak),
+          alignment(o.alignment) {}
+    bool operator==(const MeasureKey&) const = default;
+};
+
+// A cached key owns its text; the view inside points into it.
+struct StoredKey {
+    std::string ownText;
+    MeasureKey key;
+    explicit StoredKey(const MeasureKey& k) : ownText(k.text), key(k) { key.text = ownText; }
+    StoredKey(const StoredKey&) = delete;
+    StoredKey& operator=(const StoredKey&) = delete;
+};
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const MeasureKey& k) const {
+        std::size_t h = std::hash<std::string_view>()(k.text);
+        for (std::uint64_t v :
+             {k.pointSize, k.maxWidth, k.lineSpacing, std::uint64_t(k.numberOfLines),
+              std::uint64_t(k.bold), std::uint64_t(k.lineBreak), std::uint64_t(k.alignment)}) {
+            h ^= std::hash<std::uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        }
+        return h;
+    }
+    std::size_t operator()(const std::unique_ptr<StoredKey>& k) const { return (*this)(k->key); }
+};
+
+struct KeyEqual {
+    using is_transparent = void;
+    static const MeasureKey& of(const MeasureKey& k) { return k; }
+    static const MeasureKey& of(const std::unique_ptr<StoredKey>& k) { return k->key; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return of(a) == of(b);
+    }
+};
+
 class MeasureCache {
   public:
-    std::optional<Measured> find(const std::string& key) {
+    std::optional<Measured> find(const MeasureKey& key) const {
         auto it = map_.find(key);
         if (it == map_.end()) return std::nullopt;
         return it->second;
     }
-    void put(const std::string& key, Measured m) {
+    void put(const MeasureKey& key, Measured m) {
         if (map_.size() >= kLimit) map_.clear();
-        map_.emplace(key, m);
+        map_.emplace(std::make_unique<StoredKey>(key), m);
     }
 
   private:
     static constexpr size_t kLimit = 4096;
-    std::unordered_map<std::string, Measured> map_;
+    std::unordered_map<std::unique_ptr<StoredKey>, Measured, KeyHash, KeyEqual> map_;
 };
-
-std::string cacheKey(const std::string& text, const TextLayoutOptions& o) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%.4f|%d|%.4f|%d|%.4f|%d|%d|", o.font.pointSize,
-                  int(o.font.bold), o.maxWidth, o.numberOfLines, o.lineSpacing, int(o.lineBreak),
-                  int(o.alignment));
-    return std::string(buf) + text;
-}
 
 Measured measureLocked(const std::string& text, const TextLayoutOptions& o) {
     static MeasureCache cache;
-    std::string key = cacheKey(text, o);
+    const MeasureKey key(text, o);
     if (auto hit = cache.find(key)) return *hit;
     PangoLayout* layout = text_engine::makeLayout(text, o, o.maxWidth);
     Measured m;

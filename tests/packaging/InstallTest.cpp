@@ -64,17 +64,18 @@ TEST(Install, LaysOutTheProgramItsBundleAndTheDesktopEntryAndRunsFromThere) {
         ASSERT_NE(at, std::string::npos) << plist;
         plist.replace(at, version.size(), "<string>7.7.7-installed</string>");
         std::ofstream(info) << plist;
-        auto run =
-            testing_support::runTarvio(program.string(), "--version", {.env = "-u TARVIO_BUNDLE"});
+        testing_support::TarvioOptions installed;
+        installed.env = "-u TARVIO_BUNDLE";
+        auto run = testing_support::runTarvio(program.string(), "--version", installed);
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_NE(run.output.find("7.7.7-installed"), std::string::npos) << run.output;
 
         // A headless one-shot draws the first screen from the installed bundle's pictures.
         const std::string shot = (temp / (std::string(c.name) + ".png")).string();
-        run = testing_support::runTarvio(
-            program.string(), "--headless --shot '" + shot + "'",
-            {.env = "-u TARVIO_BUNDLE TARVIO_HOME='" + (temp / "home").string() +
-                    "' TARVIO_CAMERA_DEVICE=none"});
+        installed.env = "-u TARVIO_BUNDLE TARVIO_HOME='" + (temp / "home").string() +
+                        "' TARVIO_CAMERA_DEVICE=none";
+        run = testing_support::runTarvio(program.string(), "--headless --shot '" + shot + "'",
+                                         installed);
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_TRUE(fs::is_regular_file(shot));
     }

@@ -64,3 +64,25 @@ TEST_F(QueryServerTest, SecondRequestReusesTheConnection) {
     ASSERT_TRUE(second.task && second.task->response());
     EXPECT_TRUE(second.task->response()->reusedConnection);
 }
+
+// The network thread hands a finished request's handle to the next one: nothing of the first
+// (its header, its body, its method) goes out with the second.
+TEST_F(QueryServerTest, NextRequestCarriesNothingOfTheLastOne) {
+    auto first = std::make_shared<HTTPClient>(server.baseURL());
+    first->requestSerializer()->setValueForHTTPHeaderField("Tarvio-Test/1", "User-Agent");
+    Result posted;
+    send(first, "POST", "/feedback", {{"requestdata", "{\"detail\":\"x\"}"}}, posted);
+    ASSERT_TRUE(testing_support::runUntil([&] { return posted.done; }));
+    ASSERT_TRUE(posted.answer);
+
+    auto second = std::make_shared<HTTPClient>(server.baseURL());
+    Result fetched;
+    send(second, "GET", "/geo/regeo", {{"lat", "39.915"}, {"lon", "116.404"}}, fetched);
+    ASSERT_TRUE(testing_support::runUntil([&] { return fetched.done; }));
+    ASSERT_TRUE(fetched.answer);
+    auto sent = server.lastRequest("/geo/regeo").value();
+    EXPECT_NE(QueryServerFixture::header(sent, "User-Agent"), "Tarvio-Test/1");
+    EXPECT_EQ(sent["method"], "GET");
+    EXPECT_TRUE(sent["form"].empty()) << sent["form"].dump();
+    EXPECT_EQ((*fetched.answer)["province"], "北京市");
+}
