@@ -85,6 +85,7 @@ void NetRequestHelper::requestFailed(const plat::HTTPError* error) {
             failure->resultDesc = net_localized::string("netErrUnknowError");
             break;
     }
-    if (kickedOff) plat::NotificationCenter::defaultCenter().post(kNotifyToBeKickOff, failure.get());
+    if (kickedOff)
+        plat::NotificationCenter::defaultCenter().post(kNotifyToBeKickOff, failure.get());
     if (failedBlock_) failedBlock_(failure);
 }

@@ -4,17 +4,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <deque>
 
 namespace plat {
 
 class RunLoop {
-public:
+  public:
     using TimerId = std::uint64_t;
 
     // The main run loop. The first thread that asks for it becomes the main thread.
@@ -55,7 +55,7 @@ public:
     // Drops every posted task and timer (tests between cases).
     void reset();
 
-private:
+  private:
     RunLoop();
     struct Timer {
         std::function<void()> fn;

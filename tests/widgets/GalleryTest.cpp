@@ -157,9 +157,10 @@ TEST_F(GalleryTest, DrawsTheListsSheetAndButtons) {
     auto gallery = besideEachOther(*left, *right);
     // The picture in docs/ is only rewritten on request (TARVIO_UPDATE_DOCS=1), so a test run
     // never changes the source tree.
-    const std::string path = std::getenv("TARVIO_UPDATE_DOCS")
-                                 ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-tables.png"
-                                 : testing_support::makeTempDir("gallery") + "/widgets-gallery-tables.png";
+    const std::string path =
+        std::getenv("TARVIO_UPDATE_DOCS")
+            ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-tables.png"
+            : testing_support::makeTempDir("gallery") + "/widgets-gallery-tables.png";
     ASSERT_TRUE(gallery->writePNG(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(gallery->pixelWidth(), 1280);
