@@ -4,12 +4,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "widgets/Palette.h"
 
 namespace {
 
-const plat::Color kBackground = plat::palette::lightBackground;  // (238,238,238)
+const plat::Color kBackground = palette::lightBackground;  // (238,238,238)
 const plat::Color kTitleColor = plat::Color::rgb(51, 51, 51);
-const plat::Color kButtonColor = plat::palette::accent;  // (57,186,191)
+const plat::Color kButtonColor = palette::accent;  // (57,186,191)
 
 std::shared_ptr<plat::Button> barButton() {
     auto b = std::make_shared<plat::Button>(plat::Rect(0, 0, 60, 44));
@@ -89,6 +90,7 @@ void JK_BaseViewController::setWebCtro(std::shared_ptr<plat::WebPageViewControll
     webCtro_ = std::move(webCtro);
     if (!webCtro_ || !contentView) return;
     auto v = webCtro_->view();
+    webCtro_->webView().setColors(palette::webPage);
     v->setFrame(contentView->bounds());
     contentView->addSubview(v);
 }

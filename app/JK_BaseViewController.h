@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebPageViewController.h"
+#include "widgets/Palette.h"
 
 class JK_BaseViewController : public plat::ViewController {
   public:
@@ -70,7 +71,7 @@ class JK_BaseViewController : public plat::ViewController {
     std::shared_ptr<plat::Button> createEventActionBtn();
 
   private:
-    plat::Color navBackgroundColor_ = plat::palette::lightBackground;
+    plat::Color navBackgroundColor_ = palette::lightBackground;
     bool isNavHidden_ = false;
     bool isNavBackItemHidden_ = false;
     bool isNavEventItemHidden_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "widgets/Palette.h"
 
 void JK_TabBarController::viewDidLoad() {
     plat::TabBarController::viewDidLoad();
@@ -23,8 +24,8 @@ std::shared_ptr<plat::ViewController> JK_TabBarController::viewControllerWithTab
     item->setImage(plat::Image::named(image), plat::ControlState::Normal);
     item->setImage(plat::Image::named(selectedImage), plat::ControlState::Selected);
     item->setTitle(title, plat::ControlState::Normal);
-    item->setTitleColor(plat::palette::bodyText, plat::ControlState::Normal);
-    item->setTitleColor(plat::palette::accent, plat::ControlState::Selected);
+    item->setTitleColor(palette::bodyText, plat::ControlState::Normal);
+    item->setTitleColor(palette::accent, plat::ControlState::Selected);
     items.push_back(item);
     return screen;
 }

@@ -1,7 +1,7 @@
 #include "app/NetMessages.h"
 
 #include "app/ZXHUDAlertUtils.h"
-#include "net/NetToast.h"
+#include "net/pipeline/NetToast.h"
 
 void routeNetMessagesToHUD() {
     net_toast::setHandler(

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/MMObjectModel.h"
+#include "net/pipeline/MMObjectModel.h"
 
 namespace fuzz {
 

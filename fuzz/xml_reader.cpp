@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzModel.h"
-#include "net/MMXMLReader.h"
+#include "net/pipeline/MMXMLReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

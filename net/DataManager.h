@@ -30,7 +30,7 @@ class DataManager {
     RequestQueue& requestQueue() { return requestQueue_; }
     void setRequestQueue(RequestQueue queue) { requestQueue_ = std::move(queue); }
 
-    // The request queue (net/DataManagerQueue.cpp); main thread only.
+    // The request queue (net/pipeline/DataManagerQueue.cpp); main thread only.
     using SuccessBlock = std::function<void(std::shared_ptr<plat::MappedRecord>)>;
     using FailureBlock = std::function<void(std::shared_ptr<ResponseDTO>)>;
     // Seconds since 1970 now; never equal to a tag still in the queue.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "net/NetRecords.h"
-#include "net/NetUploader.h"
+#include "net/pipeline/NetUploader.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"

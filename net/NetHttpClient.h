@@ -47,7 +47,7 @@ class NetHttpClient : public plat::HTTPClient {
         netUploader_ = std::move(uploader);
     }
 
-    // The request pipeline (net/NetHttpClientPipeline.cpp). The completion gets success or
+    // The request pipeline (net/pipeline/NetHttpClientPipeline.cpp). The completion gets success or
     // failure; the holder is held weakly, its owner is the request manager's queue.
     using Completion = std::function<void(bool)>;
     void requestByType(std::int32_t type, std::shared_ptr<RequestDTO> object,

@@ -1,6 +1,5 @@
 #include "net/NetRecords.h"
 
-#include "net/ACodeQueryRequestDTO.h"
 #include "net/ALDrugInfoDTO.h"
 #include "net/ALFeedbackRequestDTO.h"
 #include "net/ALLittleDataDTO.h"
@@ -11,6 +10,7 @@
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
+#include "net/pipeline/ACodeQueryRequestDTO.h"
 
 void registerNetRecords() {
     auto& registry = plat::RecordRegistry::shared();

@@ -1,3 +1,33 @@
+// ALDrugDetailViewController: the drug query. It sends the scanned or typed code, waits, and
+// shows the drug the server knows, its recall notice and its flow, or says why there is none.
+//
+// [SECTION] Map of this file (the screen's other parts: ALDrugDetailInfoTree.cpp, the
+//           information tree; ALDrugDetailButtonRow.cpp, the nearby-pharmacy/flow buttons)
+//   Set-up ................ constructor, showTypeValue, viewDidLoad
+//   The query ............. getDrugInfoData (request, loading indicator, answer), processData
+//                           (the recall items)
+//   The empty view ........ setupEmptyView: the picture and the server's message or ours
+//   The result layout ..... setUpViews -> recall banner, tips, basic info, tab strip or title,
+//                           the item list and the flow tab (a web page), goAction, notices
+//   Adding to the box ..... doAddDrugBox ("+药箱"): duplicate check, then one store write
+//
+// [SECTION] Call flow of one query
+//   a code typed (drug_code_entry::submitTypedCode checks its length), read by the scanner or
+//   picked in the history
+//     -> drug_code_entry::openDrugDetail (query/DrugCodeEntry.cpp): the screen by its class
+//        name, with barCode and operType ("1" a new query, "0" reopened from the history)
+//   viewDidLoad -> getDrugInfoData
+//     -> CodeQueryRequestDTO (code, format "0" product barcode / "1" supervision code)
+//     -> ALModuleDataHelper::getDrugInfo (store/ALModuleDataHelperNet.cpp): enciphered
+//        parameters, one POST to the adapter entry NetAdapterDrugInfo, the answer mapped onto
+//        ALDrugInfoDTO; a new query that found a drug is saved to the history
+//     -> the callback on the main run loop (the screen is held until it comes):
+//          found a drug ..... processData -> setUpViews
+//          no drug .......... setupEmptyView(the server's message, else "nothing found")
+//          network failure .. setupEmptyView(ResponseDTO::kNetworkFailureText)
+//   the tab strip -> changeTabView: item list, or the flow page (addDrugFlowView, flowPageURL)
+//   "+药箱" -> navEventActionHandler -> doAddDrugBox -> ALModuleDataHelper::addDrugBox
+
 #include "query/ALDrugDetailViewController.h"
 
 #include <algorithm>
@@ -28,6 +58,7 @@
 #include "widgets/AssociateTipView.h"
 #include "widgets/CWebView.h"
 #include "widgets/FormItemText.h"
+#include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/ZXBtnSegmentedControl.h"
@@ -42,10 +73,10 @@ namespace {
 const Color kBannerBackground = Color::rgb(247, 229, 229);
 const Color kBannerRed = Color::rgb(221, 0, 0);
 const Color kBannerRule = Color::rgb(242, 183, 183);
-const Color kBodyText = plat::palette::bodyText;            // (95,100,110)
-const Color kSecondaryText = plat::palette::secondaryText;  // (170,170,170)
-const Color kAccent = plat::palette::accent;                // (57,186,191)
-const Color kRule = plat::palette::lightBackground;         // (238,238,238)
+const Color kBodyText = palette::bodyText;            // (95,100,110)
+const Color kSecondaryText = palette::secondaryText;  // (170,170,170)
+const Color kAccent = palette::accent;                // (57,186,191)
+const Color kRule = palette::lightBackground;         // (238,238,238)
 
 std::string textOf(const std::optional<std::string>& s) {
     return s ? *s : std::string();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Color.h"
 #include "query/DrugCodeEntry.h"
+#include "widgets/Palette.h"
 
 void ALHandleSearchViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
@@ -38,9 +39,9 @@ void ALHandleSearchViewController::addSearchInputView() {
     inputField->setKeyboardType(plat::KeyboardType::NumberPad);
     inputField->setAutoHideKeyboard(true);
     inputField->setZxBorderWidth(0);
-    inputField->setTextColor(plat::palette::bodyText);
+    inputField->setTextColor(palette::bodyText);
     inputField->setContentVerticalAlignment(plat::ContentVerticalAlignment::Center);
-    inputField->setTintColor(plat::palette::accent);
+    inputField->setTintColor(palette::accent);
 }
 
 void ALHandleSearchViewController::navEventActionHandler() {

@@ -3,6 +3,7 @@
 #include "net/ALDrugInfoDTO.h"
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ ALHistoryCell::ALHistoryCell(plat::TableViewCellStyle style, const std::string& 
 
 void ALHistoryCell::setupViews() {
     setBackgroundColor(plat::Color::white());
-    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, plat::palette::bodyText);
-    codeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, plat::palette::secondaryText);
-    timeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, plat::palette::secondaryText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, palette::bodyText);
+    codeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, palette::secondaryText);
+    timeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, palette::secondaryText);
     contentView().addSubview(userNameLabel);
     contentView().addSubview(codeLabel);
     contentView().addSubview(timeLabel);

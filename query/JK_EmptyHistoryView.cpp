@@ -5,6 +5,7 @@
 #include "platform/core/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "widgets/Palette.h"
 
 JK_EmptyHistoryView::JK_EmptyHistoryView(const plat::Rect& frame) : plat::View(frame) {
     initContentView();
@@ -17,14 +18,14 @@ void JK_EmptyHistoryView::initContentView() {
     titleLabel = std::make_shared<plat::Label>();
     titleLabel->setFont(plat::Font::systemFont(16));
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
-    titleLabel->setTextColor(plat::palette::secondaryText);
+    titleLabel->setTextColor(palette::secondaryText);
     titleLabel->setText(kTitle);
     addSubview(titleLabel);
 
     infoLabel = std::make_shared<plat::Label>();
     infoLabel->setFont(plat::Font::systemFont(14));
     infoLabel->setTextAlignment(plat::TextAlignment::Left);
-    infoLabel->setTextColor(plat::palette::secondaryText);
+    infoLabel->setTextColor(palette::secondaryText);
     infoLabel->setNumberOfLines(3);
     infoLabel->setLineBreakMode(plat::LineBreakMode::WordWrap);
     infoLabel->setText(std::string(kInfoLine1) + "\n" + kInfoLine2 + "\n" + kInfoLine3);

@@ -9,11 +9,12 @@
 #include "platform/ui/Screen.h"
 #include "query/ALDrugDetailViewController.h"
 #include "query/ALHandleSearchViewController.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 namespace {
 
-const plat::Color kButtonColor = plat::palette::accent;
+const plat::Color kButtonColor = palette::accent;
 const plat::Color kMaskColor = plat::Color::black(0.3);
 
 }  // namespace
@@ -125,7 +126,7 @@ void TBScanBarcodeQRViewController::fillContainerView(plat::BarcodeScanViewContr
     navView = std::make_shared<CNavigationView>(
         plat::Rect(0, 0, V, 64), "扫码", plat::Font::systemFont(18), plat::Color::rgb(51, 51, 51),
         std::nullopt, _navBackButton, CNavigationView::ButtonList{_navEventButton},
-        plat::palette::lightBackground, this);
+        palette::lightBackground, this);
     container.addSubview(navView);
 
     upperMask_ = std::make_shared<plat::View>(plat::Rect(0, 64, V, 80));

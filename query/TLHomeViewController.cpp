@@ -12,13 +12,14 @@
 #include "query/DrugCodeEntry.h"
 #include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
 #include "widgets/ZXUIHelper.h"
 
 namespace {
 
-const plat::Color kAccent = plat::palette::accent;
+const plat::Color kAccent = palette::accent;
 
 std::shared_ptr<plat::ImageView> imageViewNamed(const char* name, const plat::Rect& frame) {
     auto v = std::make_shared<plat::ImageView>(frame);
@@ -123,7 +124,7 @@ void TLHomeViewController::addSearchView() {
     searchBtn->setTitle("搜索", plat::ControlState::Normal);
     searchBtn->titleLabel().setFont(plat::Font::systemFont(16));
     searchBtn->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
-    searchBtn->setTitleColor(plat::palette::secondaryText, plat::ControlState::Highlighted);
+    searchBtn->setTitleColor(palette::secondaryText, plat::ControlState::Highlighted);
     searchBtn->setHidden(true);
     searchBtn->addTarget(plat::ControlEvent::TouchUpInside,
                          weakAction(this, [](TLHomeViewController& s) { s.searchAction(); }));

@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "records/RecordsStyle.h"
 #include "widgets/AKRedPointCell.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXTableBinding.h"
 
 std::string ADPersonalInfoViewController::storeReviewURL() {
@@ -92,7 +93,7 @@ std::shared_ptr<plat::TableViewCell> ADPersonalInfoViewController::createMicroSh
 std::shared_ptr<plat::View> ADPersonalInfoViewController::createHeaderView(
     const ZXSectionDictionary&, double width) {
     auto band = std::make_shared<plat::View>(plat::Rect(0, 0, width, 13));
-    band->setBackgroundColor(plat::palette::lightBackground);
+    band->setBackgroundColor(palette::lightBackground);
     return band;
 }
 

@@ -19,6 +19,7 @@
 #include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
 #include "widgets/ButtonBlock.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -122,10 +123,10 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(plat::Ta
     cell->setAccessoryView(accessory);
     if (row == 0) {
         cell->textLabel()->setText("每日服药时间");
-        cell->textLabel()->setTextColor(plat::palette::bodyText);
+        cell->textLabel()->setTextColor(palette::bodyText);
     } else {
         cell->textLabel()->setText(timeArray.at(static_cast<std::size_t>(row - 1)));
-        cell->textLabel()->setTextColor(plat::palette::secondaryText);
+        cell->textLabel()->setTextColor(palette::secondaryText);
     }
     // An invisible button over the accessory: on a time row it asks to delete that time.
     const double width = table.width();
@@ -158,7 +159,7 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::cellForRow(
             messageField_ = std::make_shared<plat::TextField>();
             messageField_->setTag(kFieldTag);
             messageField_->setFont(plat::Font::systemFont(17));
-            messageField_->setTextColor(plat::palette::bodyText);
+            messageField_->setTextColor(palette::bodyText);
             messageField_->setPlaceholder("自定义添加提醒内容");
             messageField_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
             messageField_->setDelegate(this);
@@ -173,11 +174,11 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::cellForRow(
         cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
         bool start = indexPath.row == 1;
         cell->textLabel()->setText(start ? "开始时间" : "结束时间");
-        cell->textLabel()->setTextColor(plat::palette::bodyText);
+        cell->textLabel()->setTextColor(palette::bodyText);
         const auto& date = start ? startDate : endDate;
         auto detail = cell->detailTextLabel();
         detail->setFont(plat::Font::systemFont(14));
-        detail->setTextColor(plat::palette::secondaryText);
+        detail->setTextColor(palette::secondaryText);
         detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
     }
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);

@@ -8,6 +8,7 @@
 #include "store/ALModuleDataHelper.h"
 #include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
+#include "widgets/Palette.h"
 
 namespace {
 constexpr const char* kNamePlaceholder = "药品名称";
@@ -72,7 +73,7 @@ void ALAddDrugViewController::initContentView() {
         delButton = std::make_shared<RColorButton>(
             plat::Rect(b.size.width - records_style::kDeleteButtonWidth, 0,
                        records_style::kDeleteButtonWidth, records_style::kDeleteBarHeight),
-            records_style::kDeleteRed, records_style::kDeleteRed, plat::palette::secondaryText);
+            records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
         delButton->setTitle("删除", plat::ControlState::Normal);
         delButton->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
         delButton->addTarget(plat::ControlEvent::TouchUpInside,
@@ -111,7 +112,7 @@ std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::fieldCell(plat::Ta
         field = std::make_shared<plat::TextField>();
         field->setTag(kFieldTag);
         field->setFont(plat::Font::systemFont(17));
-        field->setTextColor(plat::palette::bodyText);
+        field->setTextColor(palette::bodyText);
         field->setPlaceholder(row == 0 ? kNamePlaceholder : kFactoryPlaceholder);
         field->setText((row == 0 ? drugName : drugFactory).value_or(""));
         field->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
@@ -129,11 +130,11 @@ std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::dateCell(plat::Tab
     cell->setBackgroundView(records_style::whiteBackground());
     cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
     cell->textLabel()->setText(row == 2 ? "生产日期" : "有效日期");
-    cell->textLabel()->setTextColor(plat::palette::bodyText);
+    cell->textLabel()->setTextColor(palette::bodyText);
     const auto& date = row == 2 ? makeDate : useDate;
     auto detail = cell->detailTextLabel();
     detail->setFont(plat::Font::systemFont(14));
-    detail->setTextColor(plat::palette::secondaryText);
+    detail->setTextColor(palette::secondaryText);
     detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
     return cell;
 }
@@ -146,7 +147,7 @@ std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::remarkCell(plat::T
         remarkView_->setBackgroundColor(plat::Color::clear());
         remarkView_->setTag(kRemarkTag);
         remarkView_->setFont(plat::Font::systemFont(17));
-        remarkView_->setTextColor(plat::palette::bodyText);
+        remarkView_->setTextColor(palette::bodyText);
         remarkView_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
         remarkView_->setDelegate(this);
         remarkView_->setPlaceholder("备注");

@@ -3,6 +3,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "records/RecordsStyle.h"
+#include "widgets/Palette.h"
 
 ALAdminServiceViewController::~ALAdminServiceViewController() {
     if (tableView) {
@@ -49,7 +50,7 @@ std::shared_ptr<plat::TableViewCell> ALAdminServiceViewController::cellForRow(
     cell->setBackgroundView(records_style::whiteBackground());
     cell->textLabel()->setText(row.name);
     cell->textLabel()->setFont(plat::Font::systemFont(16));
-    cell->textLabel()->setTextColor(plat::palette::bodyText);
+    cell->textLabel()->setTextColor(palette::bodyText);
     cell->imageView()->setImage(plat::Image::named(row.image));
     cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);

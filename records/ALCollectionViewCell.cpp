@@ -1,6 +1,7 @@
 #include "records/ALCollectionViewCell.h"
 
 #include "platform/graphics/TextMeasurer.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -11,8 +12,7 @@ const plat::Font kTitleFont = plat::Font::boldSystemFont(16);
 ALCollectionViewCell::ALCollectionViewCell(plat::TableViewCellStyle style,
                                            const std::string& reuseIdentifier)
     : RecordMarkCell(style, reuseIdentifier) {
-    userNameLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, plat::palette::bodyText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, palette::bodyText);
     contentView().addSubview(userNameLabel);
     contentView().addSubview(selectImageView);
 }

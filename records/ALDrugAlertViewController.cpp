@@ -6,6 +6,7 @@
 #include "records/RecordsStyle.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/Palette.h"
 
 void ALDrugAlertViewController::initData() {
     resetSelectionState();
@@ -22,7 +23,7 @@ std::shared_ptr<plat::TableViewCell> ALDrugAlertViewController::entryCell(plat::
     cell->setBackgroundView(records_style::whiteBackground());
     cell->textLabel()->setText(datas.at(index)->message().value_or(""));
     cell->textLabel()->setFont(plat::Font::systemFont(16));
-    cell->textLabel()->setTextColor(plat::palette::bodyText);
+    cell->textLabel()->setTextColor(palette::bodyText);
     return cell;
 }
 

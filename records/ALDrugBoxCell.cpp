@@ -4,6 +4,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/graphics/Font.h"
 #include "records/RecordsStyle.h"
+#include "widgets/Palette.h"
 
 ALDrugBoxCell::ALDrugBoxCell(plat::TableViewCellStyle style, const std::string& reuseIdentifier)
     : plat::TableViewCell(style, reuseIdentifier) {
@@ -13,14 +14,14 @@ ALDrugBoxCell::ALDrugBoxCell(plat::TableViewCellStyle style, const std::string& 
 void ALDrugBoxCell::initContentView() {
     setBackgroundView(records_style::whiteBackground());
     textLabel()->setFont(plat::Font::systemFont(16));
-    textLabel()->setTextColor(plat::palette::bodyText);
-    if (auto detail = detailTextLabel()) detail->setTextColor(plat::palette::secondaryText);
+    textLabel()->setTextColor(palette::bodyText);
+    if (auto detail = detailTextLabel()) detail->setTextColor(palette::secondaryText);
 
     useName = std::make_shared<plat::Label>();
     useName->setFont(plat::Font::systemFont(12));
     useName->setTextAlignment(plat::TextAlignment::Right);
     useName->setBackgroundColor(plat::Color::clear());
-    useName->setTextColor(plat::palette::secondaryText);
+    useName->setTextColor(palette::secondaryText);
     useName->setText("有效期");
     contentView().addSubview(useName);
 
@@ -55,7 +56,7 @@ std::int64_t ALDrugBoxCell::daysFromNow(const plat::Date& now, const plat::Date&
 void ALDrugBoxCell::showUseDate(const std::optional<plat::Date>& date) {
     if (!date) {
         useDate->setText("暂无");
-        useDate->setTextColor(plat::palette::secondaryText);
+        useDate->setTextColor(palette::secondaryText);
         return;
     }
     std::int64_t d = daysFromNow(plat::Date::now(), *date);
@@ -63,5 +64,5 @@ void ALDrugBoxCell::showUseDate(const std::optional<plat::Date>& date) {
         useDate->setText(plat::strformat("%lld天", static_cast<long long>(d + 1)));
     else
         useDate->setText(plat::strformat("已过%lld天", static_cast<long long>(-d)));
-    useDate->setTextColor(d + 1 > 30 ? plat::palette::secondaryText : records_style::kExpiryOrange);
+    useDate->setTextColor(d + 1 > 30 ? palette::secondaryText : records_style::kExpiryOrange);
 }

@@ -9,10 +9,11 @@
 #include "store/ALModuleDataHelper.h"
 #include "util/RUtiles.h"
 #include "util/TLHelper.h"
+#include "widgets/Palette.h"
 
 namespace {
 
-const plat::Color kTextColor = plat::palette::bodyText;
+const plat::Color kTextColor = palette::bodyText;
 
 // What the user is told about the answer: the server's own message; a refusal without one
 // still says that nothing was sent, so the kept text is not mistaken for sent.

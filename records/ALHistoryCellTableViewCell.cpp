@@ -1,6 +1,7 @@
 #include "records/ALHistoryCellTableViewCell.h"
 
 #include "platform/graphics/TextMeasurer.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -21,12 +22,9 @@ void fill(plat::Label& label, const std::optional<std::string>& text, const plat
 ALHistoryCellTableViewCell::ALHistoryCellTableViewCell(plat::TableViewCellStyle style,
                                                        const std::string& reuseIdentifier)
     : RecordMarkCell(style, reuseIdentifier) {
-    userNameLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kNameFont, plat::palette::bodyText);
-    codeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, plat::palette::secondaryText);
-    timeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, plat::palette::secondaryText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kNameFont, palette::bodyText);
+    codeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, palette::secondaryText);
+    timeLabel = std::make_shared<RUILabel>(plat::Rect(), "", kDetailFont, palette::secondaryText);
     contentView().addSubview(userNameLabel);
     contentView().addSubview(codeLabel);
     contentView().addSubview(timeLabel);

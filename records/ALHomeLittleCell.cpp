@@ -4,6 +4,7 @@
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "records/RecordsStyle.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ ALHomeLittleCell::ALHomeLittleCell(plat::TableViewCellStyle style,
     : plat::TableViewCell(style, reuseIdentifier) {
     setBackgroundColor(plat::Color::white());
     setBackgroundView(records_style::whiteBackground());
-    userNameLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, plat::palette::bodyText);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kTitleFont, palette::bodyText);
     contentView().addSubview(userNameLabel);
 }
 

@@ -5,6 +5,7 @@
 #include "records/ALHomeLittleCell.h"
 #include "records/ALTipsDetailViewController.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
 
@@ -29,7 +30,7 @@ void ALMoreTipsViewController::addAllUIResources() {
 
 void ALMoreTipsViewController::addLittleTableView() {
     tableView = zxPlainTable(plat::Rect(0, yOffSet, view()->width(), tableViewHeight),
-                             plat::palette::lightBackground);
+                             palette::lightBackground);
     tableView->setRowHeight(ALHomeLittleCell::cellHeight());
     view()->addSubview(tableView);
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 #include "records/RecordsStyle.h"
+#include "widgets/Palette.h"
 
 using records_style::kDeleteBarHeight;
 
@@ -69,7 +70,7 @@ void MedicineEntryListScreen::initContentView() {
     delButton = std::make_shared<RColorButton>(
         plat::Rect(bounds.size.width - records_style::kDeleteButtonWidth, 0,
                    records_style::kDeleteButtonWidth, kDeleteBarHeight),
-        records_style::kDeleteRed, records_style::kDeleteRed, plat::palette::secondaryText);
+        records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
     delButton->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
     delButton->setTitle("删除", plat::ControlState::Normal);
     delButton->setEnabled(false);
@@ -168,7 +169,7 @@ std::shared_ptr<plat::TableViewCell> MedicineEntryListScreen::cellForRow(
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     cell->textLabel()->setText(addRowText());
     cell->textLabel()->setFont(plat::Font::boldSystemFont(16));
-    cell->textLabel()->setTextColor(plat::palette::accent);
+    cell->textLabel()->setTextColor(palette::accent);
     cell->imageView()->setImage(plat::Image::named("icon_tianjia1"));
     return cell;
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
+#include "widgets/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
@@ -63,7 +64,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
     void initRightButton() {
         naviBtn = std::make_shared<plat::Button>(plat::Rect(0, 0, 60, 20));
         naviBtn->setTitle(kEditTitle, plat::ControlState::Normal);
-        naviBtn->setTitleColor(plat::palette::accent, plat::ControlState::Normal);
+        naviBtn->setTitleColor(palette::accent, plat::ControlState::Normal);
         naviBtn->titleLabel().setFont(plat::Font::systemFont(16));
         naviBtn->titleLabel().setAdjustsFontSizeToFitWidth(true);
         naviBtn->addTarget(plat::ControlEvent::TouchUpInside,
@@ -205,7 +206,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
   private:
     void addLittleTableView() {
         tableView = zxPlainTable(plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
-                                 plat::palette::lightBackground);
+                                 palette::lightBackground);
         tableView->setRowHeight(Cell::cellHeight());
         contentView->addSubview(tableView);
 
@@ -227,7 +228,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
         delteBtn = std::make_shared<RColorButton>(
             plat::Rect(W - records_style::kDeleteButtonWidth, 0, records_style::kDeleteButtonWidth,
                        kDeleteBarHeight),
-            records_style::kDeleteRed, records_style::kDeleteRed, plat::palette::secondaryText);
+            records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
         delteBtn->setTitle(kDeleteTitle, plat::ControlState::Normal);
         delteBtn->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
         delteBtn->setEnabled(false);
@@ -241,11 +242,11 @@ class SavedLookupListScreen : public JK_BaseViewController {
     void makeEmptyView() {
         const double W = contentView->width();
         emptyView = std::make_shared<plat::View>(contentView->bounds());
-        emptyView->setBackgroundColor(plat::palette::lightBackground);
+        emptyView->setBackgroundColor(palette::lightBackground);
         auto image = std::make_shared<plat::ImageView>(plat::Rect((W - 75) / 2, 37.5, 75, 75));
         image->setImage(plat::Image::named("icon_wjg"));
         emptyView->addSubview(image);
-        auto label = ZXUIHelper::createUILabelWithText(emptyText(), plat::palette::secondaryText,
+        auto label = ZXUIHelper::createUILabelWithText(emptyText(), palette::secondaryText,
                                                        plat::TextAlignment::Center,
                                                        plat::Font::systemFont(16), W - 24);
         label->setFrame(plat::Rect(12, 150, W - 24, label->height()));

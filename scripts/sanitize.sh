@@ -36,7 +36,7 @@ for kind in "${kinds[@]}"; do
     tsan)
       echo "== ThreadSanitizer"
       targets=(test_platform_core test_platform_foundation test_platform_data test_platform_net
-               test_platform_services test_net test_store)
+               test_platform_services test_net test_net_pipeline test_store)
       configure build-tsan -DTARVIO_SANITIZE_THREAD=ON
       cmake --build build-tsan -j "$JOBS" --target "${targets[@]}"
       # The sample server is a tool, not the app: the normal build's serves these tests. The

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tarvio needs (when missing) and builds it.
 #   scripts/setup.sh [BUILD_DIR]       default build directory: build
+#   scripts/setup.sh --packages        only the packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libicu-dev libexpat1-dev libcairo2-dev libpango1.0-dev libsdl2-dev
@@ -29,6 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "$BUILD_DIR" != --packages ] || exit 0
 
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null

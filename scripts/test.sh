@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up (packages, build) and runs every test.
+# Sets up (packages, format check, build) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+scripts/setup.sh --packages
+scripts/check-format.sh
 scripts/setup.sh "$BUILD_DIR"
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 cd "$BUILD_DIR"

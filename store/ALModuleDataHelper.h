@@ -94,14 +94,27 @@ class ALModuleDataHelper {
 
     // ---- Server requests (ALModuleDataHelperNet.cpp) ----
 
-    using RequestArray = std::vector<std::shared_ptr<void>>;   // handed over by screens, not read
-    void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType, RequestArray* requestArr, std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
+    using RequestArray = std::vector<std::shared_ptr<void>>;  // handed over by screens, not read
+    void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
+                     RequestArray* requestArr,
+                     std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
     // Calls back once: the answer and YES for result code 0, the answer and NO for a refusal,
     // a record with the network text and NO when no usable answer came.
-    void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray, std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
-    void getUpdateInfo(std::shared_ptr<UpdateInfoRequestDTO> info, std::function<void(std::shared_ptr<UpdateInfoResponseDTO> record, bool success)> block);
-    void getHomeData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
-    void getMoreTipsData(std::shared_ptr<void> unused, std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list, bool success)> block);
+    void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray,
+                  std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
+    void getUpdateInfo(
+        std::shared_ptr<UpdateInfoRequestDTO> info,
+        std::function<void(std::shared_ptr<UpdateInfoResponseDTO> record, bool success)> block);
+    void getHomeData(
+        std::shared_ptr<void> unused,
+        std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list,
+                           bool success)>
+            block);
+    void getMoreTipsData(
+        std::shared_ptr<void> unused,
+        std::function<void(std::optional<std::vector<std::shared_ptr<ALLittleDataDTO>>> list,
+                           bool success)>
+            block);
 
   private:
     ALModuleDataHelper();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/Image.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 using plat::Font;
@@ -22,8 +23,8 @@ AKRedPointCell::AKRedPointCell(plat::TableViewCellStyle style, const std::string
         ZXUIHelper::addUILabelWithText("", kTitleColor, TextAlignment::Left, Font::systemFont(16));
     contentView().addSubview(titLabel_);
 
-    infoLabel_ = ZXUIHelper::addUILabelWithText("", plat::palette::secondaryText,
-                                                TextAlignment::Right, Font::systemFont(14));
+    infoLabel_ = ZXUIHelper::addUILabelWithText("", palette::secondaryText, TextAlignment::Right,
+                                                Font::systemFont(14));
     contentView().addSubview(infoLabel_);
 
     switchs_ = std::make_shared<plat::Switch>(Rect());

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "widgets/Palette.h"
 
 using plat::Color;
 using plat::ControlEvent;
@@ -42,13 +43,13 @@ void ALSelectView::buildContents() {
     }
 
     _buttonView = std::make_shared<plat::View>();
-    _buttonView->setBackgroundColor(plat::palette::lightBackground);
+    _buttonView->setBackgroundColor(palette::lightBackground);
     addSubview(_buttonView);
 
     auto makeButton = [this](const char* title) {
         auto b = std::make_shared<plat::Button>(Rect(), plat::ButtonType::Custom);
         b->setTitle(title, ControlState::Normal);
-        b->setTitleColor(plat::palette::accent, ControlState::Normal);
+        b->setTitleColor(palette::accent, ControlState::Normal);
         b->titleLabel().setFont(plat::Font::systemFont(16));
         _buttonView->addSubview(b);
         return b;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 using namespace plat;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/foundation/Bundle.h"
+#include "widgets/Palette.h"
 
 using namespace plat;
 
@@ -31,6 +32,7 @@ void CWebView::initChartView(const Rect& frame) {
     chartWebView_->setUserInteractionEnabled(true);
     chartWebView_->setScalesPageToFit(true);
     chartWebView_->setBackgroundColor(Color::clear());
+    chartWebView_->setColors(palette::webPage);
     chartWebView_->setDelegate(this);
     addSubview(chartWebView_);
 

@@ -1,5 +1,7 @@
 #include "widgets/RRoundColorButton.h"
 
+#include "widgets/Palette.h"
+
 using plat::Color;
 
 RRoundColorButton::RRoundColorButton(const plat::Rect& frame) : plat::Button(frame) {}
@@ -11,8 +13,8 @@ RRoundColorButton::RRoundColorButton(const plat::Rect& frame, const Color& norma
     titleLabel().setFont(plat::Font::systemFont(16));
     // The button draws its title in the colour of its state, so the preset colour is the
     // normal state's.
-    titleLabel().setTextColor(plat::palette::bodyText);
-    setTitleColor(plat::palette::bodyText, plat::ControlState::Normal);
+    titleLabel().setTextColor(palette::bodyText);
+    setTitleColor(palette::bodyText, plat::ControlState::Normal);
 }
 
 void RRoundColorButton::setBtnBackgroundColor(const Color& selectedColor,

@@ -5,6 +5,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Label.h"
 #include "widgets/FormItemText.h"
+#include "widgets/Palette.h"
 
 using namespace plat;
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "widgets/ImageFrameCategory.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 using namespace plat;

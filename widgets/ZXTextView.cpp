@@ -1,5 +1,7 @@
 #include "widgets/ZXTextView.h"
 
+#include "widgets/Palette.h"
+
 using namespace plat;
 
 ZXTextView::ZXTextView(const Rect& frame) : TextView(frame) {

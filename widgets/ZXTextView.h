@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXTextViewHelper.h"
 
 class ZXTextView : public plat::TextView {
@@ -52,7 +53,7 @@ class ZXTextView : public plat::TextView {
 
     GesRecognizerBlock gesRecognizerBlock_;
     std::string placeholder_;
-    plat::Color placeholderColor_ = plat::palette::secondaryText;
+    plat::Color placeholderColor_ = palette::secondaryText;
     std::shared_ptr<plat::Label> placeHolderLabel_;
     bool autoHideKeyboard_ = false;
     std::int64_t largeTextLength_ = 0;

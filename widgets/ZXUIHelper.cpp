@@ -6,6 +6,7 @@
 
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/TextField.h"
+#include "widgets/Palette.h"
 
 using namespace plat;
 

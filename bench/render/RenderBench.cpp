@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "widgets/Palette.h"
 
 extern char** environ;
 

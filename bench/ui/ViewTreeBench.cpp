@@ -14,7 +14,7 @@ namespace {
 
 // A row that places its children itself.
 class Row : public plat::View {
-public:
+  public:
     using View::View;
     void layoutSubviews() override {
         const auto& kids = subviews();

@@ -17,16 +17,22 @@ double wallNow() {
 }
 }  // namespace
 
-double Clock::now() { return g_manual.load() ? g_manualNow.load() : wallNow(); }
+double Clock::now() {
+    return g_manual.load() ? g_manualNow.load() : wallNow();
+}
 
 void Clock::setManual(double secondsSince1970) {
     g_manualNow.store(secondsSince1970);
     g_manual.store(true);
 }
 
-void Clock::setReal() { g_manual.store(false); }
+void Clock::setReal() {
+    g_manual.store(false);
+}
 
-bool Clock::isManual() { return g_manual.load(); }
+bool Clock::isManual() {
+    return g_manual.load();
+}
 
 void Clock::advance(double seconds) {
     if (!g_manual.load()) return;

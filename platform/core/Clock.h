@@ -8,7 +8,7 @@ namespace plat {
 inline constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
 class Clock {
-public:
+  public:
     // Seconds since 1970-01-01 00:00:00 UTC.
     static double now();
     // Seconds since 2001-01-01 00:00:00 UTC.

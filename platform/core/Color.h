@@ -1,5 +1,6 @@
 #pragma once
-// Colours as RGB 0-255 with an alpha of 0-1, and the app's shared palette.
+// Colours as RGB 0-255 with an alpha of 0-1. The platform takes colours from its callers and
+// holds no palette; the app's own is widgets/Palette.h.
 #include <cstdint>
 
 namespace plat {
@@ -16,12 +17,5 @@ struct Color {
     constexpr bool isClear() const { return a <= 0; }
     bool operator==(const Color&) const = default;
 };
-
-namespace palette {
-inline constexpr Color bodyText{95, 100, 110, 1};
-inline constexpr Color accent{57, 186, 191, 1};
-inline constexpr Color lightBackground{238, 238, 238, 1};
-inline constexpr Color secondaryText{170, 170, 170, 1};
-}  // namespace palette
 
 }  // namespace plat

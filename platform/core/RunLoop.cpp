@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Clock.h"
 
 namespace plat {
@@ -96,6 +97,7 @@ bool RunLoop::runOnePass() {
 }
 
 void RunLoop::drain() {
+    TV_ASSERT(isMainThread(), "RunLoop::drain: not on the main thread");
     for (int i = 0; i < 1000; ++i) {
         if (!runOnePass()) break;
     }
@@ -113,6 +115,7 @@ void RunLoop::waitForWork(double maxWallSeconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    TV_ASSERT(isMainThread(), "RunLoop::runUntil: not on the main thread");
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + duration<double>(timeoutSeconds);
     for (;;) {
@@ -130,6 +133,7 @@ void RunLoop::runFor(double seconds) {
 }
 
 int RunLoop::run() {
+    TV_ASSERT(isMainThread(), "RunLoop::run: not on the main thread");
     quit_ = false;
     while (!quit_) {
         if (runOnePass()) continue;

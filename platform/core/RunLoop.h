@@ -4,17 +4,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <deque>
 
 namespace plat {
 
 class RunLoop {
-public:
+  public:
     using TimerId = std::uint64_t;
 
     // The main run loop. The first thread that asks for it becomes the main thread.
@@ -31,6 +31,8 @@ public:
     // The fire time (Clock seconds) of the earliest timer, if any.
     std::optional<double> nextTimerDue() const;
 
+    // The three below run the loop and belong to the main thread: called from another thread
+    // they stop a Debug or sanitizer build (TV_ASSERT).
     // Runs posted work and due timers, once each, without waiting.
     void drain();
     // Runs the loop until done() holds or timeoutSeconds of wall time passed; returns done().
@@ -53,7 +55,7 @@ public:
     // Drops every posted task and timer (tests between cases).
     void reset();
 
-private:
+  private:
     RunLoop();
     struct Timer {
         std::function<void()> fn;

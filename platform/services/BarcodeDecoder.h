@@ -19,7 +19,7 @@ namespace plat {
 class Image;
 
 class BarcodeDecoder {
-public:
+  public:
     // All code types of kAllCodeTypes, the configured hidden-data prefix, no scan rectangle.
     BarcodeDecoder();
 
@@ -55,7 +55,7 @@ public:
     static std::optional<std::string> hiddenDataFor(const std::string& text,
                                                     const std::vector<std::string>& prefixes);
 
-private:
+  private:
     std::vector<BarcodeScanResult> read(const FrameView& frame, bool firstOnly) const;
 
     std::uint32_t codeTypes_ = code_type::kAllCodeTypes;

@@ -16,7 +16,7 @@
 namespace plat {
 
 class ZBarReader {
-public:
+  public:
     ZBarReader();
     ~ZBarReader();
     ZBarReader(const ZBarReader&) = delete;
@@ -30,7 +30,7 @@ public:
     std::vector<BarcodeScanResult> scan(const FrameView& frame);
     std::optional<BarcodeScanResult> scanFirst(const FrameView& frame);
 
-private:
+  private:
     void applyCodeTypes();
 
     void* scanner_ = nullptr;  // zbar_image_scanner_t*

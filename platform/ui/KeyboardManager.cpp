@@ -17,13 +17,15 @@ constexpr Color kBarColor = Color::rgb(247, 247, 247);
 constexpr Color kKeysColor = Color::rgb(209, 212, 217);
 constexpr Color kKeyColor = Color::rgb(255, 255, 255);
 constexpr Color kSpecialKeyColor = Color::rgb(172, 179, 188);
+constexpr Color kBarTitleColor = Color::rgb(0, 122, 255);
+constexpr Color kBarDisabledTitleColor = Color::rgb(170, 170, 170);
 constexpr double kTopMargin = 20;  // the status bar: content never moves its input above it
 
 std::shared_ptr<Button> barButton(const std::string& title) {
     auto b = std::make_shared<Button>();
     b->setTitle(title, ControlState::Normal);
-    b->setTitleColor(Color::rgb(0, 122, 255), ControlState::Normal);
-    b->setTitleColor(palette::secondaryText, ControlState::Disabled);
+    b->setTitleColor(kBarTitleColor, ControlState::Normal);
+    b->setTitleColor(kBarDisabledTitleColor, ControlState::Disabled);
     b->titleLabel().setFont(Font::systemFont(15));
     return b;
 }

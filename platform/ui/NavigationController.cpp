@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Animation.h"
@@ -138,6 +139,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
                                               bool animated) {
+    TV_ASSERT(controller, "NavigationController::pushViewController: no screen given");
     if (!controller) return;
     if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
     auto next = stack_;

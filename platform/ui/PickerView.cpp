@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
+
 namespace plat {
 
 namespace {
@@ -84,6 +86,8 @@ std::int64_t PickerView::selectedRow(std::int64_t component) {
 
 void PickerView::selectRow(std::int64_t row, std::int64_t component, bool) {
     syncCounts();
+    TV_ASSERT(component >= 0 && component < std::int64_t(rows_.size()),
+              "PickerView::selectRow: no such component");
     if (component < 0 || component >= std::int64_t(rows_.size())) return;
     const std::int64_t rows = rows_[std::size_t(component)];
     selected_[std::size_t(component)] =

@@ -66,7 +66,7 @@ void PlaceholderViewController::loadView() {
     label->setCenter(b.center());
     label->setText(screenName_);
     label->setTextAlignment(TextAlignment::Center);
-    label->setTextColor(palette::secondaryText);
+    label->setTextColor(Color::rgb(170, 170, 170));  // a plain grey: it stands in for a screen
     label->setFont(Font::systemFont(15));
     label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin |
                                Autoresizing::FlexibleBottomMargin);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/ui/Screen.h"
 
 namespace plat {
@@ -91,6 +92,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
 }
 
 void TabBarController::setSelectedIndex(std::int64_t index) {
+    TV_ASSERT(index >= 0 && index < std::int64_t(tabs_.size()),
+              "TabBarController::setSelectedIndex: no such tab");
     if (index < 0 || index >= std::int64_t(tabs_.size()) || index == selected_) return;
     auto self = weak_from_this().lock();
     ViewController* previous = selectedViewController();

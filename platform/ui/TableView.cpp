@@ -1,8 +1,43 @@
+// TableView: sections of rows in a scroll view, with cells only for the rows on screen.
+//
+// [SECTION] Map of this file (and of TableViewEditing.cpp, the editing half)
+//   Setup ............. construction, data source/delegate, heights, header/footer/background
+//   Geometry .......... rebuildGeometry: every section's header, row and footer tops, asked of
+//                       the data source and delegate once per change; rect and index lookups
+//   Data .............. reloadData, row insertion/deletion/reload, the reuse queues
+//   Layout ............ layoutSubviews -> layoutVisibleRows: which rows and section views
+//                       overlap the visible rect, cells made or reused for them and placed
+//   Rows on screen .... visible cells and section views, scrollToRow
+//   Selection ......... selectRow / deselectRow (the code's own; the delegate is not told)
+//   TableViewEditing.cpp:
+//   Editing ........... edit mode, swipe-to-delete button shown and hidden
+//   Touches ........... what the rows pass up: tap -> select, swipe -> delete button,
+//                       delete button -> commitEditingStyle
+//
+// [SECTION] Call flow
+//   a change (setDataSource, setRowHeight, reloadData, insertRows, ...)
+//     -> geometryValid_ = false (reloadData and row changes: rebuildGeometry at once)
+//     -> setNeedsLayout
+//   layoutSubviews (the window's layout pass)
+//     -> ensureGeometry -> rebuildGeometry (numberOfSections, numberOfRows, heightFor...)
+//     -> layoutVisibleRows
+//          rows that left -> recycleCell (reuse queue of their identifier)
+//          rows that came -> dataSource->cellForRow (usually dequeueReusableCell)
+//                         -> configureCell (editing style, selection) -> willDisplayCell
+//          section views  -> delegate->viewForHeader / viewForFooter
+//   scrolling: didScroll -> layoutVisibleRows (geometry kept)
+//   a tap on a row: TableViewCell -> cellTouchBegan / cellTapped -> didDeselectRow, didSelectRow
+//   a swipe: TableViewCell -> cellSwiped -> showDeleteConfirmation -> deleteButtonTapped
+//     -> dataSource->commitEditingStyle (the screen deletes and calls deleteRows)
+//
+// A row or section the table does not have, asked for by code, is a programmer error: TV_ASSERT.
+
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
 #include <set>
 
+#include "platform/core/Assert.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -10,6 +45,8 @@ namespace plat {
 namespace {
 constexpr Color kGroupedBackground = Color::rgb(239, 239, 244);
 }
+
+// ---- Setup -------------------------------------------------------------------------------
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
     setAlwaysBounceVertical(true);
@@ -147,8 +184,12 @@ void TableView::ensureGeometry() {
     if (!geometryValid_) rebuildGeometry();
 }
 
+bool TableView::isValidSection(std::int64_t s) const {
+    return s >= 0 && s < std::int64_t(sections_.size());
+}
+
 bool TableView::isValidRow(const IndexPath& p) const {
-    return p.section >= 0 && p.section < std::int64_t(sections_.size()) && p.row >= 0 &&
+    return isValidSection(p.section) && p.row >= 0 &&
            p.row < std::int64_t(sections_[std::size_t(p.section)].rowTops.size());
 }
 
@@ -159,12 +200,14 @@ std::int64_t TableView::numberOfSections() {
 
 std::int64_t TableView::numberOfRowsInSection(std::int64_t section) {
     ensureGeometry();
-    if (section < 0 || section >= std::int64_t(sections_.size())) return 0;
+    TV_ASSERT(isValidSection(section), "TableView::numberOfRowsInSection: no such section");
+    if (!isValidSection(section)) return 0;
     return std::int64_t(sections_[std::size_t(section)].rowTops.size());
 }
 
 Rect TableView::rectForRow(const IndexPath& p) {
     ensureGeometry();
+    TV_ASSERT(isValidRow(p), "TableView::rectForRow: no such row");
     if (!isValidRow(p)) return Rect();
     const auto& g = sections_[std::size_t(p.section)];
     return Rect(0, g.rowTops[std::size_t(p.row)], width(), g.rowHeights[std::size_t(p.row)]);
@@ -172,21 +215,24 @@ Rect TableView::rectForRow(const IndexPath& p) {
 
 Rect TableView::rectForHeaderInSection(std::int64_t s) {
     ensureGeometry();
-    if (s < 0 || s >= std::int64_t(sections_.size())) return Rect();
+    TV_ASSERT(isValidSection(s), "TableView::rectForHeaderInSection: no such section");
+    if (!isValidSection(s)) return Rect();
     const auto& g = sections_[std::size_t(s)];
     return Rect(0, g.top, width(), g.headerHeight);
 }
 
 Rect TableView::rectForFooterInSection(std::int64_t s) {
     ensureGeometry();
-    if (s < 0 || s >= std::int64_t(sections_.size())) return Rect();
+    TV_ASSERT(isValidSection(s), "TableView::rectForFooterInSection: no such section");
+    if (!isValidSection(s)) return Rect();
     const auto& g = sections_[std::size_t(s)];
     return Rect(0, g.bottom - g.footerHeight, width(), g.footerHeight);
 }
 
 Rect TableView::rectForSection(std::int64_t s) {
     ensureGeometry();
-    if (s < 0 || s >= std::int64_t(sections_.size())) return Rect();
+    TV_ASSERT(isValidSection(s), "TableView::rectForSection: no such section");
+    if (!isValidSection(s)) return Rect();
     const auto& g = sections_[std::size_t(s)];
     return Rect(0, g.top, width(), g.bottom - g.top);
 }
@@ -468,6 +514,8 @@ std::shared_ptr<View> TableView::footerViewForSection(std::int64_t section) {
 
 void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition position,
                             bool animated) {
+    ensureGeometry();
+    TV_ASSERT(isValidRow(path), "TableView::scrollToRow: no such row");
     const Rect r = rectForRow(path);
     if (r.isEmpty()) return;
     Point o = contentOffset();
@@ -493,6 +541,7 @@ void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition posit
 
 void TableView::selectRow(const IndexPath& path, bool animated, TableViewScrollPosition position) {
     ensureGeometry();
+    TV_ASSERT(isValidRow(path), "TableView::selectRow: no such row");
     if (!isValidRow(path)) return;
     if (selected_ && *selected_ != path)
         if (auto old = cellForRow(*selected_)) old->setSelected(false, animated);
@@ -505,105 +554,6 @@ void TableView::deselectRow(const IndexPath& path, bool animated) {
     if (!selected_ || *selected_ != path) return;
     selected_.reset();
     if (auto cell = cellForRow(path)) cell->setSelected(false, animated);
-}
-
-// ---- Editing -----------------------------------------------------------------------------
-
-void TableView::setEditing(bool editing, bool animated) {
-    hideDeleteConfirmation();
-    if (editing == editing_) return;
-    editing_ = editing;
-    for (auto& [path, cell] : visible_) cell->setEditing(editing, animated);
-    setNeedsLayout();
-}
-
-bool TableView::rowCanDelete(const IndexPath& path) {
-    if (!dataSource_ || !isValidRow(path)) return false;
-    if (!dataSource_->canEditRow(*this, path)) return false;
-    const auto style =
-        delegate_ ? delegate_->editingStyle(*this, path) : TableViewCellEditingStyle::Delete;
-    return style == TableViewCellEditingStyle::Delete;
-}
-
-std::string TableView::deleteTitle(const IndexPath& path) {
-    return delegate_ ? delegate_->titleForDeleteConfirmationButton(*this, path)
-                     : kDefaultDeleteTitle;
-}
-
-std::string TableViewDelegate::titleForDeleteConfirmationButton(TableView&, const IndexPath&) {
-    return TableView::kDefaultDeleteTitle;
-}
-
-bool TableView::showDeleteConfirmation(const IndexPath& path) {
-    ensureGeometry();
-    if (!rowCanDelete(path)) return false;
-    auto cell = cellForRow(path);
-    if (!cell) return false;
-    hideDeleteConfirmation();
-    swipedRow_ = path;
-    cell->showDeleteConfirmation(deleteTitle(path));
-    return true;
-}
-
-void TableView::hideDeleteConfirmation() {
-    if (!swipedRow_) return;
-    if (auto cell = cellForRow(*swipedRow_)) cell->hideDeleteConfirmation();
-    swipedRow_.reset();
-}
-
-// ---- Touches from the rows ---------------------------------------------------------------
-
-void TableView::touchesBegan(const Touch& t) {
-    if (t.view == this && swipedRow_) hideDeleteConfirmation();
-    ScrollView::touchesBegan(t);
-}
-
-bool TableView::cellTouchBegan(TableViewCell&) {
-    if (swipedRow_) {
-        // The first touch after a swipe only covers the delete button again.
-        hideDeleteConfirmation();
-        return false;
-    }
-    return true;
-}
-
-void TableView::cellTapped(TableViewCell& cell) {
-    auto path = indexPathForCell(cell);
-    if (!path) return;
-    if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
-    std::shared_ptr<View> keep = shared_from_this();
-    if (selected_ && *selected_ != *path) {
-        const IndexPath old = *selected_;
-        deselectRow(old, false);
-        if (delegate_) delegate_->didDeselectRow(*this, old);
-    }
-    selected_ = *path;
-    cell.setSelected(true);
-    if (delegate_) delegate_->didSelectRow(*this, *path);
-}
-
-void TableView::cellSwiped(TableViewCell& cell, double) {
-    auto path = indexPathForCell(cell);
-    if (path) showDeleteConfirmation(*path);
-}
-
-void TableView::deleteButtonTapped(TableViewCell& cell) {
-    auto path = indexPathForCell(cell);
-    if (!path) return;
-    std::shared_ptr<View> keep = shared_from_this();
-    hideDeleteConfirmation();
-    if (dataSource_)
-        dataSource_->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, *path);
-}
-
-void TableView::editingControlTapped(TableViewCell& cell) {
-    auto path = indexPathForCell(cell);
-    if (!path) return;
-    if (swipedRow_ && *swipedRow_ == *path) {
-        hideDeleteConfirmation();
-        return;
-    }
-    showDeleteConfirmation(*path);
 }
 
 }  // namespace plat

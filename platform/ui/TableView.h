@@ -139,6 +139,9 @@ class TableView : public ScrollView {
     std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
     // The row under a point in the table's content coordinates.
     std::optional<IndexPath> indexPathForRowAtPoint(Point p);
+    // Asking for a row or section the table does not have (here, in numberOfRowsInSection,
+    // scrollToRow and selectRow) is a programmer error: it stops a Debug or sanitizer build
+    // (TV_ASSERT), and elsewhere answers an empty rect, 0 or nothing done.
     Rect rectForRow(const IndexPath& path);
     Rect rectForHeaderInSection(std::int64_t section);
     Rect rectForFooterInSection(std::int64_t section);
@@ -200,6 +203,7 @@ class TableView : public ScrollView {
     void configureCell(TableViewCell& cell, const IndexPath& path);
     bool rowCanDelete(const IndexPath& path);
     std::string deleteTitle(const IndexPath& path);
+    bool isValidSection(std::int64_t section) const;
     bool isValidRow(const IndexPath& path) const;
     void rowChangeApplied(TableViewRowAnimation animation);
 

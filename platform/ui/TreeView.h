@@ -30,7 +30,9 @@ class TreeViewDataSource {
 class TreeViewDelegate {
   public:
     virtual ~TreeViewDelegate() = default;
-    virtual double heightForItem(TreeView&, const TreeItem&) { return TableViewDelegate::kUseTableValue; }
+    virtual double heightForItem(TreeView&, const TreeItem&) {
+        return TableViewDelegate::kUseTableValue;
+    }
     virtual void willExpand(TreeView&, const TreeItem&) {}
     virtual void willCollapse(TreeView&, const TreeItem&) {}
 };

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/core/Assert.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -213,7 +214,10 @@ void View::addSubview(std::shared_ptr<View> view) {
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+    TV_ASSERT(view, "View::addSubview: no view given");
     // A view cannot go inside itself or its own subtree.
+    TV_ASSERT(!view || !isDescendantOfView(view.get()),
+              "View::addSubview: a view cannot go inside itself or its own subviews");
     if (!view || isDescendantOfView(view.get())) return;
     if (view->superview_ == this) {
         // Already here: move it to the requested place.
@@ -304,6 +308,8 @@ void View::sendSubviewToBack(const View* view) {
 }
 
 void View::exchangeSubviews(std::size_t i, std::size_t j) {
+    TV_ASSERT(i < subviews_.size() && j < subviews_.size(),
+              "View::exchangeSubviews: no subview at that index");
     if (i < subviews_.size() && j < subviews_.size()) std::swap(subviews_[i], subviews_[j]);
 }
 

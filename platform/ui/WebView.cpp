@@ -70,7 +70,7 @@ void WebView::init() {
     scrollView_->setAlwaysBounceVertical(true);
     addSubview(scrollView_);
     loadingBar_ = std::make_shared<View>(Rect(0, 0, 0, kLoadingBarHeight));
-    loadingBar_->setBackgroundColor(palette::accent);
+    loadingBar_->setBackgroundColor(colors_.loadingBar);
     loadingBar_->setHidden(true);
     loadingBar_->setUserInteractionEnabled(false);
     addSubview(loadingBar_);
@@ -302,6 +302,13 @@ void WebView::failLater(std::uint64_t gen, HTTPError error) {
 
 // ---- The page --------------------------------------------------------------------------------
 
+void WebView::setColors(const WebViewColors& colors) {
+    if (colors == colors_) return;
+    colors_ = colors;
+    loadingBar_->setBackgroundColor(colors_.loadingBar);
+    if (!scrollView_->subviews().empty()) showDocument();
+}
+
 void WebView::showDocument() {
     scrollView_->removeAllSubviews();
     auto add = [&](const std::string& text, const Font& font, const Color& color,
@@ -328,7 +335,7 @@ void WebView::showDocument() {
         scrollView_->addSubview(label);
     };
     const std::string& title = document_.title();
-    if (!title.empty()) add(title, Font::boldSystemFont(18), palette::bodyText, {});
+    if (!title.empty()) add(title, Font::boldSystemFont(18), colors_.text, {});
     bool skippedTitleHeading = false;
     for (const WebViewBlock& b : document_.blocks()) {
         using K = WebViewBlock::Kind;
@@ -342,29 +349,29 @@ void WebView::showDocument() {
                     Font::boldSystemFont(b.level <= 1   ? 17
                                          : b.level == 2 ? 16
                                                         : 15),
-                    palette::bodyText, {});
+                    colors_.text, {});
                 break;
             case K::Paragraph:
-                add(b.text, Font::systemFont(15), palette::bodyText, {});
+                add(b.text, Font::systemFont(15), colors_.text, {});
                 break;
             case K::ListItem:
-                add("• " + b.text, Font::systemFont(15), palette::bodyText, {});
+                add("• " + b.text, Font::systemFont(15), colors_.text, {});
                 break;
             case K::TableHeader:
-                add(b.text, Font::boldSystemFont(14), palette::bodyText, {});
+                add(b.text, Font::boldSystemFont(14), colors_.text, {});
                 break;
             case K::TableRow:
-                add(b.text, Font::systemFont(14), palette::bodyText, {});
+                add(b.text, Font::systemFont(14), colors_.text, {});
                 break;
             case K::Link:
-                add(b.text, Font::systemFont(15), palette::accent, b.href.empty() ? "#" : b.href);
+                add(b.text, Font::systemFont(15), colors_.link, b.href.empty() ? "#" : b.href);
                 break;
             case K::Preformatted:
-                add(b.text, Font::systemFont(13), palette::bodyText, {});
+                add(b.text, Font::systemFont(13), colors_.text, {});
                 break;
             case K::Rule: {
                 auto rule = std::make_shared<View>();
-                rule->setBackgroundColor(palette::lightBackground);
+                rule->setBackgroundColor(colors_.rule);
                 scrollView_->addSubview(rule);
                 break;
             }

@@ -7,9 +7,9 @@
 // and refuses every other scheme (didFailLoad with http_error::kUnsupportedURL). Spaces,
 // non-ASCII characters and other bytes not allowed in an address are percent-encoded rather
 // than dropped. The delegate hears didStartLoad, then didFinishLoad or didFailLoad, always from
-// the main run loop after the load call has returned. While loading, a 2-point bar in the accent
-// colour runs along the top. The page is drawn as its title (bold) and text blocks (headings,
-// paragraphs wrapped to the width, links in the accent colour, table rows) in a scroll view;
+// the main run loop after the load call has returned. While loading, a 2-point bar runs along the
+// top. The page is drawn as its title (bold) and text blocks (headings, paragraphs wrapped to
+// the width, links, table rows) in a scroll view, in the colours given (setColors);
 // tapping a link loads it. A page is cut off past http_limit::kPage bytes (didFailLoad with
 // kDataLengthExceedsMaximum), and one nested too deeply to read is refused (didFailLoad with
 // kCannotParseResponse, nothing shown).
@@ -20,6 +20,7 @@
 #include "platform/net/HTTPTypes.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebViewColors.h"
 #include "platform/ui/WebViewDocument.h"
 
 namespace plat {
@@ -71,6 +72,10 @@ class WebView : public View {
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool s) { scalesPageToFit_ = s; }
 
+    // The page's colours; a page already shown is drawn again in the new ones.
+    const WebViewColors& colors() const { return colors_; }
+    void setColors(const WebViewColors& colors);
+
     WebViewDelegate* delegate() const { return delegate_; }
     void setDelegate(WebViewDelegate* d) { delegate_ = d; }
 
@@ -93,6 +98,7 @@ class WebView : public View {
 
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> loadingBar_;
+    WebViewColors colors_;
     std::shared_ptr<URLSessionManager> session_;
     std::shared_ptr<HTTPTask> task_;
     std::string request_;

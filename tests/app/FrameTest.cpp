@@ -11,6 +11,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/StatusBar.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ TEST_F(NavigationViewTest, BaseScreenBarLayout) {
     auto back = button(60, 44), action = button(60, 44);
     CNavigationView bar(plat::Rect(0, 0, 320, 64), " ", plat::Font::systemFont(18),
                         plat::Color::rgb(51, 51, 51), std::nullopt, back, {action},
-                        plat::palette::lightBackground, nullptr);
+                        palette::lightBackground, nullptr);
     EXPECT_EQ(bar.statusHeight, 20);
     EXPECT_EQ(bar.navHeight, 44);
     ASSERT_TRUE(bar.statusBarView);
     EXPECT_EQ(bar.statusBarView->frame(), plat::Rect(0, 0, 320, 20));
-    EXPECT_EQ(bar.statusBarView->backgroundColor(), plat::palette::lightBackground);
+    EXPECT_EQ(bar.statusBarView->backgroundColor(), palette::lightBackground);
     EXPECT_EQ(back->frame(), plat::Rect(5, 20, 60, 44));
     EXPECT_EQ(action->frame(), plat::Rect(255, 20, 60, 44));
     ASSERT_TRUE(bar.bottomRule());
@@ -164,10 +165,10 @@ TEST_F(BaseScreenTest, BarLooksAndBackButtonContent) {
     EXPECT_EQ(back.frame(), plat::Rect(5, 20, 60, 44));
     EXPECT_EQ(back.titleForState(plat::ControlState::Normal), " 返回");
     EXPECT_TRUE(back.imageForState(plat::ControlState::Normal));
-    EXPECT_EQ(back.titleColorForState(plat::ControlState::Normal), plat::palette::accent);
-    EXPECT_EQ(back.titleColorForState(plat::ControlState::Highlighted), plat::palette::accent);
+    EXPECT_EQ(back.titleColorForState(plat::ControlState::Normal), palette::accent);
+    EXPECT_EQ(back.titleColorForState(plat::ControlState::Highlighted), palette::accent);
     EXPECT_EQ(back.titleLabel().font(), plat::Font::boldSystemFont(14));
-    EXPECT_EQ(root->view()->backgroundColor(), plat::palette::lightBackground);
+    EXPECT_EQ(root->view()->backgroundColor(), palette::lightBackground);
     EXPECT_EQ(root->navView->frame(), plat::Rect(0, 0, 320, 64));
     EXPECT_EQ(root->navView->titleLabel->font(), plat::Font::systemFont(18));
     EXPECT_EQ(root->navView->titleLabel->textColor(), plat::Color::rgb(51, 51, 51));
@@ -258,8 +259,7 @@ TEST_F(TabFrameTest, TabZeroSelectedAtLaunchInTheSelectedLook) {
         EXPECT_EQ(item.imageForState(plat::ControlState::Normal), n);
         EXPECT_EQ(item.imageForState(plat::ControlState::Selected), s);
         EXPECT_EQ(item.currentImage(), i == 0 ? s : n);
-        EXPECT_EQ(item.currentTitleColor(),
-                  i == 0 ? plat::palette::accent : plat::palette::bodyText);
+        EXPECT_EQ(item.currentTitleColor(), i == 0 ? palette::accent : palette::bodyText);
         EXPECT_EQ(item.titleLabel().font(), plat::Font::systemFont(9));
         EXPECT_EQ(item.backgroundColor(), plat::Color::white());
     }

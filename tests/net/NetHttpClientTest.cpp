@@ -8,7 +8,7 @@
 #include "net/DataManager.h"
 #include "net/NetAdapterIndex.h"
 #include "net/NetHttpClient.h"
-#include "net/NetUploader.h"
+#include "net/pipeline/NetUploader.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPClient.h"

@@ -1,12 +1,12 @@
 // Each request's form parameters, as the server receives them.
 #include <gtest/gtest.h>
 
-#include "net/ACodeQueryRequestDTO.h"
 #include "net/ALFeedbackRequestDTO.h"
 #include "net/CodeQueryRequestDTO.h"
 #include "net/RequestDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/ZXCryptUtils.h"
+#include "net/pipeline/ACodeQueryRequestDTO.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/MultipartFormBuilder.h"
 

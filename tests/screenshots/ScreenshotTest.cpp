@@ -21,6 +21,7 @@
 #include "query/ALPOIAnnotation.h"
 #include "records/ALAddDrugViewController.h"
 #include "tests/platform/render/ImageCompare.h"
+#include "widgets/Palette.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/ZXBtnSegmentedControl.h"
 

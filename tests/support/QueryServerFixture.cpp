@@ -25,9 +25,7 @@ namespace testing_support {
 
 using nlohmann::json;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QueryServerFixture::QueryServerFixture() : QueryServerFixture(Options{}) {}
 

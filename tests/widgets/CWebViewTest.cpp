@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CWebView.h"
+#include "widgets/Palette.h"
 
 using namespace plat;
 
@@ -36,6 +38,11 @@ TEST_F(CWebViewTest, AddressIsLoadedAndTheEndIsReported) {
     ASSERT_TRUE(testing_support::runUntil([&] { return ends == 1; }, 15));
     EXPECT_EQ(v->chartWebView()->request(), url);
     EXPECT_EQ(v->chartWebView()->title(), "药品流向");
+    // The page is drawn in the app's colours: its title in the body text colour.
+    EXPECT_EQ(v->chartWebView()->colors(), palette::webPage);
+    auto title = std::dynamic_pointer_cast<Label>(findViewWithText(*v, "药品流向"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textColor(), palette::bodyText);
     // Later frame changes leave the web view as it was made.
     v->setFrame(Rect(0, 0, 100, 100));
     EXPECT_EQ(v->chartWebView()->frame(), Rect(0, 0, 296, 300));

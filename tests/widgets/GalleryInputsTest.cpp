@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 #include "widgets/AssociateTipView.h"
 #include "widgets/CWebView.h"
+#include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/TLUpdateFormItem.h"

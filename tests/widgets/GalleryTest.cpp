@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "tests/support/TestSupport.h"
-
 #include <filesystem>
 
 #include "WidgetTestSupport.h"
@@ -15,9 +12,11 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "tests/support/TestSupport.h"
 #include "widgets/ADPersonCenterDTO.h"
 #include "widgets/AKRedPointCell.h"
 #include "widgets/ALSelectView.h"
+#include "widgets/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/RRoundColorButton.h"
 #include "widgets/ZXTableViewDataSource.h"
@@ -158,9 +157,10 @@ TEST_F(GalleryTest, DrawsTheListsSheetAndButtons) {
     auto gallery = besideEachOther(*left, *right);
     // The picture in docs/ is only rewritten on request (TARVIO_UPDATE_DOCS=1), so a test run
     // never changes the source tree.
-    const std::string path = std::getenv("TARVIO_UPDATE_DOCS")
-                                 ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-tables.png"
-                                 : testing_support::makeTempDir("gallery") + "/widgets-gallery-tables.png";
+    const std::string path =
+        std::getenv("TARVIO_UPDATE_DOCS")
+            ? std::string(TARVIO_SOURCE_DIR) + "/docs/widgets-gallery-tables.png"
+            : testing_support::makeTempDir("gallery") + "/widgets-gallery-tables.png";
     ASSERT_TRUE(gallery->writePNG(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(gallery->pixelWidth(), 1280);

@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "widgets/ImageFrameCategory.h"
+#include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/ZXUIHelper.h"
 

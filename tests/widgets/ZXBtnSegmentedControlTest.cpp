@@ -6,6 +6,7 @@
 
 #include "WidgetTestSupport.h"
 #include "platform/graphics/Image.h"
+#include "widgets/Palette.h"
 #include "widgets/ZXBtnSegmentedControl.h"
 
 using namespace plat;

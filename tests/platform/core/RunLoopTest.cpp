@@ -13,7 +13,7 @@ using plat::Clock;
 using plat::RunLoop;
 
 class RunLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RunLoop::main().reset();
         Clock::setManual(1'700'000'000);
@@ -42,7 +42,8 @@ TEST_F(RunLoopTest, TimersFireInOrderAsTheManualClockAdvances) {
     std::vector<int> fired;
     RunLoop::main().schedule(2.0, [&] { fired.push_back(2); });
     RunLoop::main().schedule(1.0, [&] { fired.push_back(1); });
-    auto repeating = RunLoop::main().schedule(1.5, [&] { fired.push_back(15); }, 1.5);
+    auto repeating = RunLoop::main().schedule(
+        1.5, [&] { fired.push_back(15); }, 1.5);
     RunLoop::main().drain();
     EXPECT_TRUE(fired.empty());
     Clock::advance(3.0);

@@ -11,6 +11,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/platform/TestColors.h"
 #include "tests/platform/render/ImageCompare.h"
 
 using namespace plat;
@@ -26,7 +27,7 @@ std::shared_ptr<const Image> drawTree(View& root, double scale = 2) {
 }
 
 std::shared_ptr<Label> label(View& parent, const Rect& frame, const std::string& text,
-                             const Font& font, const Color& color = palette::bodyText) {
+                             const Font& font, const Color& color = test_colors::ink) {
     auto l = std::make_shared<Label>(frame);
     l->setText(text);
     l->setFont(font);
@@ -59,10 +60,10 @@ TEST(ReferenceImage, Text) {
     root.setBackgroundColor(Color::white());
     label(root, Rect(10, 8, 300, 24), "药品查询 Tarvio 123", Font::systemFont(17));
     auto bold =
-        label(root, Rect(10, 36, 300, 28), "查询结果", Font::boldSystemFont(22), palette::accent);
+        label(root, Rect(10, 36, 300, 28), "查询结果", Font::boldSystemFont(22), test_colors::teal);
     bold->setTextAlignment(TextAlignment::Center);
-    auto right = label(root, Rect(10, 68, 300, 18), "右对齐的小字", Font::systemFont(12),
-                       palette::secondaryText);
+    auto right =
+        label(root, Rect(10, 68, 300, 18), "右对齐的小字", Font::systemFont(12), test_colors::grey);
     right->setTextAlignment(TextAlignment::Right);
     auto wrapped =
         label(root, Rect(10, 92, 300, 70),
@@ -74,7 +75,7 @@ TEST(ReferenceImage, Text) {
                          "两行以内显示，超出的部分在第二行的末尾以省略号结束，不再继续显示。",
                          Font::systemFont(13));
     limited->setNumberOfLines(2);
-    limited->setBackgroundColor(palette::lightBackground);
+    limited->setBackgroundColor(test_colors::pale);
     auto tail =
         label(root, Rect(170, 166, 140, 20), "单行文字过长时在末尾截断显示", Font::systemFont(14));
     tail->setLineBreakMode(LineBreakMode::TruncateTail);
@@ -98,7 +99,7 @@ TEST(ReferenceImage, TextAsWritten) {
           Font::systemFont(17));
     auto run = label(root, Rect(10, 62, 300, 80), std::string(120, 'A'), Font::systemFont(14));
     run->setNumberOfLines(0);
-    run->setBackgroundColor(palette::lightBackground);
+    run->setBackgroundColor(test_colors::pale);
     label(root, Rect(10, 150, 300, 56), "批号 AB12CD34EF56GH78IJ90KL12MN34OP56QR78ST90UV",
           Font::systemFont(14))
         ->setNumberOfLines(0);
@@ -108,7 +109,7 @@ TEST(ReferenceImage, TextAsWritten) {
 // A scroll view resting at a fractional offset draws its content on whole device pixels: two
 // touching views of one colour leave no lighter line where they meet.
 TEST(ViewRenderer, ContentAtAFractionalScrollOffsetHasNoSeams) {
-    const Color teal = palette::accent;
+    const Color teal = test_colors::teal;
     for (double offset : {0.1, 0.25, 0.3, 0.75}) {
         SCOPED_TRACE(offset);
         View root(Rect(0, 0, 120, 40));
@@ -133,7 +134,7 @@ TEST(ViewRenderer, ContentAtAFractionalScrollOffsetHasNoSeams) {
 
 TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
     View root(Rect(0, 0, 320, 240));
-    root.setBackgroundColor(palette::lightBackground);
+    root.setBackgroundColor(test_colors::pale);
 
     // A card with rounded corners and a shadow.
     auto card = std::make_shared<View>(Rect(16, 16, 130, 90));
@@ -152,7 +153,7 @@ TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
     clip->layer().setBorderWidth(3);
     clip->layer().setBorderColor(Color::rgb(230, 80, 70));
     auto overflow = std::make_shared<View>(Rect(-20, 40, 200, 80));
-    overflow->setBackgroundColor(palette::accent);
+    overflow->setBackgroundColor(test_colors::teal);
     clip->addSubview(overflow);
     root.addSubview(clip);
 
@@ -178,7 +179,7 @@ TEST(ReferenceImage, LayersBordersCornersShadowsAlpha) {
     }
     auto dot = Layer::create();
     dot->setFrame(Rect(100, 6, 20, 20));
-    dot->setBackgroundColor(palette::accent);
+    dot->setBackgroundColor(test_colors::teal);
     dot->setCornerRadius(10);
     rules->layer().addSublayer(dot);
     auto hidden = std::make_shared<View>(Rect(0, 0, 130, 100));
@@ -205,7 +206,7 @@ TEST(ReferenceImage, ShadowsFollowTheContent) {
     root.addSubview(field);
     label(*field, Rect(8, 0, 160, 40), "请输入条形码数字", Font::systemFont(16));
     auto card = std::make_shared<View>(Rect(216, 16, 88, 88));
-    card->setBackgroundColor(palette::accent);
+    card->setBackgroundColor(test_colors::teal);
     card->layer().setCornerRadius(44);
     card->layer().setShadowOpacity(0.5);
     card->layer().setShadowOffset({0, 4});
@@ -239,12 +240,12 @@ TEST(ReferenceImage, ImagesNineSliceAndContentModes) {
     auto fit = std::make_shared<ImageView>(Rect(115, 90, 90, 50));
     fit->setImage(framed);
     fit->setContentMode(ContentMode::ScaleAspectFit);
-    fit->setBackgroundColor(palette::lightBackground);
+    fit->setBackgroundColor(test_colors::pale);
     root.addSubview(fit);
     auto centre = std::make_shared<ImageView>(Rect(220, 90, 90, 50));
     centre->setImage(framed);
     centre->setContentMode(ContentMode::Center);
-    centre->setBackgroundColor(palette::lightBackground);
+    centre->setBackgroundColor(test_colors::pale);
     root.addSubview(centre);
     // A see-through image view.
     auto faded = std::make_shared<ImageView>(Rect(10, 150, 300, 40));

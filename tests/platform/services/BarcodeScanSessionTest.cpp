@@ -44,7 +44,7 @@ void settle(const Recorder& rec, std::size_t n) {
 }  // namespace
 
 class BarcodeScanSessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::RunLoop::main().bindToCurrentThread();
         dir = testing_support::makeTempDir("session");

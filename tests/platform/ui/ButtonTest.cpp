@@ -4,6 +4,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
+#include "tests/platform/TestColors.h"
 
 using namespace plat;
 using uitest::solidImage;
@@ -14,8 +15,8 @@ TEST(ButtonState, StatesWithoutTheirOwnValueFallBackToNormal) {
     auto normal = solidImage(20, 20), selected = solidImage(20, 20), bg = solidImage(10, 10);
     b.setTitle("正常", ControlState::Normal);
     b.setTitle("选中", ControlState::Selected);
-    b.setTitleColor(palette::bodyText, ControlState::Normal);
-    b.setTitleColor(palette::accent, ControlState::Selected);
+    b.setTitleColor(test_colors::ink, ControlState::Normal);
+    b.setTitleColor(test_colors::teal, ControlState::Selected);
     b.setImage(normal, ControlState::Normal);
     b.setImage(selected, ControlState::Selected);
     b.setBackgroundImage(bg, ControlState::Normal);
@@ -27,12 +28,12 @@ TEST(ButtonState, StatesWithoutTheirOwnValueFallBackToNormal) {
         std::shared_ptr<const Image> image;
     };
     const Case cases[] = {
-        {false, false, true, "正常", palette::bodyText, normal},
-        {true, false, true, "选中", palette::accent, selected},
-        {false, true, true, "正常", palette::bodyText, normal},
+        {false, false, true, "正常", test_colors::ink, normal},
+        {true, false, true, "选中", test_colors::teal, selected},
+        {false, true, true, "正常", test_colors::ink, normal},
         // Selected and highlighted together has no value of its own: the normal one shows.
-        {true, true, true, "正常", palette::bodyText, normal},
-        {false, false, false, "正常", palette::bodyText, normal},
+        {true, true, true, "正常", test_colors::ink, normal},
+        {false, false, false, "正常", test_colors::ink, normal},
     };
     for (const auto& c : cases) {
         b.setEnabled(c.enabled);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlaceholderViewController.h"
@@ -200,7 +201,13 @@ TEST_F(ControllerTest, TabsSwitchKeepScreensAliveAndForwardAppearanceToTheSelect
     EXPECT_EQ(t0->view()->superview(), nullptr);
     g_calls.clear();
     tabs->setSelectedIndex(1);  // the selected tab again: nothing
-    tabs->setSelectedIndex(7);  // out of range: ignored
+    // Out of range: a programmer error, which stops where asserts are on and is ignored elsewhere.
+    if (kAssertsEnabled) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(tabs->setSelectedIndex(7), "TabBarController::setSelectedIndex: no such tab");
+    } else {
+        tabs->setSelectedIndex(7);
+    }
     EXPECT_TRUE(g_calls.empty());
     tabs->setSelectedIndex(0);
     EXPECT_EQ(t0->loads, 1);  // kept alive, not loaded again

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/core/Assert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
@@ -89,12 +90,22 @@ TEST_F(UiTest, ControlDisabledUnderTheFingerStopsTracking) {
     EXPECT_EQ(ups, 0);
 }
 
+// Putting a view inside itself is a programmer error: it stops where asserts are on and is
+// refused quietly elsewhere.
 TEST(ViewHierarchyGuard, AViewCannotGoInsideItsOwnSubtree) {
     auto a = std::make_shared<View>(Rect(0, 0, 10, 10));
     auto b = std::make_shared<View>(Rect(0, 0, 10, 10));
     a->addSubview(b);
-    b->addSubview(a);
-    a->addSubview(a);
+    if (kAssertsEnabled) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const char* message =
+            "View::addSubview: a view cannot go inside itself or its own subviews";
+        EXPECT_DEATH(b->addSubview(a), message);
+        EXPECT_DEATH(a->addSubview(a), message);
+    } else {
+        b->addSubview(a);
+        a->addSubview(a);
+    }
     EXPECT_EQ(a->superview(), nullptr);
     EXPECT_EQ(b->superview(), a.get());
     EXPECT_TRUE(b->subviews().empty());

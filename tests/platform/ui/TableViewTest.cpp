@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "platform/core/Assert.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
 
@@ -102,7 +104,6 @@ TEST_F(TableViewTest, LaysOutRowsHeadersAndFootersFromTheDelegate) {
 
     EXPECT_EQ(table->numberOfSections(), 2);
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(table->numberOfRowsInSection(5), 0);
     EXPECT_TRUE(uitest::rectNear(table->rectForRow({0, 0}), Rect(0, 20, 320, 50)));
     EXPECT_TRUE(uitest::rectNear(table->rectForRow({0, 1}), Rect(0, 70, 320, 60)));
     EXPECT_TRUE(uitest::rectNear(table->rectForRow({1, 0}), Rect(0, 155, 320, 50)));
@@ -112,6 +113,58 @@ TEST_F(TableViewTest, LaysOutRowsHeadersAndFootersFromTheDelegate) {
     ASSERT_TRUE(cell);
     EXPECT_TRUE(uitest::rectNear(cell->frame(), Rect(0, 70, 320, 60)));
     EXPECT_EQ(cell->textLabel()->text(), "0.1");
+}
+
+// Code that asks for a row or section the table does not have stops where asserts are on, and
+// gets a quiet answer (empty rect, 0, nothing selected) where they are off.
+TEST_F(TableViewTest, AskingForARowOrSectionItDoesNotHaveIsCaught) {
+    rows.counts = {2};
+    table->reloadData();
+    window->layoutIfNeeded();
+    struct Misuse {
+        const char* message;
+        std::function<void()> call;
+    };
+    const std::vector<Misuse> misuses = {
+        {"TableView::rectForRow: no such row",
+         [&] {
+             (void)table->rectForRow({0, 2});
+         }},
+        {"TableView::rectForRow: no such row",
+         [&] {
+             (void)table->rectForRow({1, 0});
+         }},
+        {"TableView::rectForSection: no such section", [&] { (void)table->rectForSection(-1); }},
+        {"TableView::rectForHeaderInSection: no such section",
+         [&] { (void)table->rectForHeaderInSection(3); }},
+        {"TableView::rectForFooterInSection: no such section",
+         [&] { (void)table->rectForFooterInSection(3); }},
+        {"TableView::numberOfRowsInSection: no such section",
+         [&] { (void)table->numberOfRowsInSection(5); }},
+        {"TableView::selectRow: no such row",
+         [&] {
+             table->selectRow({0, 7}, false, TableViewScrollPosition::None);
+         }},
+        {"TableView::scrollToRow: no such row",
+         [&] {
+             table->scrollToRow({0, 7}, TableViewScrollPosition::Top, false);
+         }},
+    };
+    for (const auto& m : misuses) {
+        SCOPED_TRACE(m.message);
+        if (kAssertsEnabled) {
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            EXPECT_DEATH(m.call(), m.message);
+        } else {
+            m.call();
+        }
+    }
+    if (kAssertsEnabled) return;
+    EXPECT_TRUE(table->rectForRow({0, 2}).isEmpty());
+    EXPECT_TRUE(table->rectForSection(-1).isEmpty());
+    EXPECT_EQ(table->numberOfRowsInSection(5), 0);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 0);
 }
 
 TEST_F(TableViewTest, DefaultsWithoutDelegateAnswers) {

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "tests/platform/TestColors.h"
 
 using namespace plat;
 using uitest::UiTest;
@@ -223,10 +224,10 @@ TEST(ViewAppearance, TintColourIsInheritedFromTheNearestAncestor) {
     root->addSubview(mid);
     mid->addSubview(leaf);
     EXPECT_EQ(leaf->tintColor(), Color::rgb(0, 122, 255));
-    root->setTintColor(palette::secondaryText);
-    EXPECT_EQ(leaf->tintColor(), palette::secondaryText);
-    mid->setTintColor(palette::accent);
-    EXPECT_EQ(leaf->tintColor(), palette::accent);
+    root->setTintColor(test_colors::grey);
+    EXPECT_EQ(leaf->tintColor(), test_colors::grey);
+    mid->setTintColor(test_colors::teal);
+    EXPECT_EQ(leaf->tintColor(), test_colors::teal);
     mid->setTintColor(Color::clear());
-    EXPECT_EQ(leaf->tintColor(), palette::secondaryText);
+    EXPECT_EQ(leaf->tintColor(), test_colors::grey);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/platform/TestColors.h"
 
 using namespace plat;
 using uitest::UiTest;
@@ -80,7 +81,7 @@ class ListScreen : public ViewController {
     void viewDidLoad() override {
         auto open = std::make_shared<Button>(Rect(20, 100, 120, 44));
         open->setTitle("查询历史", ControlState::Normal);
-        open->setTitleColor(palette::accent, ControlState::Normal);
+        open->setTitleColor(test_colors::teal, ControlState::Normal);
         open->addTarget(ControlEvent::TouchUpInside, [this](Control&) {
             if (onOpen) onOpen();
         });

@@ -197,7 +197,22 @@ TEST_F(WebViewTest, HtmlStringIsParsedIntoBlocks) {
     EXPECT_EQ(findViewsWithText(*window, "标题").size(), 1u);
     auto link = std::dynamic_pointer_cast<Label>(findViewWithText(*window, "更多"));
     ASSERT_TRUE(link);
-    EXPECT_EQ(link->textColor(), palette::accent);
+    EXPECT_EQ(link->textColor(), WebViewColors{}.link);
+}
+
+TEST_F(WebViewTest, APageIsDrawnAgainInTheColoursGiven) {
+    web->loadHTMLString("<h1>标题</h1><p>正文</p><a href=\"/tips/page/2\">更多</a>");
+    const WebViewColors colors{Color::rgb(1, 2, 3), Color::rgb(4, 5, 6), Color::rgb(7, 8, 9),
+                               Color::rgb(10, 11, 12)};
+    web->setColors(colors);
+    auto textColorOf = [&](const std::string& text) {
+        auto label = std::dynamic_pointer_cast<Label>(findViewWithText(*window, text));
+        return label ? label->textColor() : Color::clear();
+    };
+    EXPECT_EQ(textColorOf("标题"), colors.text);
+    EXPECT_EQ(textColorOf("正文"), colors.text);
+    EXPECT_EQ(textColorOf("更多"), colors.link);
+    EXPECT_EQ(web->loadingBar().backgroundColor(), colors.loadingBar);
 }
 
 TEST_F(WebViewServerTest, TappingALinkLoadsItResolvedAgainstThePage) {

@@ -5,6 +5,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "query/ALHistoryCell.h"
 #include "query/JK_EmptyHistoryView.h"
+#include "widgets/Palette.h"
 
 TEST(ALHistoryCellTest, EmptyNameOrCodeGivesAZeroWidthLabelAndTheOthersKeepTheirPlaces) {
     ALHistoryCell cell(plat::TableViewCellStyle::Default, "CONTACT_CELL");
@@ -33,8 +34,8 @@ TEST(ALHistoryCellTest, EmptyNameOrCodeGivesAZeroWidthLabelAndTheOthersKeepTheir
     EXPECT_GT(cell.userNameLabel->width(), 296);
     EXPECT_EQ(cell.codeLabel->width(), 0);
     EXPECT_EQ(cell.codeLabel->x(), 12);
-    EXPECT_EQ(cell.userNameLabel->textColor(), plat::palette::bodyText);
-    EXPECT_EQ(cell.timeLabel->textColor(), plat::palette::secondaryText);
+    EXPECT_EQ(cell.userNameLabel->textColor(), palette::bodyText);
+    EXPECT_EQ(cell.timeLabel->textColor(), palette::secondaryText);
 }
 
 TEST(JK_EmptyHistoryViewTest, HintBlockIsCentredByItsSecondLine) {

@@ -12,6 +12,7 @@
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/records/boxes/EditorTestSupport.h"
+#include "widgets/Palette.h"
 
 namespace recordstest {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
         const char* text;
         plat::Color colour;
     };
-    const plat::Color grey = plat::palette::secondaryText;
+    const plat::Color grey = palette::secondaryText;
     const plat::Color orange = records_style::kExpiryOrange;
     std::vector<Case> cases = {
         {"今天", at(2026, 3, 10), "1天", orange},       {"明天", at(2026, 3, 11), "2天", orange},

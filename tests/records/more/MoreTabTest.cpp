@@ -10,6 +10,7 @@
 #include "records/ALFeedbackViewController.h"
 #include "tests/records/more/MoreTestSupport.h"
 #include "widgets/AKRedPointCell.h"
+#include "widgets/Palette.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_F(MoreTabTest, RowsOpenFeedbackAboutAndTheStoreReviewPage) {
     ASSERT_TRUE(testing_support::runUntil([&] { return !web.isLoading(); }, 5));
     EXPECT_EQ(web.title(), "zador说明");
     EXPECT_FALSE(web.lastError());
+    EXPECT_EQ(web.colors(), palette::webPage);  // the app's colours, not the platform's plain ones
     back();
 
     // Rating leaves for the store's review page; nothing is pushed.

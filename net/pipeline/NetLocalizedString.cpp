@@ -1,4 +1,4 @@
-#include "net/NetLocalizedString.h"
+#include "net/pipeline/NetLocalizedString.h"
 
 #include "platform/foundation/Bundle.h"
 

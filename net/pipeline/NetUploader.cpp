@@ -1,4 +1,4 @@
-#include "net/NetUploader.h"
+#include "net/pipeline/NetUploader.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/MMObjectModel.h"
+#include "net/pipeline/MMObjectModel.h"
 
 using nlohmann::json;
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "net/NetDownloadOperation.h"
-#include "net/NetOperationQueue.h"
+#include "net/pipeline/NetDownloadOperation.h"
+#include "net/pipeline/NetOperationQueue.h"
 #include "platform/net/HTTPProgress.h"
 #include "platform/net/URLSessionManager.h"
 

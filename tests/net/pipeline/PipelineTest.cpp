@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "net/ACodeQueryRequestDTO.h"
 #include "net/ALFeedbackRequestDTO.h"
 #include "net/CodeQueryRequestDTO.h"
 #include "net/DataManager.h"
 #include "net/NetAdapterIndex.h"
 #include "net/NetHttpClient.h"
 #include "net/NetRecords.h"
-#include "net/NetRequestHelper.h"
-#include "net/NetToast.h"
-#include "net/NetUploader.h"
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
+#include "net/pipeline/ACodeQueryRequestDTO.h"
+#include "net/pipeline/NetRequestHelper.h"
+#include "net/pipeline/NetToast.h"
+#include "net/pipeline/NetUploader.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/NetworkReachability.h"
-#include "tests/net/RequestOutcome.h"
+#include "tests/net/pipeline/RequestOutcome.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 

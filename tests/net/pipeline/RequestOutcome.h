@@ -3,8 +3,8 @@
 // count the calls and keep what they got. The outcome must outlive the request.
 #include <memory>
 
-#include "net/NetRequestHelper.h"
 #include "net/ResponseDTO.h"
+#include "net/pipeline/NetRequestHelper.h"
 
 namespace nettest {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/NetDownloadOperation.h"
+#include "net/pipeline/NetDownloadOperation.h"
 
 class NetOperationQueue {
   public:

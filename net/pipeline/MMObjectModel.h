@@ -23,7 +23,7 @@ struct MMObjectValue {
 
     MMObjectValue() = default;
     MMObjectValue(nlohmann::json j) : kind(Kind::Json), json(std::move(j)) {}  // NOLINT
-    MMObjectValue(std::shared_ptr<MMObjectModel> m)                              // NOLINT
+    MMObjectValue(std::shared_ptr<MMObjectModel> m)                            // NOLINT
         : kind(m ? Kind::Model : Kind::None), model(std::move(m)) {}
     static MMObjectValue makeList(std::vector<MMObjectValue> items);
 
@@ -32,7 +32,7 @@ struct MMObjectValue {
 };
 
 class MMObjectModel {
-public:
+  public:
     struct PropertyDeclaration {
         std::string name;
         std::string attributes;  // e.g. T@"NSString",C,N
@@ -76,11 +76,11 @@ public:
     bool setStoredValue(const std::string& key, MMObjectValue value);
     MMObjectValue storedValue(const std::string& key) const;
 
-protected:
+  protected:
     // The properties declared by the class itself (not its bases), in declaration order.
     virtual std::vector<PropertyDeclaration> declaredProperties() const = 0;
 
-private:
+  private:
     bool hasProperty(const std::string& key) const;
 
     std::map<std::string, std::string> objectModelKeys_;

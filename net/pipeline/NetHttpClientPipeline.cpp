@@ -2,14 +2,14 @@
 // request of the adapter list in the way its entry names (form POST, multipart POST, upload
 // through the upload queue, XML query of the barcode service). The holder's callbacks run
 // before the completion; the holder is held weakly, its owner is the request manager's queue.
-#include "net/ACodeQueryRequestDTO.h"
-#include "net/MMXMLReader.h"
 #include "net/NetHttpClient.h"
-#include "net/NetLocalizedString.h"
-#include "net/NetRequestHelper.h"
-#include "net/NetToast.h"
-#include "net/NetUploader.h"
 #include "net/RequestDTO.h"
+#include "net/pipeline/ACodeQueryRequestDTO.h"
+#include "net/pipeline/MMXMLReader.h"
+#include "net/pipeline/NetLocalizedString.h"
+#include "net/pipeline/NetRequestHelper.h"
+#include "net/pipeline/NetToast.h"
+#include "net/pipeline/NetUploader.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"

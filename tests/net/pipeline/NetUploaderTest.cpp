@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "net/NetHttpClient.h"
-#include "net/NetUploader.h"
+#include "net/pipeline/NetUploader.h"
 #include "platform/core/RunLoop.h"
 #include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"

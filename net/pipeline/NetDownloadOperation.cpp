@@ -1,6 +1,6 @@
-#include "net/NetDownloadOperation.h"
+#include "net/pipeline/NetDownloadOperation.h"
 
-#include "net/NetDownloader.h"
+#include "net/pipeline/NetDownloader.h"
 
 using namespace plat;
 

@@ -1,4 +1,4 @@
-#include "net/ACodeQueryRequestDTO.h"
+#include "net/pipeline/ACodeQueryRequestDTO.h"
 
 void ACodeQueryRequestDTO::mapFields(plat::RecordFields& fields) {
     RequestDTO::mapFields(fields);

@@ -1,4 +1,4 @@
-#include "net/NetDownloader.h"
+#include "net/pipeline/NetDownloader.h"
 
 #include <filesystem>
 

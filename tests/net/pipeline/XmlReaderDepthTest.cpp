@@ -2,7 +2,7 @@
 // later frees, level by level) a tree that deep.
 #include <gtest/gtest.h>
 
-#include "net/MMXMLReader.h"
+#include "net/pipeline/MMXMLReader.h"
 
 namespace {
 std::string nested(std::size_t depth) {

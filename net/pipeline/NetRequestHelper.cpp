@@ -1,9 +1,9 @@
-#include "net/NetRequestHelper.h"
+#include "net/pipeline/NetRequestHelper.h"
 
 #include <cstdlib>
 
-#include "net/NetLocalizedString.h"
 #include "net/ResponseDTO.h"
+#include "net/pipeline/NetLocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HTTPTask.h"
 
@@ -85,6 +85,7 @@ void NetRequestHelper::requestFailed(const plat::HTTPError* error) {
             failure->resultDesc = net_localized::string("netErrUnknowError");
             break;
     }
-    if (kickedOff) plat::NotificationCenter::defaultCenter().post(kNotifyToBeKickOff, failure.get());
+    if (kickedOff)
+        plat::NotificationCenter::defaultCenter().post(kNotifyToBeKickOff, failure.get());
     if (failedBlock_) failedBlock_(failure);
 }

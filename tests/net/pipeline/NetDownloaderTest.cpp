@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "net/NetDownloader.h"
+#include "net/pipeline/NetDownloader.h"
 #include "platform/core/RunLoop.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "net/DataManager.h"
 #include "net/NetHttpClient.h"
-#include "net/NetRequestHelper.h"
+#include "net/pipeline/NetRequestHelper.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 

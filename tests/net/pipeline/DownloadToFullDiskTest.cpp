@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "net/NetDownloader.h"
+#include "net/pipeline/NetDownloader.h"
 #include "tests/support/FileConditions.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"

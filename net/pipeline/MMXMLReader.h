@@ -12,7 +12,7 @@
 #include "platform/foundation/XMLParser.h"
 
 class MMXMLReader : public plat::XMLParserDelegate {
-public:
+  public:
     static std::unique_ptr<MMXMLReader> initWithURL(const std::string& path);
     static std::unique_ptr<MMXMLReader> initWithData(const std::string& data);
     static std::unique_ptr<MMXMLReader> initWithXMLParser(std::unique_ptr<plat::XMLParser> parser);
@@ -43,7 +43,7 @@ public:
         std::vector<std::shared_ptr<Node>> list;
     };
 
-private:
+  private:
     explicit MMXMLReader(std::unique_ptr<plat::XMLParser> parser);
     void performInitialization();
 

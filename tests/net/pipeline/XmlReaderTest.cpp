@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "net/MMXMLReader.h"
+#include "net/pipeline/MMXMLReader.h"
 #include "tests/support/TestSupport.h"
 
 using nlohmann::json;

@@ -1,4 +1,4 @@
-#include "net/NetOperationQueue.h"
+#include "net/pipeline/NetOperationQueue.h"
 
 #include <algorithm>
 #include <cstring>

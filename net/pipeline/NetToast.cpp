@@ -1,4 +1,4 @@
-#include "net/NetToast.h"
+#include "net/pipeline/NetToast.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "net/MMXMLReader.h"
+#include "net/pipeline/MMXMLReader.h"
 
 namespace {
 

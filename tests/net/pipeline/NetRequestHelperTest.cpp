@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "net/NetLocalizedString.h"
 #include "net/NetRecords.h"
-#include "net/NetRequestHelper.h"
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoResponseDTO.h"
+#include "net/pipeline/NetLocalizedString.h"
+#include "net/pipeline/NetRequestHelper.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/net/RequestOutcome.h"
+#include "tests/net/pipeline/RequestOutcome.h"
 
 using nlohmann::json;
 

@@ -1,10 +1,10 @@
-#include "net/MMObjectModel.h"
+#include "net/pipeline/MMObjectModel.h"
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
-#include "net/MMXMLReader.h"
+#include "net/pipeline/MMXMLReader.h"
 #include "platform/foundation/JsonInput.h"
 
 namespace {
