@@ -6,7 +6,6 @@
 #include <cctype>
 #include <limits>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/net/HTTPTask.h"
@@ -110,12 +109,6 @@ struct HTTPEngine::Impl {
     CURLSH* share = nullptr;
     CURL* cookieHandle = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
-    // Handles of finished transfers, reset to curl's defaults, for the next ones: making a
-    // handle is a large allocation on every request's way out.
-    std::vector<CURL*> spare;
-
-    CURL* takeHandle();
-    void giveBack(CURL* easy);
 
     void add(std::shared_ptr<HTTPTask> task);
     void remove(const std::shared_ptr<HTTPTask>& task, CURLcode code);
@@ -161,8 +154,6 @@ HTTPEngine::~HTTPEngine() {
         curl_slist_free_all(transfer->headers);
     }
     impl_->transfers.clear();
-    for (CURL* easy : impl_->spare) curl_easy_cleanup(easy);
-    impl_->spare.clear();
     curl_easy_cleanup(impl_->cookieHandle);
     curl_multi_cleanup(impl_->multi);
     curl_share_cleanup(impl_->share);
@@ -229,7 +220,7 @@ void HTTPEngine::Impl::add(std::shared_ptr<HTTPTask> task) {
     auto transfer = std::make_unique<Transfer>();
     transfer->task = std::move(task);
     transfer->limit = request.maxResponseBytes;
-    CURL* easy = takeHandle();
+    CURL* easy = curl_easy_init();
     transfer->easy = easy;
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -285,7 +276,7 @@ void HTTPEngine::Impl::add(std::shared_ptr<HTTPTask> task) {
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
         auto t = std::move(transfer);
         curl_slist_free_all(t->headers);
-        giveBack(easy);
+        curl_easy_cleanup(easy);
         t->task->finish(std::nullopt, HTTPError{http_error::kURLDomain, http_error::kUnknown,
                                                 "could not start the transfer", std::nullopt});
         return;
@@ -336,28 +327,8 @@ void HTTPEngine::Impl::complete(CURL* easy, CURLcode code) {
         response = std::move(transfer->response);
     }
     curl_slist_free_all(transfer->headers);
-    giveBack(easy);
+    curl_easy_cleanup(easy);
     transfer->task->finish(std::move(response), std::move(error));
-}
-
-CURL* HTTPEngine::Impl::takeHandle() {
-    if (spare.empty()) return curl_easy_init();
-    CURL* easy = spare.back();
-    spare.pop_back();
-    return easy;
-}
-
-void HTTPEngine::Impl::giveBack(CURL* easy) {
-    // A few are kept (a screen sends at most a handful at once); reset keeps nothing of the
-    // last request but what curl shares anyway (connections, DNS and session caches, cookies).
-    constexpr std::size_t kSpareHandles = 4;
-    if (!easy) return;
-    if (spare.size() >= kSpareHandles) {
-        curl_easy_cleanup(easy);
-        return;
-    }
-    curl_easy_reset(easy);
-    spare.push_back(easy);
 }
 
 }  // namespace plat
