@@ -28,10 +28,10 @@
 #include "bench/query/DetailRuns.h"
 #include "bench/support/BenchStats.h"
 #include "bench/support/HistoryStores.h"
+#include "bench/support/QueryAnswers.h"
 #include "bench/support/SampleServer.h"
 #include "net/ALDrugInfoDTO.h"
 #include "net/CodeQueryRequestDTO.h"
-#include "net/DrugInfoItemDTO.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/StringFormat.h"
 #include "platform/data/ManagedObjectContext.h"
@@ -375,23 +375,6 @@ class BareWriter {
     std::int64_t nextRow_ = 1;
 };
 
-std::shared_ptr<ALDrugInfoDTO> answer(const std::string& code, double since2001) {
-    auto info = std::make_shared<ALDrugInfoDTO>();
-    info->code = code;
-    info->prodName = "新查询";
-    info->produceEntName = "某某制药有限公司";
-    info->queryDate = plat::strformat("%f", since2001);
-    std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
-    for (int k = 0; k < 5; ++k) {
-        auto item = std::make_shared<DrugInfoItemDTO>();
-        item->name = "名称";
-        item->value = "内容";
-        items.push_back(item);
-    }
-    info->items = items;
-    return info;
-}
-
 // One query saved to the history (a code already in it: its old row goes in the same write),
 // timed until its completion has run on the main loop.
 void BM_HistorySaveReplacingCode(benchmark::State& state) {
@@ -410,7 +393,7 @@ void BM_HistorySaveReplacingCode(benchmark::State& state) {
         bool done = false;
         const auto start = Clock::now();
         ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
-            answer(code, time), [&](const std::string&, bool) { done = true; });
+            bench::queryAnswer(code, time), [&](const std::string&, bool) { done = true; });
         plat::RunLoop::main().runUntil([&] { return done; }, 10);
         micros.push_back(bench::microsSince(start));
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/support/QueryAnswers.h"
 #include "net/ALDrugInfoDTO.h"
-#include "net/DrugInfoItemDTO.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/StringFormat.h"
 #include "platform/data/RecordStore.h"
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kRows = 10000;
-constexpr int kItems = 5;
 
 const char* const kRefuse =
     "CREATE TRIGGER refuse_row BEFORE DELETE ON \"ALDrugInfoModel\" "
@@ -31,25 +30,6 @@ std::string freshFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tarvio-fail-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     return made ? made : "/tmp";
-}
-
-std::shared_ptr<ALDrugInfoDTO> answer(int code, double time) {
-    auto info = std::make_shared<ALDrugInfoDTO>();
-    info->code = plat::strformat("%020d", code);
-    info->prodName = "药品名称";
-    info->produceEntName = "某某制药有限公司";
-    info->queryDate = plat::strformat("%f", time);
-    std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
-    for (int k = 0; k < kItems; ++k) {
-        auto item = std::make_shared<DrugInfoItemDTO>();
-        item->itemId = "item" + std::to_string(k);
-        item->name = "名称";
-        item->value = "内容";
-        item->showType = "1";
-        items.push_back(item);
-    }
-    info->items = items;
-    return info;
 }
 
 bool saveHistory(const std::shared_ptr<ALDrugInfoDTO>& info) {
@@ -73,13 +53,15 @@ void BM_FailedHistoryReplaceIsUndone(benchmark::State& state) {
     plat::RecordStore::cleanUp();
     plat::Settings::shared().setAppDataDir(folder + "/data");
     plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite");
-    for (int i = 0; i < kRows; ++i) saveHistory(answer(i, 800000000.0 + 60.0 * i));
+    for (int i = 0; i < kRows; ++i)
+        saveHistory(bench::queryAnswer(plat::strformat("%020d", i), 800000000.0 + 60.0 * i));
     auto store = plat::RecordStore::defaultStore();
     store->waitIdle();
     exec(store->path(), kRefuse);
     int n = 0, failed = 0;
     for (auto _ : state) {
-        if (!saveHistory(answer(n % kRows, 900000000.0 + n))) ++failed;
+        if (!saveHistory(bench::queryAnswer(plat::strformat("%020d", n % kRows), 900000000.0 + n)))
+            ++failed;
         ++n;
     }
     state.counters["failed"] = failed;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/support/QueryAnswers.h"
 #include "net/ALDrugInfoDTO.h"
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/RunLoop.h"
@@ -57,26 +58,6 @@ void fillStore(const std::string& folder) {
     ctx->saveAndWait();
 }
 
-std::shared_ptr<ALDrugInfoDTO> answer(const std::string& code, double time) {
-    auto info = std::make_shared<ALDrugInfoDTO>();
-    info->code = code;
-    info->prodName = "新查询";
-    info->produceEntName = "某某制药有限公司";
-    info->prodImgUrl = "http://127.0.0.1:8080/img/new.png";
-    info->queryDate = plat::strformat("%f", time);
-    std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
-    for (int k = 0; k < kItems; ++k) {
-        auto item = std::make_shared<DrugInfoItemDTO>();
-        item->itemId = "item" + std::to_string(k);
-        item->name = "名称";
-        item->value = "内容";
-        item->showType = "1";
-        items.push_back(item);
-    }
-    info->items = items;
-    return info;
-}
-
 void removeFolder();
 
 const std::string& folder() {
@@ -101,7 +82,8 @@ void BM_HistorySaveNewCode(benchmark::State& state) {
     fillStore(folder());
     int n = 0;
     for (auto _ : state) {
-        saveAndWaitForAnswer(answer(plat::strformat("9%019d", n), kFirstTime + 1e6 + n));
+        saveAndWaitForAnswer(
+            bench::queryAnswer(plat::strformat("9%019d", n), kFirstTime + 1e6 + n));
         ++n;
     }
 }
@@ -113,7 +95,8 @@ void BM_HistorySaveReplacingCode(benchmark::State& state) {
     fillStore(folder());
     int n = 0;
     for (auto _ : state) {
-        saveAndWaitForAnswer(answer(plat::strformat("%020d", n % kRows), kFirstTime + 1e6 + n));
+        saveAndWaitForAnswer(
+            bench::queryAnswer(plat::strformat("%020d", n % kRows), kFirstTime + 1e6 + n));
         ++n;
     }
 }
