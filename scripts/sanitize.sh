@@ -8,6 +8,8 @@
 #
 #   scripts/sanitize.sh [asan] [tsan]     default: both
 #   JOBS=N                                parallel jobs (default: the number of cores)
+#   SANITIZE_CLEAN=1                      remove each sanitizer build once its run has passed
+#                                         (CI: keeps the disk the builds need at once small)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kinds=("$@")
@@ -32,6 +34,7 @@ for kind in "${kinds[@]}"; do
       (cd build-asan &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
           ctest --output-on-failure -j "$JOBS")
+      if [ "${SANITIZE_CLEAN:-0}" = 1 ]; then rm -rf build-asan; fi
       ;;
     tsan)
       echo "== ThreadSanitizer"
@@ -44,6 +47,7 @@ for kind in "${kinds[@]}"; do
       server="$(pwd)/$BUILD_DIR/tools/query-server/tarvio-query-server"
       (cd build-tsan &&
         TARVIO_QUERY_SERVER_BIN="$server" ctest --output-on-failure -j "$JOBS" -E '_NOT_BUILT$|^fuzz_inputs\.')
+      if [ "${SANITIZE_CLEAN:-0}" = 1 ]; then rm -rf build-tsan; fi
       ;;
     *)
       echo "scripts/sanitize.sh: unknown kind '$kind' (asan, tsan)" >&2
