@@ -63,6 +63,10 @@ struct ALHistoryList::Days {
     HistoryDays days;
 };
 
+struct ALHistoryList::Ahead {
+    HistoryOrder::NextRead next;
+};
+
 ALHistoryList::ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,
                              std::shared_ptr<HistoryOrder> order)
     : context_(std::move(context)), order_(std::move(order)) {
@@ -80,14 +84,21 @@ std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
         const std::size_t page = position / kRowsPerPage;
         if (page >= pagesRead_.size()) pagesRead_.resize(page + 1, false);
         if (!pagesRead_[page]) {
-            // Page after page (a scroll through the list) reads ever longer runs of pages.
-            std::size_t pages = 1;
-            if (page > 0 && page == nextPage_) pages = std::min(kMaxPagesPerRead, lastRun_ * 2);
+            // Page after page (a scroll through the list) reads ever longer runs of pages, and
+            // reads each next run while the records of this one are made.
+            const bool onward = page > 0 && page == nextPage_;
+            const std::size_t pages = onward ? std::min(kMaxPagesPerRead, lastRun_ * 2) : 1;
             const std::size_t pageCount = (size_ + kRowsPerPage - 1) / kRowsPerPage;
             const std::size_t last = std::min(pageCount, page + pages);
             if (last > pagesRead_.size()) pagesRead_.resize(last, false);
             for (std::size_t p = page; p < last; ++p) pagesRead_[p] = true;
-            read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage));
+            std::size_t nextRows = 0;
+            if (onward && last < pageCount) {
+                const std::size_t nextLast =
+                    std::min(pageCount, last + std::min(kMaxPagesPerRead, (last - page) * 2));
+                nextRows = std::min(size_, nextLast * kRowsPerPage) - last * kRowsPerPage;
+            }
+            read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage), nextRows);
             nextPage_ = last;
             lastRun_ = last - page;
         }
@@ -118,7 +129,8 @@ std::vector<std::int64_t> ALHistoryList::keysFrom(std::size_t begin, std::size_t
 }
 
 ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t end, bool full,
-                                                  std::vector<std::int64_t>* keys) const {
+                                                  std::vector<std::int64_t>* keys,
+                                                  std::size_t nextRows) const {
     Records records;
     auto context = context_.lock();
     if (!context || !order_) return records;
@@ -126,9 +138,19 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
     std::vector<ValueRow*> byPosition;  // null: gone since the list was made
     std::optional<std::vector<ValueRow>> rows, byKeyRows;
     if (begin == order_->keysRead() && !order_->allKeysRead()) {
-        // Rows past the keys read so far: one read gives their keys and their contents.
-        rows = order_->readNext(*context, end - begin, rowKeys(full));
+        // Rows past the keys read so far: one read gives their keys and their contents, read
+        // ahead when this run was foreseen.
+        if (ahead_ && !full && ahead_->next.begin == begin && ahead_->next.count == end - begin) {
+            rows = order_->takeNext(ahead_->next);
+        }
+        ahead_.reset();
+        if (!rows) rows = order_->readNext(*context, end - begin, rowKeys(full));
         if (!rows) return records;
+        if (nextRows && !full) {
+            if (auto next = order_->readNextAhead(*context, nextRows, rowKeys(false))) {
+                ahead_ = std::make_unique<Ahead>(Ahead{std::move(*next)});
+            }
+        }
         for (auto& row : *rows) {
             keys->push_back(row.objectID);
             byPosition.push_back(&row);
@@ -202,9 +224,9 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
     return records;
 }
 
-void ALHistoryList::read(std::size_t begin, std::size_t end) const {
+void ALHistoryList::read(std::size_t begin, std::size_t end, std::size_t nextRows) const {
     std::vector<std::int64_t> keys;
-    Records made = readRecords(begin, end, false, &keys);
+    Records made = readRecords(begin, end, false, &keys, nextRows);
     if (made.empty()) return;
     if (records_.capacity() < size_) {
         // Room for every row at once (untouched until used), so a scroll to the end never

@@ -50,12 +50,13 @@ class ALHistoryList {
     Records allWithItems() const;
 
   private:
-    // Keeps the records of positions [begin, end), made in one read.
-    void read(std::size_t begin, std::size_t end) const;
+    // Keeps the records of positions [begin, end), made in one read; with nextRows, the rows
+    // after them are read meanwhile (a scroll going on).
+    void read(std::size_t begin, std::size_t end, std::size_t nextRows) const;
     // New records of positions [begin, end) (null where a row is gone) and their keys: with
-    // what a row shows, or `full` with every attribute.
+    // what a row shows, or `full` with every attribute. nextRows as in read.
     Records readRecords(std::size_t begin, std::size_t end, bool full,
-                        std::vector<std::int64_t>* keys) const;
+                        std::vector<std::int64_t>* keys, std::size_t nextRows = 0) const;
     std::vector<std::int64_t> keysFrom(std::size_t begin, std::size_t end) const;
 
     std::weak_ptr<plat::ManagedObjectContext> context_;
@@ -71,4 +72,7 @@ class ALHistoryList {
     mutable std::size_t lastRun_ = 1;   // pages in that run
     struct Days;
     mutable std::unique_ptr<Days> days_;
+    // The rows after the last read, being read while that read's records are made.
+    struct Ahead;
+    mutable std::unique_ptr<Ahead> ahead_;
 };

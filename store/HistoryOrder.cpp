@@ -26,8 +26,8 @@ bool HistoryOrder::newerThan(const Key& a, const Key& b) {
     return a.id > b.id;
 }
 
-std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::readNext(
-    plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
+plat::ManagedObjectContext::ValueRequest HistoryOrder::nextRequest(
+    std::size_t count, const std::vector<std::string>& keys) const {
     plat::ManagedObjectContext::ValueRequest request;
     request.keys = {"queryTime"};
     request.keys.insert(request.keys.end(), keys.begin(), keys.end());
@@ -39,15 +39,44 @@ std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::r
         request.after = std::make_pair(
             last.time ? plat::AttributeValue(*last.time) : plat::AttributeValue(), last.id);
     }
-    auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, request);
-    if (!rows) return std::nullopt;
+    return request;
+}
+
+void HistoryOrder::takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows,
+                            std::size_t asked) {
     if (leading_.capacity() < count_) leading_.reserve(count_);
-    for (const auto& row : *rows) {
+    for (const auto& row : rows) {
         const auto* time = std::get_if<double>(&row.values[0]);
         leading_.push_back(
             Key{row.objectID, time ? std::optional<plat::Date>(plat::Date(*time)) : std::nullopt});
     }
-    if (rows->size() < request.limit) allRead_ = true;
+    if (rows.size() < asked) allRead_ = true;
+}
+
+std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::readNext(
+    plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
+    auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, nextRequest(count, keys));
+    if (!rows) return std::nullopt;
+    takeKeys(*rows, count);
+    return rows;
+}
+
+std::optional<HistoryOrder::NextRead> HistoryOrder::readNextAhead(
+    plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
+    if (allRead_ || count == 0) return std::nullopt;
+    auto pending = context.fetchValuesAhead(ALDrugInfoModel::kEntityName, nextRequest(count, keys));
+    if (!pending) return std::nullopt;
+    return NextRead{leading_.size(), count, std::move(pending)};
+}
+
+std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::takeNext(
+    NextRead& read) {
+    if (!read.pending) return std::nullopt;
+    auto rows = read.pending->take();
+    read.pending.reset();
+    // Keys taken in meanwhile moved the place the read started from.
+    if (!rows || read.begin != leading_.size() || allRead_) return std::nullopt;
+    takeKeys(*rows, read.count);
     return rows;
 }
 

@@ -52,7 +52,25 @@ class HistoryOrder {
         plat::ManagedObjectContext& context, std::size_t count,
         const std::vector<std::string>& keys);
 
+    // The same read queued, for a list to take when it wants those rows (the next part of a
+    // scroll) while it goes on with the rows it has. It stays valid while no other read takes
+    // keys into the order.
+    struct NextRead {
+        std::size_t begin = 0;  // the position of its first row
+        std::size_t count = 0;
+        std::shared_ptr<plat::ManagedObjectContext::PendingValues> pending;
+    };
+    std::optional<NextRead> readNextAhead(plat::ManagedObjectContext& context, std::size_t count,
+                                          const std::vector<std::string>& keys);
+    // The rows of a read queued by readNextAhead, their keys taken into the order as readNext
+    // does; nothing when it failed or other keys were taken in since it was queued (read again).
+    std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> takeNext(NextRead& read);
+
   private:
+    plat::ManagedObjectContext::ValueRequest nextRequest(
+        std::size_t count, const std::vector<std::string>& keys) const;
+    void takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows, std::size_t asked);
+
     std::size_t count_ = 0;
     std::vector<Key> leading_;
     bool allRead_ = false;  // leading_ holds every row

@@ -59,29 +59,35 @@ const EntityDescription* ManagedObjectContext::entityForValueRead(
     return store_ ? entity : nullptr;
 }
 
+bool ManagedObjectContext::valueQuery(const EntityDescription& entity, const ValueRequest& request,
+                                      RecordStore::Query* query) {
+    std::vector<int> columns;
+    if (!columnsOf(entity, request.keys, &columns)) return false;
+    if (!conditionsFor(entity, request.predicate, &query->conditions)) return false;
+    if (!request.sortKey.empty()) {
+        const int sortColumn = entity.attributeIndex(request.sortKey);
+        if (sortColumn < 0) {
+            log::error("Record store: " + entity.name + " has no attribute " + request.sortKey);
+            return false;
+        }
+        query->orderColumn = sortColumn;
+        query->ascending = request.ascending;
+        if (request.after) {
+            query->after =
+                RecordStore::Query::Anchor{toColumn(request.after->first), request.after->second};
+        }
+    }
+    query->limit = request.limit;
+    query->columns = std::move(columns);
+    return true;
+}
+
 std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchValues(
     const std::string& entityName, const ValueRequest& request) {
     const EntityDescription* entity = entityForValueRead(entityName);
     if (!entity) return std::nullopt;
     RecordStore::Query query;
-    std::vector<int> columns;
-    if (!columnsOf(*entity, request.keys, &columns)) return std::nullopt;
-    if (!conditionsFor(*entity, request.predicate, &query.conditions)) return std::nullopt;
-    if (!request.sortKey.empty()) {
-        const int sortColumn = entity->attributeIndex(request.sortKey);
-        if (sortColumn < 0) {
-            log::error("Record store: " + entityName + " has no attribute " + request.sortKey);
-            return std::nullopt;
-        }
-        query.orderColumn = sortColumn;
-        query.ascending = request.ascending;
-        if (request.after) {
-            query.after =
-                RecordStore::Query::Anchor{toColumn(request.after->first), request.after->second};
-        }
-    }
-    query.limit = request.limit;
-    query.columns = columns;
+    if (!valueQuery(*entity, request, &query)) return std::nullopt;
 
     std::vector<RecordStore::Row> rows;
     if (request.objectIDs.empty()) {
@@ -98,7 +104,35 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchValues(
     }
     std::vector<ContextValueRow> out;
     out.reserve(rows.size());
-    for (auto& row : rows) out.push_back(valueRow(row, columns.size()));
+    for (auto& row : rows) out.push_back(valueRow(row, request.keys.size()));
+    return out;
+}
+
+std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetchValuesAhead(
+    const std::string& entityName, const ValueRequest& request) {
+    const EntityDescription* entity = entityForValueRead(entityName);
+    if (!entity) return nullptr;
+    if (!request.objectIDs.empty()) {
+        log::error("Record store: a read ahead takes no key list");
+        return nullptr;
+    }
+    RecordStore::Query query;
+    if (!valueQuery(*entity, request, &query)) return nullptr;
+    auto pending = std::make_shared<PendingValues>();
+    pending->columnCount_ = request.keys.size();
+    pending->read_ = store_->fetchAhead(*entity, std::move(query));
+    return pending;
+}
+
+std::optional<std::vector<ContextValueRow>> ManagedObjectContext::PendingValues::take() {
+    if (!read_) return std::nullopt;
+    std::vector<RecordStore::Row> rows;
+    const bool ok = read_->take(&rows).ok;
+    read_.reset();  // taken once
+    if (!ok) return std::nullopt;
+    std::vector<ContextValueRow> out;
+    out.reserve(rows.size());
+    for (auto& row : rows) out.push_back(valueRow(row, columnCount_));
     return out;
 }
 

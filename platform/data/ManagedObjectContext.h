@@ -189,6 +189,24 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // nullopt when the entity or a key is unknown, there is no file, or the file cannot be read.
     std::optional<std::vector<ValueRow>> fetchValues(const std::string& entityName,
                                                      const ValueRequest& request);
+    // A fetchValues read queued now and taken later, so the caller goes on with what it has
+    // while the file is read (a list reading its next rows). It sees what the file holds once
+    // the saves queued before it are written.
+    class PendingValues {
+      public:
+        // Waits for the read; the rows as fetchValues gives them, or nullopt.
+        std::optional<std::vector<ValueRow>> take();
+
+      private:
+        friend class ManagedObjectContext;
+        std::shared_ptr<RecordStore::PendingRead> read_;
+        std::size_t columnCount_ = 0;
+    };
+    // The read of fetchValues(entityName, request), queued; request.objectIDs must be empty.
+    // nullptr when fetchValues would answer nullopt before reading (unknown entity or key, no
+    // file).
+    std::shared_ptr<PendingValues> fetchValuesAhead(const std::string& entityName,
+                                                    const ValueRequest& request);
     // The members of a to-many relation of many objects: their keys, their owners' keys and the
     // values of `keys`, in no particular order.
     std::optional<std::vector<ValueRow>> fetchRelatedValues(
@@ -282,6 +300,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void checkThread() const;
     // The entity of a read of many rows; nullptr when unknown (logged) or there is no file.
     const EntityDescription* entityForValueRead(const std::string& entityName) const;
+    // The store's query for a value read (its key list aside); false when a key is unknown.
+    bool valueQuery(const EntityDescription& entity, const ValueRequest& request,
+                    RecordStore::Query* query);
     // Whether a find with these conditions reads the file even when the entity is all loaded.
     bool answeredByFileIndex(const EntityDescription& entity,
                              const std::vector<Condition>& conditions) const;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 #include "platform/core/FileWriter.h"
@@ -540,6 +541,38 @@ RecordStore::Result RecordStore::fetch(const EntityDescription& entity, const Qu
     queue_.sync([&] { result = fetchNow(entity, query, rows); });
     if (!result.ok) log::error("Record store: " + result.error);
     return result;
+}
+
+std::shared_ptr<RecordStore::PendingRead> RecordStore::fetchAhead(const EntityDescription& entity,
+                                                                  Query query) {
+    auto pending = std::make_shared<PendingRead>();
+    // The store outlives the job: closing it waits for everything queued.
+    queue_.async([this, &entity, query = std::move(query), pending] {
+        std::vector<Row> rows;
+        Result result = fetchNow(entity, query, &rows);
+        std::lock_guard<std::mutex> lock(pending->mutex_);
+        pending->result_ = std::move(result);
+        pending->rows_ = std::move(rows);
+        pending->done_ = true;
+        pending->finished_.notify_all();
+    });
+    return pending;
+}
+
+RecordStore::Result RecordStore::PendingRead::take(std::vector<Row>* rows) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+    if (!result_.ok) {
+        log::error("Record store: " + result_.error);
+        return result_;
+    }
+    if (rows->empty()) {
+        rows->swap(rows_);
+    } else {
+        std::move(rows_.begin(), rows_.end(), std::back_inserter(*rows));
+        rows_.clear();
+    }
+    return result_;
 }
 
 RecordStore::Result RecordStore::count(const EntityDescription& entity,

@@ -14,6 +14,7 @@
 // by this store (not even by the checkpoint at closing), so it can be set aside as it is. Every
 // such finding is kept as the store's condition and told to the app's problem handler.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -160,6 +161,24 @@ class RecordStore {
                  std::vector<Row>* rows);
     // The same with an order, a page and a choice of columns (appended to *rows).
     Result fetch(const EntityDescription& entity, const Query& query, std::vector<Row>* rows);
+    // A read queued behind everything queued before it, whose rows are taken when wanted: a
+    // reader goes on with the rows it has while the next ones are read.
+    class PendingRead {
+      public:
+        // Waits for the read to finish; appends its rows to *rows.
+        Result take(std::vector<Row>* rows);
+
+      private:
+        friend class RecordStore;
+        std::mutex mutex_;
+        std::condition_variable finished_;
+        bool done_ = false;
+        Result result_;
+        std::vector<Row> rows_;
+    };
+    // The read fetch(entity, query, ...) makes, queued. The query's conditions hold no key lists
+    // (they are not kept).
+    std::shared_ptr<PendingRead> fetchAhead(const EntityDescription& entity, Query query);
     // The number of rows matching every condition, after every queued write.
     Result count(const EntityDescription& entity, const std::vector<Condition>& conditions,
                  std::int64_t* count);

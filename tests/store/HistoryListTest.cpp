@@ -120,6 +120,51 @@ TEST_F(HistoryListTest, RowsComeAPageAtATimeAndKeepTheirMarks) {
     EXPECT_EQ(all[350]->items->size(), 2u);
 }
 
+// A list scrolled to its end reads each next run of rows while the last is made; every row
+// still comes in order, also when another list of the same order read on past it meanwhile, or
+// a save came between.
+TEST_F(HistoryListTest, AScrollReadsAheadAndMissesNoRow) {
+    addRows(3000);
+    restart();
+    const auto expected = codesFromObjects();
+    ASSERT_EQ(expected.size(), 3000u);
+
+    auto scroll = [](const ALHistoryList& list, std::size_t from, std::size_t to,
+                     std::vector<std::string>* out) {
+        for (std::size_t i = from; i < to; ++i) {
+            auto row = list.at(i);
+            out->push_back(row ? row->code.value_or("<none>") : "<missing>");
+        }
+    };
+    auto alone = rows();
+    std::vector<std::string> seen;
+    scroll(*alone, 0, alone->size(), &seen);
+    EXPECT_EQ(seen, expected);
+
+    // Two lists of one order: the first stops with a read ahead queued, the second reads every
+    // key, then the first goes on.
+    restart();
+    auto first = rows(), second = rows();
+    std::vector<std::string> firstSeen, secondSeen;
+    scroll(*first, 0, 400, &firstSeen);
+    scroll(*second, 0, second->size(), &secondSeen);
+    scroll(*first, 400, first->size(), &firstSeen);
+    EXPECT_EQ(firstSeen, expected);
+    EXPECT_EQ(secondSeen, expected);
+
+    // A save between two runs: the list keeps the rows it was made with.
+    restart();
+    auto before = rows();
+    std::vector<std::string> beforeSeen;
+    scroll(*before, 0, 400, &beforeSeen);
+    save("NEW", kFirst + 1e6);
+    scroll(*before, 400, before->size(), &beforeSeen);
+    EXPECT_EQ(beforeSeen, expected);
+    auto after = codes(*rows());
+    ASSERT_EQ(after.size(), 3001u);
+    EXPECT_EQ(after.front(), "NEW");
+}
+
 // Saves and deletes change the kept order in place; every list afterwards equals a full read,
 // wherever the changed row falls relative to the keys read so far.
 TEST_F(HistoryListTest, SavesAndDeletesKeepTheOrderInStepWithTheFile) {

@@ -205,6 +205,53 @@ TEST_F(ValueReadsTest, ReadsSeeQueuedSavesAndTheChangeCountMoves) {
     EXPECT_EQ(ctx->findAll("Row").size(), 2u);
 }
 
+// A read queued ahead sees the saves queued before it and none queued after, whenever it is
+// taken; a request it cannot make is refused at once.
+TEST_F(ValueReadsTest, ReadsAheadSeeTheSavesQueuedBeforeThem) {
+    row("A", 1);
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    row("B", 2);
+    bool firstSaved = false;
+    ctx->saveWithCompletion([&](bool, const std::string&) { firstSaved = true; });
+
+    ManagedObjectContext::ValueRequest request;
+    request.keys = {"code", "when"};
+    request.sortKey = "when";
+    request.ascending = false;
+    auto ahead = ctx->fetchValuesAhead("Row", request);
+    ASSERT_TRUE(ahead);
+    row("C", 3);
+    ASSERT_TRUE(ctx->saveAndWait().success);
+
+    auto rows = ahead->take();
+    ASSERT_TRUE(rows);
+    std::vector<std::string> codes;
+    for (const auto& r : *rows) codes.push_back(std::get<std::string>(r.values[0]));
+    EXPECT_EQ(codes, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(std::get<double>((*rows)[0].values[1]), 2.0);
+    EXPECT_FALSE(ahead->take());  // taken once
+    ASSERT_TRUE(testing_support::runUntil([&] { return firstSaved; }));
+
+    // Continuing after the last row read, as a list does.
+    request.after =
+        std::make_pair(plat::toAttribute(rows->front().values[1]), rows->front().objectID);
+    auto next = ctx->fetchValuesAhead("Row", request);
+    ASSERT_TRUE(next);
+    auto rest = next->take();
+    ASSERT_TRUE(rest);
+    ASSERT_EQ(rest->size(), 1u);
+    EXPECT_EQ(std::get<std::string>((*rest)[0].values[0]), "A");
+
+    ManagedObjectContext::ValueRequest unknown;
+    unknown.keys = {"colour"};
+    EXPECT_FALSE(ctx->fetchValuesAhead("Row", unknown));
+    EXPECT_FALSE(ctx->fetchValuesAhead("Nothing", request));
+    ManagedObjectContext::ValueRequest byKeys;
+    byKeys.keys = {"code"};
+    byKeys.objectIDs = {1};
+    EXPECT_FALSE(ctx->fetchValuesAhead("Row", byKeys));
+}
+
 TEST_F(ValueReadsTest, UpdateValuesWritesTheFileAndTheHeldObjects) {
     auto a = row("A", std::nullopt);
     auto b = row("B", std::nullopt);
