@@ -38,6 +38,14 @@ ContextValueRow valueRow(RecordStore::Row& row, std::size_t attributeCount) {
     return out;
 }
 
+std::vector<ContextValueRow> valueRows(std::vector<RecordStore::Row>& rows,
+                                       std::size_t attributeCount) {
+    std::vector<ContextValueRow> out;
+    out.reserve(rows.size());
+    for (auto& row : rows) out.push_back(valueRow(row, attributeCount));
+    return out;
+}
+
 // Calls read with the keys in slices short enough for one statement each.
 template <class F>
 bool inSlices(const std::vector<std::int64_t>& keys, F read) {
@@ -102,10 +110,7 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchValues(
         });
         if (!ok) return std::nullopt;
     }
-    std::vector<ContextValueRow> out;
-    out.reserve(rows.size());
-    for (auto& row : rows) out.push_back(valueRow(row, request.keys.size()));
-    return out;
+    return valueRows(rows, request.keys.size());
 }
 
 std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetchValuesAhead(
@@ -130,10 +135,7 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::PendingValues:
     const bool ok = read_->take(&rows).ok;
     read_.reset();  // taken once
     if (!ok) return std::nullopt;
-    std::vector<ContextValueRow> out;
-    out.reserve(rows.size());
-    for (auto& row : rows) out.push_back(valueRow(row, columnCount_));
-    return out;
+    return valueRows(rows, columnCount_);
 }
 
 std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchRelatedValues(

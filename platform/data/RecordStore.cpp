@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <set>
 
 #include "platform/core/FileWriter.h"
@@ -566,12 +565,8 @@ RecordStore::Result RecordStore::PendingRead::take(std::vector<Row>* rows) {
         log::error("Record store: " + result_.error);
         return result_;
     }
-    if (rows->empty()) {
-        rows->swap(rows_);
-    } else {
-        std::move(rows_.begin(), rows_.end(), std::back_inserter(*rows));
-        rows_.clear();
-    }
+    *rows = std::move(rows_);
+    rows_.clear();
     return result_;
 }
 

@@ -165,7 +165,7 @@ class RecordStore {
     // reader goes on with the rows it has while the next ones are read.
     class PendingRead {
       public:
-        // Waits for the read to finish; appends its rows to *rows.
+        // Waits for the read to finish; its rows replace *rows.
         Result take(std::vector<Row>* rows);
 
       private:
