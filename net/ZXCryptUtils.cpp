@@ -25,6 +25,19 @@ Bytes bytesOf(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
+// The AES implementations, fetched from the default provider once and kept: handing the
+// built-in descriptions to every initialisation looks the algorithm up again each time, a
+// good part of enciphering a short query.
+const EVP_CIPHER* aes128Cbc() {
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    return fetched ? fetched : EVP_aes_128_cbc();
+}
+
+const EVP_CIPHER* aes256Cbc() {
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    return fetched ? fetched : EVP_aes_256_cbc();
+}
+
 // The key bytes copied into a zero-filled buffer of the cipher's size: shorter keys keep zeros
 // at the end, longer ones are cut.
 Bytes fitted(const Bytes& in, std::size_t size) {
@@ -182,17 +195,17 @@ std::optional<std::string> ZXCryptUtils::sha(const std::string& text, int type) 
 
 std::optional<Bytes> ZXCryptUtils::aesEncryptWithData(const Bytes& plain, const Bytes& key,
                                                       const Bytes& iv) {
-    return aesCbc(EVP_aes_128_cbc(), true, plain, key, iv);
+    return aesCbc(aes128Cbc(), true, plain, key, iv);
 }
 
 std::optional<Bytes> ZXCryptUtils::aesDecryptWithData(const Bytes& cipher, const Bytes& key,
                                                       const Bytes& iv) {
-    return aesCbc(EVP_aes_128_cbc(), false, cipher, key, iv);
+    return aesCbc(aes128Cbc(), false, cipher, key, iv);
 }
 
 std::string ZXCryptUtils::aesEncrypt(const std::string& plain, const std::string& key,
                                      const std::string& iv) {
-    auto cipher = aesCbc(EVP_aes_256_cbc(), true, bytesOf(plain), bytesOf(key), bytesOf(iv));
+    auto cipher = aesCbc(aes256Cbc(), true, bytesOf(plain), bytesOf(key), bytesOf(iv));
     return cipher ? ZXBase64Utils::encodeBase64Data(*cipher) : std::string();
 }
 
@@ -200,7 +213,7 @@ std::string ZXCryptUtils::aesDecrypt(const std::string& base64, const std::strin
                                      const std::string& iv) {
     Bytes cipher;
     if (!ZXBase64Utils::decodeToBytes(base64, cipher)) return {};
-    auto plain = aesCbc(EVP_aes_256_cbc(), false, cipher, bytesOf(key), bytesOf(iv));
+    auto plain = aesCbc(aes256Cbc(), false, cipher, bytesOf(key), bytesOf(iv));
     if (!plain) return {};
     // Through the Base64 reader's UTF-8 check: bytes that are not text give "".
     return ZXBase64Utils::decodeBase64Data(bytesOf(ZXBase64Utils::encodeBase64Data(*plain)));

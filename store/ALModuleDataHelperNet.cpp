@@ -18,7 +18,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
+#include "platform/data/ManagedObjectContext.h"
 #include "platform/net/HTTPClient.h"
+#include "store/ALDrugInfoModel.h"
 #include "store/ALModuleDataHelper.h"
 #include "util/ALMapHelper.h"
 #include "util/TLHelper.h"
@@ -129,6 +131,13 @@ void ALModuleDataHelper::getDrugInfo(
             plat::log::debug("Error: " + error.description());
             if (block) block(networkFailure(), false);
         });
+    // While the request is on the network, the store reads this code's history row, which the
+    // save of the answer replaces; asked for once the request has gone, so it never holds the
+    // request up.
+    if (newQuery) {
+        plat::ManagedObjectContext::defaultContext()->readAheadByAttribute(
+            ALDrugInfoModel::kEntityName, "code", plat::attributeValue(info->code));
+    }
 }
 
 void ALModuleDataHelper::feedback(

@@ -107,7 +107,7 @@ std::string TLHelper::getDeviceId() {
     }
     // The identifier names the installation to the server; the log only ever shows it masked.
     plat::log::addSecret(deviceId);
-    plat::log::debug(plat::strformat("设备唯一号:%s", deviceId.c_str()));
+    plat::log::debug([&] { return plat::strformat("设备唯一号:%s", deviceId.c_str()); });
     return deviceId;
 }
 

@@ -4,7 +4,9 @@
 //   - the home tab appearing, first after launch and on return from a query, beside a bare
 //     sqlite3 read of what it shows (the count and the newest rows); target under 8 ms;
 //   - a tap on "搜索" to the laid-out answer with its history row written, beside a bare libcurl
-//     POST of the same query; target under 1 ms median, flat in the history's length;
+//     POST of the same query made at once after it, and (cold_anchor_us) the same POST made
+//     after the same pause the tap follows; target under 1 ms median, flat in the history's
+//     length;
 //   - a screen reading every row (the history list scrolled to its end) and the whole history
 //     with items, beside bare sqlite3 readers; target for 10,000 rows under 20 ms and within
 //     1.5 times the bare reader;
@@ -189,7 +191,7 @@ void BM_HomeTabSearch(benchmark::State& state) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
 
-    std::vector<double> micros, anchor, answered;
+    std::vector<double> micros, anchor, answered, coldAnchor;
     std::size_t n = 0;
     for (auto _ : state) {
         const std::string& code = kCodes[n++ % kCodes.size()];
@@ -219,11 +221,19 @@ void BM_HomeTabSearch(benchmark::State& state) {
 
         frame.nav->popViewControllerAnimated(false);
         plat::RunLoop::main().drain();
+
+        // The tap comes after the pause of typing, when this machine's threads (the server's
+        // too) have gone idle and take longer to wake: the bare POST once more, after as long.
+        plat::RunLoop::main().runFor(0.3);
+        const auto coldStart = Clock::now();
+        if (curl_easy_perform(easy) != CURLE_OK) return state.SkipWithError("bare POST failed");
+        coldAnchor.push_back(bench::microsSince(coldStart));
     }
     curl_easy_cleanup(easy);
     bench::reportWithAnchor(state, micros, anchor);
     // Before the history row is written: the answer laid out on the detail screen.
     state.counters["laid_out_us"] = bench::median(answered);
+    state.counters["cold_anchor_us"] = bench::median(coldAnchor);
     state.counters["rows_after"] = static_cast<double>(frame.shownRows());
     bench::windDown(frame.window);
 }

@@ -59,12 +59,13 @@ std::string redact(std::string message) {
 
 void write(Level level, std::string_view message) {
     std::lock_guard<std::mutex> lock(g_mutex);
+    // A debug line nobody reads is dropped before it is masked.
+    if (!sink() && level == Level::Debug && !debugFlag()) return;
     std::string line = redactLocked(std::string(message));
     if (sink()) {
         sink()(level, line);
         return;
     }
-    if (level == Level::Debug && !debugFlag()) return;
     const char* tag = level == Level::Error ? "error" : level == Level::Info ? "info" : "debug";
     std::fprintf(stderr, "[tarvio %s] %s\n", tag, line.c_str());
 }

@@ -249,7 +249,8 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
     }
     if (store_) {
         std::vector<RecordStore::Row> rows;
-        auto read = store_->fetch(entity, conditions, &rows);
+        auto ahead = takeReadAhead(entity, conditions, &rows);
+        auto read = ahead && ahead->ok ? *ahead : store_->fetch(entity, conditions, &rows);
         lastFindFailed_ = !read.ok;
         if (read.ok && conditions.empty()) cache.complete = true;
         found.reserve(rows.size());
@@ -277,6 +278,39 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::find(
               [](const auto& a, const auto& b) { return a->id_ < b->id_; });
     found.insert(found.end(), pending.begin(), pending.end());
     return found;
+}
+
+void ManagedObjectContext::readAheadByAttribute(const std::string& entityName,
+                                                const std::string& key,
+                                                const AttributeValue& value) {
+    checkThread();
+    readAhead_.reset();
+    const EntityDescription* entity = model_->entity(entityName);
+    if (!store_ || !entity) return;
+    std::vector<Condition> conditions;
+    if (!conditionsFor(*entity, Predicate::equals(key, value), &conditions) ||
+        conditions.size() != 1 || conditions[0].column < 0 ||
+        !answeredByFileIndex(*entity, conditions)) {
+        return;
+    }
+    RecordStore::Query query;
+    query.conditions = conditions;
+    readAhead_ = ReadAhead{entity, conditions[0].column, conditions[0].value, store_,
+                           store_->fetchAhead(*entity, std::move(query))};
+}
+
+std::optional<RecordStore::Result> ManagedObjectContext::takeReadAhead(
+    const EntityDescription& entity, const std::vector<Condition>& conditions,
+    std::vector<RecordStore::Row>* rows) {
+    if (!readAhead_ || readAhead_->entity != &entity || conditions.size() != 1 ||
+        conditions[0].ids || conditions[0].notNull || conditions[0].column != readAhead_->column ||
+        conditions[0].value != readAhead_->value) {
+        return std::nullopt;  // another find: the read ahead waits for its own
+    }
+    ReadAhead ahead = std::move(*readAhead_);
+    readAhead_.reset();
+    if (ahead.store.lock() != store_ || !store_->missesNoWrite(*ahead.read)) return std::nullopt;
+    return ahead.read->take(rows);
 }
 
 bool ManagedObjectContext::answeredByFileIndex(const EntityDescription& entity,

@@ -108,6 +108,14 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // index with the context's unsaved changes laid over it, also once the whole entity has been
     // read, so finding one object among many costs one indexed read, not a walk of them all.
 
+    // Starts on the store's queue the read a find of the entity by this indexed attribute will
+    // make, so a find asked for later (when a network answer arrives, say) takes rows already
+    // read instead of waiting for the file. Only the next find with the same entity, key and
+    // value takes them, and only while no write has been queued on the store since; any other
+    // find reads the file as always. One read ahead is kept at a time.
+    void readAheadByAttribute(const std::string& entityName, const std::string& key,
+                              const AttributeValue& value);
+
     // Whether the last find could not read the file (no store, or a read error such as a
     // damaged table): its answer then holds only what the context had in memory. Tells an empty
     // list from an unreadable one.
@@ -307,6 +315,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     bool answeredByFileIndex(const EntityDescription& entity,
                              const std::vector<Condition>& conditions) const;
     void bumpGeneration(const EntityDescription& entity) { ++generation_[&entity]; }
+    // The rows of the read ahead, when it is for exactly this find (which uses it up) and still
+    // current.
+    std::optional<RecordStore::Result> takeReadAhead(const EntityDescription& entity,
+                                                     const std::vector<Condition>& conditions,
+                                                     std::vector<RecordStore::Row>* rows);
 
     std::shared_ptr<const DataModel> model_;
     std::shared_ptr<RecordStore> store_;
@@ -327,6 +340,14 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::unordered_map<const EntityDescription*, std::uint64_t> generation_;
     std::uint64_t rollbacks_ = 0;
     bool lastFindFailed_ = false;
+    struct ReadAhead {
+        const EntityDescription* entity = nullptr;
+        int column = 0;
+        ColumnValue value;
+        std::weak_ptr<RecordStore> store;
+        std::shared_ptr<RecordStore::PendingRead> read;
+    };
+    std::optional<ReadAhead> readAhead_;
 };
 
 }  // namespace plat

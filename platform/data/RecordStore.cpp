@@ -107,6 +107,19 @@ bool RecordStore::exec(const std::string& sql, std::string* error) {
     return true;
 }
 
+bool RecordStore::execKept(const std::string& sql, std::string* error) {
+    sqlite3_stmt* stmt = cached(sql, error);
+    if (!stmt) return false;
+    StatementUse use{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    if (error) {
+        *error =
+            strformat("%s (SQLite error %d)", sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+    }
+    return false;
+}
+
 StoreCondition::Kind RecordStore::kindOfLastError() const {
     using Kind = StoreCondition::Kind;
     if (!db_) return Kind::Unavailable;
@@ -419,7 +432,7 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
         if (now.kind == StoreCondition::Kind::Damaged) report({now, true});
         return {false, now.reason.empty() ? "the record store cannot be written" : now.reason};
     }
-    if (!exec("BEGIN IMMEDIATE", &result.error)) {
+    if (!execKept("BEGIN IMMEDIATE", &result.error)) {
         result.ok = false;
         result.error = "cannot start writing the record store: " + result.error;
         noteFailure(true, result.error);
@@ -454,7 +467,7 @@ RecordStore::Result RecordStore::writeNow(const std::vector<WriteOp>& ops) {
             break;
         }
     }
-    if (result.ok && !exec("COMMIT", &result.error)) {
+    if (result.ok && !execKept("COMMIT", &result.error)) {
         result.ok = false;
         result.error = "cannot commit to the record store: " + result.error;
     }
@@ -504,6 +517,7 @@ void RecordStore::noteSuccessfulWrite() {
 }
 
 void RecordStore::writeAsync(std::vector<WriteOp> ops, std::function<void(Result)> done) {
+    ++writesQueued_;
     queue_.async([this, ops = std::move(ops), done = std::move(done)]() mutable {
         Result result = writeNow(ops);
         if (!result.ok) log::error("Record store: " + result.error);
@@ -521,6 +535,7 @@ void RecordStore::afterQueued(std::function<void()> fn) {
 
 RecordStore::Result RecordStore::writeAndWait(std::vector<WriteOp> ops) {
     Result result;
+    ++writesQueued_;
     queue_.sync([&] { result = writeNow(ops); });
     if (!result.ok) log::error("Record store: " + result.error);
     return result;
@@ -545,6 +560,7 @@ RecordStore::Result RecordStore::fetch(const EntityDescription& entity, const Qu
 std::shared_ptr<RecordStore::PendingRead> RecordStore::fetchAhead(const EntityDescription& entity,
                                                                   Query query) {
     auto pending = std::make_shared<PendingRead>();
+    pending->writesBefore_ = writesQueued_.load();
     // The store outlives the job: closing it waits for everything queued.
     queue_.async([this, &entity, query = std::move(query), pending] {
         std::vector<Row> rows;

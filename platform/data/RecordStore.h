@@ -170,6 +170,7 @@ class RecordStore {
 
       private:
         friend class RecordStore;
+        std::uint64_t writesBefore_ = 0;  // writes queued on the store when it was queued
         std::mutex mutex_;
         std::condition_variable finished_;
         bool done_ = false;
@@ -179,6 +180,11 @@ class RecordStore {
     // The read fetch(entity, query, ...) makes, queued. The query's conditions hold no key lists
     // (they are not kept).
     std::shared_ptr<PendingRead> fetchAhead(const EntityDescription& entity, Query query);
+    // Whether no write has been queued since the read was: its rows are then what a read
+    // queued now would give.
+    bool missesNoWrite(const PendingRead& read) const {
+        return read.writesBefore_ == writesQueued_.load();
+    }
     // The number of rows matching every condition, after every queued write.
     Result count(const EntityDescription& entity, const std::vector<Condition>& conditions,
                  std::int64_t* count);
@@ -204,6 +210,8 @@ class RecordStore {
     void noteSuccessfulWrite();
     bool bringSchemaUpToDate(int fileVersion, std::string* error);
     bool exec(const std::string& sql, std::string* error);
+    // The same for a statement run on every write (BEGIN, COMMIT), kept prepared.
+    bool execKept(const std::string& sql, std::string* error);
     std::string sqliteError(const std::string& what) const;
     sqlite3_stmt* cached(const std::string& sql, std::string* error);
     Result writeNow(const std::vector<WriteOp>& ops);
@@ -222,6 +230,7 @@ class RecordStore {
     sqlite3* db_ = nullptr;
     int openedVersion_ = 0;
     std::atomic<bool> writable_{true};
+    std::atomic<std::uint64_t> writesQueued_{0};
     mutable std::mutex conditionMutex_;
     StoreCondition condition_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;

@@ -261,6 +261,45 @@ TEST_F(RecordStoreTest, FindsAfterAFullReadStayInStep) {
     }
 }
 
+// A find by an indexed attribute may take rows read ahead; they stand for the file only while
+// nothing has been written since they were read.
+TEST_F(RecordStoreTest, FindsTakeARowReadAheadOnlyWhileNothingWasWrittenSince) {
+    box("a", "m1");
+    box("other", "m2");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+
+    {
+        SCOPED_TRACE("current");
+        reopen();
+        ctx->readAheadByAttribute("Box", "name", std::string("a"));
+        ctx->store()->waitIdle();
+        // Changed behind the store's back once read: the find answers what was read ahead.
+        sabotage("UPDATE Box SET maker = 'changed' WHERE name = 'a'");
+        auto unsaved = box("a", "new");  // laid over the rows read ahead, as over the file's
+        // Another find leaves the read ahead for its own find.
+        EXPECT_EQ(names(ctx->findByAttribute("Box", "name", std::string("other"))),
+                  (std::vector<std::string>{"other"}));
+        auto found = ctx->findByAttribute("Box", "name", std::string("a"));
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0]->stringForKey("maker"), "m1");
+        EXPECT_EQ(found[1], unsaved);
+        unsaved->deleteEntity();
+    }
+    {
+        SCOPED_TRACE("written since");
+        reopen();
+        ctx->readAheadByAttribute("Box", "name", std::string("a"));
+        // Renamed and saved after the read ahead was asked for (found by an attribute that is
+        // not indexed, which leaves the read ahead alone).
+        auto a = ctx->findFirstByAttribute("Box", "maker", std::string("changed"));
+        ASSERT_NE(a, nullptr);
+        a->setStringForKey("name", "renamed");
+        ASSERT_TRUE(ctx->saveAndWait().success);
+        EXPECT_EQ(ctx->findFirstByAttribute("Box", "name", std::string("a")), nullptr);
+        EXPECT_EQ(a->stringForKey("name"), "renamed");
+    }
+}
+
 TEST_F(RecordStoreTest, SaveCompletesLaterOnTheMainLoop) {
     box("a", "m");
     std::vector<std::string> events;
