@@ -3,6 +3,7 @@
 // the deciphered request).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -18,6 +19,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/data/ManagedObjectContext.h"
 #include "platform/data/RecordStore.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/LocationSource.h"
@@ -140,6 +142,32 @@ TEST_F(ALModuleDataHelperNetTest, NewQueryIsEncipheredMappedStampedAndInTheHisto
     EXPECT_NE(
         QueryServerFixture::header(*sent, "Content-Type").find("application/x-www-form-urlencoded"),
         std::string::npos);
+}
+
+// Each new query reads its code's history row ahead while it is on the network; queries of one
+// code that overlap, or a save in between, must still leave one row per code.
+TEST_F(ALModuleDataHelperNetTest, RequeriedCodesKeepOneRowEachWhileQueriesOverlap) {
+    ask(kBarcode, "1");
+    ask(kBarcode, "1");
+    EXPECT_EQ(historyCodes(), std::vector<std::string>{kBarcode});
+
+    auto context = plat::ManagedObjectContext::defaultContext();
+    int answers = 0;
+    for (const std::string& code : {kBarcode, kSupervision, kBarcode}) {
+        helper.getDrugInfo(query(code), "1", nullptr,
+                           [&](std::shared_ptr<ResponseDTO>, bool) { ++answers; });
+    }
+    // A write queued while the queries are out: what was read ahead no longer stands.
+    auto saved = std::make_shared<ALDrugInfoDTO>();
+    saved->code = kBarcode;
+    saved->prodName = "舒和感冒颗粒";
+    saved->queryDate = "700000000.000000";
+    helper.saveDrugHistoryData(saved, nullptr);
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return answers == 3 && context->pendingObjectCount() == 0; }, 15));
+    auto codes = historyCodes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{kBarcode, kSupervision}));
 }
 
 TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
