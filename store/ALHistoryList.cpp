@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/data/ManagedObjectContext.h"
 #include "store/ALDrugInfoModel.h"
 #include "store/DrugInfoItemModel.h"
@@ -35,6 +36,17 @@ const std::vector<std::string>& timeAndRowKeys(bool full) {
     };
     static const std::vector<std::string> shown = withTime(false), all = withTime(true);
     return full ? all : shown;
+}
+
+// Lists holding at least this many records let go of them on a thread of their own.
+constexpr std::size_t kRowsReleasedAside = 1024;
+
+// Where long lists' records are let go of: freeing 10,000 records takes the main thread about a
+// millisecond and 100,000 over a frame, so a screen closing its list would stutter. The queue is
+// never destroyed, so a list let go of while the program ends still has somewhere to send them.
+plat::DispatchQueue& releaseQueue() {
+    static auto* queue = new plat::DispatchQueue("history.release", true);
+    return *queue;
 }
 
 const std::vector<std::string>& itemKeys() {
@@ -76,7 +88,15 @@ ALHistoryList::ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,
 ALHistoryList::ALHistoryList(Records records)
     : size_(records.size()), inHand_(true), records_(std::move(records)) {}
 
-ALHistoryList::~ALHistoryList() = default;
+ALHistoryList::~ALHistoryList() {
+    // Records still held elsewhere stay: only this list's hold on them goes, on that queue.
+    if (records_.size() >= kRowsReleasedAside)
+        releaseQueue().async([rows = std::move(records_)] {});
+}
+
+void ALHistoryList::waitForReleases() {
+    releaseQueue().waitIdle();
+}
 
 std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
     if (position >= size_) return nullptr;

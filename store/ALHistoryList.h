@@ -9,7 +9,8 @@
 // asked for (itemsAt); allWithItems gives every row with all it holds.
 //
 // A list is a snapshot of the history when it was handed out; later saves and deletes show in
-// the next list. It is used on the main thread only.
+// the next list. It is used on the main thread only; a long list's records are let go of on a
+// queue of their own when the list goes (a record kept elsewhere stays as it is).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,8 @@ class ALHistoryList {
     // Rows already in hand, in this order (items included, as given).
     explicit ALHistoryList(Records records);
     ~ALHistoryList();
+    // Waits until the records of the lists let go of so far have been freed.
+    static void waitForReleases();
     ALHistoryList(const ALHistoryList&) = delete;
     ALHistoryList& operator=(const ALHistoryList&) = delete;
 

@@ -257,6 +257,9 @@ void firstAfterLaunch(benchmark::State& state, App app, Bare bare) {
         const bool complete = app(rows);
         micros.push_back(bench::microsSince(start));
         if (!complete) return state.SkipWithError("rows are missing");
+        // A long list's records are freed on a queue of their own once it goes; the bare
+        // reader runs after that, on a machine as quiet as the app had.
+        ALHistoryList::waitForReleases();
 
         bench::BareHistoryReader reader(storePath(rows));
         const auto bareStart = Clock::now();

@@ -111,13 +111,32 @@ TEST_F(HistoryListTest, RowsComeAPageAtATimeAndKeepTheirMarks) {
     EXPECT_EQ(list->at(0)->isSelected, "1");
     EXPECT_EQ(codes(*list), codesFromObjects());
 
-    // The whole list with items, as the Part-level listing gives it, in the same order.
+    // The whole list with items, as getSearchHistoryList gives it, in the same order.
     std::vector<std::shared_ptr<ALDrugInfoDTO>> all;
     helper.getSearchHistoryList([&](auto l, bool) { all = std::move(l); });
     ASSERT_EQ(all.size(), 700u);
     EXPECT_EQ(all[0]->code, "C00699");
     ASSERT_TRUE(all[350]->items);
     EXPECT_EQ(all[350]->items->size(), 2u);
+}
+
+// A long list lets go of its records on a queue of its own when it goes: a record kept
+// elsewhere stays whole (its mark too), and every other one is freed.
+TEST_F(HistoryListTest, ALongListLetsGoOfItsRecordsAsideAndKeptOnesStay) {
+    addRows(1500);
+    restart();
+    auto list = rows();
+    ASSERT_EQ(list->size(), 1500u);
+    std::vector<std::weak_ptr<ALDrugInfoDTO>> made;
+    for (std::size_t i = 0; i < list->size(); ++i) made.push_back(list->at(i));
+    auto kept = list->at(10);
+    kept->isSelected = std::string("1");
+    list.reset();
+    ALHistoryList::waitForReleases();
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i].expired(), i != 10) << i;
+    EXPECT_EQ(kept->code, "C01489");
+    EXPECT_EQ(kept->prodName, "药品1489");
+    EXPECT_EQ(kept->isSelected, "1");
 }
 
 // A list scrolled to its end reads each next run of rows while the last is made; every row
