@@ -16,7 +16,7 @@
 //   picked in the history
 //     -> drug_code_entry::openDrugDetail (query/DrugCodeEntry.cpp): the screen by its class
 //        name, with barCode and operType ("1" a new query, "0" reopened from the history)
-//   viewDidLoad -> getDrugInfoData
+//   viewDidLoad -> getDrugInfoData (first: the views are built while the query is on the network)
 //     -> CodeQueryRequestDTO (code, format "0" product barcode / "1" supervision code)
 //     -> ALModuleDataHelper::getDrugInfo (store/ALModuleDataHelperNet.cpp): enciphered
 //        parameters, one POST to the adapter entry NetAdapterDrugInfo, the answer mapped onto
@@ -114,9 +114,12 @@ std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::
 }
 
 void ALDrugDetailViewController::viewDidLoad() {
+    // The query goes out first and the screen's views are built while it is on the network;
+    // its answer comes through the main run loop, so never before they are.
+    getDrugInfoData();
     JK_BaseViewController::viewDidLoad();
     setTitle(kTitle);
-    getDrugInfoData();
+    if (!answered_) ZXHUDAlertUtils::shareInstance().toggleLoadingInView(contentView.get());
 }
 
 void ALDrugDetailViewController::viewWillAppear(bool animated) {
@@ -141,8 +144,6 @@ void ALDrugDetailViewController::getDrugInfoData() {
     request->address = "fewafewaf";  // replaced by the data-access object before sending
     request->format = codeType;
 
-    ZXHUDAlertUtils::shareInstance().toggleLoadingInView(contentView.get());
-
     // The pending query holds the screen: an answer that arrives after the user has left is
     // still applied to it.
     auto self = std::static_pointer_cast<ALDrugDetailViewController>(shared_from_this());
@@ -166,6 +167,8 @@ void ALDrugDetailViewController::getDrugInfoData() {
                 record ? record->retMessage
                        : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
         });
+    // On a screen already built the indicator goes up now; else viewDidLoad puts it up.
+    if (contentView) ZXHUDAlertUtils::shareInstance().toggleLoadingInView(contentView.get());
 }
 
 void ALDrugDetailViewController::processData() {

@@ -2,7 +2,9 @@
 // and the two health-tip lists. Each call takes its adapter entry from the shared client, sends
 // one POST through a client of its own and answers on the main run loop.
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "net/ALDrugInfoDTO.h"
@@ -33,17 +35,31 @@ struct Prepared {
     std::shared_ptr<plat::HTTPClient> client;
 };
 
-// The steps every request shares: its adapter entry, its address, and a client of its own that
-// accepts exactly the given answer types and sends the app's user agent.
+// The client for requests whose answers must be of exactly these types, sending the app's user
+// agent. Made once per set of types and kept (again when the user agent changes): a client keeps
+// nothing of a request once it has answered, and making one costs about as much as enciphering
+// a query, on the way from a tap to the request leaving.
+std::shared_ptr<plat::HTTPClient> clientAccepting(const std::set<std::string>& acceptedTypes) {
+    static std::mutex mutex;
+    static std::map<std::set<std::string>, std::shared_ptr<plat::HTTPClient>> clients;
+    const std::string agent = TLHelper::sharedTLHelper().customUserAgent();
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& client = clients[acceptedTypes];
+    if (!client || client->requestSerializer()->valueForHTTPHeaderField("User-Agent") != agent) {
+        client = std::make_shared<plat::HTTPClient>();
+        client->responseSerializer()->setAcceptableContentTypes(acceptedTypes);
+        client->requestSerializer()->setValueForHTTPHeaderField(agent, "User-Agent");
+    }
+    return client;
+}
+
+// The steps every request shares: its adapter entry, its address, and its client.
 Prepared prepare(NetAdapterIndex index, const std::set<std::string>& acceptedTypes) {
     NetHttpClient& shared = DataManager::sharedManager().httpClient();
     Prepared p;
     p.entry = shared.mappingModelAtIndex(static_cast<std::size_t>(index));
     p.url = shared.rootUrl() + "/" + p.entry.pathPattern;
-    p.client = std::make_shared<plat::HTTPClient>();
-    p.client->responseSerializer()->setAcceptableContentTypes(acceptedTypes);
-    p.client->requestSerializer()->setValueForHTTPHeaderField(
-        TLHelper::sharedTLHelper().customUserAgent(), "User-Agent");
+    p.client = clientAccepting(acceptedTypes);
     return p;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/data/RecordStore.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/WebPageViewController.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "store/ALDrugBoxModel.h"
@@ -110,6 +111,26 @@ TEST_F(QueryTest, SupervisionCodeShowsNameMakerPictureRowsAndTheFlowTab) {
     auto rows = history();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->code, kSupervision);
+}
+
+// The query goes out before the screen's views are built; the spinner is still up over the
+// content from the push until the answer comes, and goes with it.
+TEST_F(QueryTest, TheSpinnerCoversTheContentUntilTheAnswerComes) {
+    root->pushViewControllerWithName(
+        "ALDrugDetailViewController", [&](plat::ViewController& screen) {
+            auto& d = dynamic_cast<ALDrugDetailViewController&>(screen);
+            d.barCode = kSupervision;
+            d.operType = "1";
+        });
+    auto detail =
+        std::dynamic_pointer_cast<ALDrugDetailViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(detail && detail->contentView);
+    EXPECT_FALSE(detail->hasAnswer());
+    EXPECT_TRUE(plat::LoadingOverlay::shared().isShowing(*detail->contentView));
+    ASSERT_TRUE(testing_support::runUntil([&] { return detail->hasAnswer(); }, 10));
+    EXPECT_FALSE(plat::LoadingOverlay::shared().isShowing(*detail->contentView));
+    ASSERT_TRUE(detail->drugDto);
+    EXPECT_EQ(detail->drugDto->code, kSupervision);
 }
 
 TEST_F(QueryTest, FlowTabThatCannotLoadSaysSoInItsArea) {
