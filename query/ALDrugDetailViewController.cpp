@@ -115,7 +115,8 @@ std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::
 
 void ALDrugDetailViewController::viewDidLoad() {
     // The query goes out first and the screen's views are built while it is on the network;
-    // its answer comes through the main run loop, so never before they are.
+    // its answer comes through the main run loop, so never before they are. The spinner goes
+    // up once the content view exists.
     getDrugInfoData();
     JK_BaseViewController::viewDidLoad();
     setTitle(kTitle);
@@ -167,8 +168,6 @@ void ALDrugDetailViewController::getDrugInfoData() {
                 record ? record->retMessage
                        : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
         });
-    // On a screen already built the indicator goes up now; else viewDidLoad puts it up.
-    if (contentView) ZXHUDAlertUtils::shareInstance().toggleLoadingInView(contentView.get());
 }
 
 void ALDrugDetailViewController::processData() {
