@@ -39,9 +39,12 @@ struct Prepared {
 // agent. Made once per set of types and kept (again when the user agent changes): a client keeps
 // nothing of a request once it has answered, and making one costs about as much as enciphering
 // a query, on the way from a tap to the request leaving.
+// The clients live as long as the process and are never destroyed: a request still on the
+// network when the program ends holds its client, and its client holds it, so destroying the
+// table at exit would only cut them loose.
 std::shared_ptr<plat::HTTPClient> clientAccepting(const std::set<std::string>& acceptedTypes) {
     static std::mutex mutex;
-    static std::map<std::set<std::string>, std::shared_ptr<plat::HTTPClient>> clients;
+    static auto& clients = *new std::map<std::set<std::string>, std::shared_ptr<plat::HTTPClient>>;
     const std::string agent = TLHelper::sharedTLHelper().customUserAgent();
     std::lock_guard<std::mutex> lock(mutex);
     auto& client = clients[acceptedTypes];

@@ -1,7 +1,12 @@
 // The server requests of ALModuleDataHelper against the sample query server on loopback: what
 // the callbacks get, what lands in the history, and what the server received (its log holds
 // the deciphered request).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -261,6 +266,32 @@ TEST_F(ALModuleDataHelperNetTest, StalledServerEndsInTheTimeOut) {
     auto sent = server.lastRequest("/drug/query");
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["requestdata"]["code"], "99999999999999999902");
+}
+
+// The request clients are kept for the whole process. A query still waiting for its answer when
+// the program ends must not leave the client and the request holding each other with nothing
+// else holding them: the sanitizer build's leak check, run as this case's process ends, sees it.
+TEST_F(ALModuleDataHelperNetTest, AQueryStillOnTheNetworkWhenTheProgramEndsLeavesNoLeak) {
+    // A listener that takes the connection and never answers; it stays open until the end.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    testing_support::useServerAt("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+
+    auto answered = std::make_shared<bool>(false);
+    helper.getDrugInfo(query(kBarcode), "1", nullptr,
+                       [answered](std::shared_ptr<ResponseDTO>, bool) { *answered = true; });
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 10000), 1) << "the query never reached the listener";
+    EXPECT_GE(accept(listener, nullptr, nullptr), 0);
+    plat::RunLoop::main().runFor(0.05);
+    EXPECT_FALSE(*answered);
 }
 
 TEST_F(ALModuleDataHelperNetTest, AddressStaysEmptyThoughTheProvinceIsKnownAMomentLater) {
