@@ -150,6 +150,8 @@ std::string QueryServer::baseURL() const {
 }
 
 void QueryServer::logRequest(const httplib::Request& req, json extra) {
+    // Without a log file there is nothing to build the entry for, and the answer waits on it.
+    if (!log_.keeps()) return;
     json entry = {{"method", req.method},      {"path", req.path},
                   {"query", queryParams(req)}, {"headers", headersJson(req)},
                   {"form", formParams(req)},   {"remoteAddr", req.remote_addr}};

@@ -17,6 +17,8 @@ class RequestLog {
     RequestLog& operator=(const RequestLog&) = delete;
 
     bool ok() const { return path_.empty() || file_ != nullptr; }
+    // Whether entries are written anywhere (a server started without --log keeps none).
+    bool keeps() const { return file_ != nullptr; }
 
     // Adds "seq" and "time" and writes the entry.
     void write(nlohmann::json entry);
