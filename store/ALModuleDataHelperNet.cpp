@@ -53,6 +53,9 @@ std::shared_ptr<plat::HTTPClient> clientAccepting(const std::set<std::string>& a
         client->responseSerializer()->setAcceptableContentTypes(acceptedTypes);
         client->requestSerializer()->setValueForHTTPHeaderField(agent, "User-Agent");
     }
+    // A kept client waits as long as the setting says now, not as it said when it was made.
+    client->requestSerializer()->setTimeoutInterval(
+        plat::HTTPRequestSerializer::defaultTimeoutInterval());
     return client;
 }
 

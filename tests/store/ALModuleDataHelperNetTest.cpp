@@ -256,7 +256,10 @@ TEST_F(ALModuleDataHelperNetTest, RefusedConnectionGivesTheNetworkText) {
     EXPECT_TRUE(historyCodes().empty());
 }
 
+// The time-out is the one set when the request goes out, also after earlier queries made with
+// another.
 TEST_F(ALModuleDataHelperNetTest, StalledServerEndsInTheTimeOut) {
+    EXPECT_TRUE(ask(kBarcode, "1").success);  // with the usual time-out of 20 seconds
     plat::Settings::shared().set(plat::setting::kHTTPTimeoutSeconds, "1");
     DrugAnswer a = ask("99999999999999999902", "1");
     EXPECT_FALSE(a.success);
