@@ -1,5 +1,6 @@
 #include "store/ALHistoryList.h"
 
+#include <deque>
 #include <unordered_map>
 
 #include "platform/core/DispatchQueue.h"
@@ -75,8 +76,10 @@ struct ALHistoryList::Days {
     HistoryDays days;
 };
 
+// The runs of rows after the last read, queued one behind the other in the order they will be
+// wanted.
 struct ALHistoryList::Ahead {
-    HistoryOrder::NextRead next;
+    std::deque<HistoryOrder::NextRead> runs;
 };
 
 ALHistoryList::ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,
@@ -112,13 +115,19 @@ std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
             const std::size_t last = std::min(pageCount, page + pages);
             if (last > pagesRead_.size()) pagesRead_.resize(last, false);
             for (std::size_t p = page; p < last; ++p) pagesRead_[p] = true;
-            std::size_t nextRows = 0;
-            if (onward && last < pageCount) {
-                const std::size_t nextLast =
-                    std::min(pageCount, last + std::min(kMaxPagesPerRead, (last - page) * 2));
-                nextRows = std::min(size_, nextLast * kRowsPerPage) - last * kRowsPerPage;
+            // The two runs a scroll goes on to, each twice the one before it up to the longest:
+            // with two queued, the store reads the second while the list takes the first.
+            std::vector<std::size_t> nextRuns;
+            if (onward) {
+                std::size_t from = last, run = last - page;
+                while (nextRuns.size() < 2 && from < pageCount) {
+                    run = std::min(kMaxPagesPerRead, run * 2);
+                    const std::size_t to = std::min(pageCount, from + run);
+                    nextRuns.push_back(std::min(size_, to * kRowsPerPage) - from * kRowsPerPage);
+                    from = to;
+                }
             }
-            read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage), nextRows);
+            read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage), nextRuns);
             nextPage_ = last;
             lastRun_ = last - page;
         }
@@ -150,7 +159,7 @@ std::vector<std::int64_t> ALHistoryList::keysFrom(std::size_t begin, std::size_t
 
 ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t end, bool full,
                                                   std::vector<std::int64_t>* keys,
-                                                  std::size_t nextRows) const {
+                                                  const std::vector<std::size_t>& nextRuns) const {
     Records records;
     auto context = context_.lock();
     if (!context || !order_) return records;
@@ -160,17 +169,16 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
     if (begin == order_->keysRead() && !order_->allKeysRead()) {
         // Rows past the keys read so far: one read gives their keys and their contents, read
         // ahead when this run was foreseen.
-        if (ahead_ && !full && ahead_->next.begin == begin && ahead_->next.count == end - begin) {
-            rows = order_->takeNext(ahead_->next);
+        if (ahead_ && !full && !ahead_->runs.empty() && ahead_->runs.front().begin == begin &&
+            ahead_->runs.front().count == end - begin) {
+            rows = order_->takeNext(ahead_->runs.front());
+            ahead_->runs.pop_front();
         }
-        ahead_.reset();
+        // A run read otherwise leaves the queued ones behind: each goes on from the one before.
+        if (!rows || full) ahead_.reset();
         if (!rows) rows = order_->readNext(*context, end - begin, rowKeys(full));
         if (!rows) return records;
-        if (nextRows && !full) {
-            if (auto next = order_->readNextAhead(*context, nextRows, rowKeys(false))) {
-                ahead_ = std::make_unique<Ahead>(Ahead{std::move(*next)});
-            }
-        }
+        if (!full) queueRuns(*context, end, nextRuns);
         for (auto& row : *rows) {
             keys->push_back(row.objectID);
             byPosition.push_back(&row);
@@ -241,12 +249,39 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         record->isSelected.emplace(1, '0');  // unmarked
         records.push_back(std::move(record));
     }
+    // The rows read were made on the store's thread; freeing them here would stall it.
+    if (rows && rows->size() >= kRowsReleasedAside) {
+        releaseQueue().async([husks = std::move(*rows)] {});
+    }
     return records;
 }
 
-void ALHistoryList::read(std::size_t begin, std::size_t end, std::size_t nextRows) const {
+void ALHistoryList::queueRuns(plat::ManagedObjectContext& context, std::size_t begin,
+                              const std::vector<std::size_t>& runs) const {
+    if (runs.empty()) return;
+    if (!ahead_) ahead_ = std::make_unique<Ahead>();
+    auto& queued = ahead_->runs;
+    std::size_t kept = 0;
+    for (std::size_t runBegin = begin; kept < runs.size(); runBegin += runs[kept++]) {
+        if (kept < queued.size() && queued[kept].begin == runBegin &&
+            queued[kept].count == runs[kept]) {
+            continue;  // queued already
+        }
+        queued.erase(queued.begin() + static_cast<std::ptrdiff_t>(kept), queued.end());
+        auto next = queued.empty() ? order_->readNextAhead(context, runs[kept], rowKeys(false))
+                                   : order_->readAfterAhead(context, queued.back(), runs[kept],
+                                                            rowKeys(false));
+        if (!next) break;
+        queued.push_back(std::move(*next));
+    }
+    queued.erase(queued.begin() + static_cast<std::ptrdiff_t>(std::min(kept, queued.size())),
+                 queued.end());
+}
+
+void ALHistoryList::read(std::size_t begin, std::size_t end,
+                         const std::vector<std::size_t>& nextRuns) const {
     std::vector<std::int64_t> keys;
-    Records made = readRecords(begin, end, false, &keys, nextRows);
+    Records made = readRecords(begin, end, false, &keys, nextRuns);
     if (made.empty()) return;
     if (records_.capacity() < size_) {
         // Room for every row at once (untouched until used), so a scroll to the end never

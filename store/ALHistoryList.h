@@ -53,13 +53,17 @@ class ALHistoryList {
     Records allWithItems() const;
 
   private:
-    // Keeps the records of positions [begin, end), made in one read; with nextRows, the rows
-    // after them are read meanwhile (a scroll going on).
-    void read(std::size_t begin, std::size_t end, std::size_t nextRows) const;
+    // Keeps the records of positions [begin, end), made in one read; the runs of rows after
+    // them (their lengths in order, a scroll going on) are read meanwhile.
+    void read(std::size_t begin, std::size_t end, const std::vector<std::size_t>& nextRuns) const;
     // New records of positions [begin, end) (null where a row is gone) and their keys: with
-    // what a row shows, or `full` with every attribute. nextRows as in read.
+    // what a row shows, or `full` with every attribute. nextRuns as in read.
     Records readRecords(std::size_t begin, std::size_t end, bool full,
-                        std::vector<std::int64_t>* keys, std::size_t nextRows = 0) const;
+                        std::vector<std::int64_t>* keys,
+                        const std::vector<std::size_t>& nextRuns = {}) const;
+    // Queues reads of the runs from position `begin` on, keeping those queued already.
+    void queueRuns(plat::ManagedObjectContext& context, std::size_t begin,
+                   const std::vector<std::size_t>& runs) const;
     std::vector<std::int64_t> keysFrom(std::size_t begin, std::size_t end) const;
 
     std::weak_ptr<plat::ManagedObjectContext> context_;

@@ -69,6 +69,16 @@ std::optional<HistoryOrder::NextRead> HistoryOrder::readNextAhead(
     return NextRead{leading_.size(), count, std::move(pending)};
 }
 
+std::optional<HistoryOrder::NextRead> HistoryOrder::readAfterAhead(
+    plat::ManagedObjectContext& context, const NextRead& previous, std::size_t count,
+    const std::vector<std::string>& keys) {
+    if (allRead_ || count == 0 || !previous.pending) return std::nullopt;
+    auto pending = context.fetchValuesAheadAfter(ALDrugInfoModel::kEntityName,
+                                                 nextRequest(count, keys), *previous.pending);
+    if (!pending) return std::nullopt;
+    return NextRead{previous.begin + previous.count, count, std::move(pending)};
+}
+
 std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::takeNext(
     NextRead& read) {
     if (!read.pending) return std::nullopt;

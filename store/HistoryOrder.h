@@ -62,6 +62,12 @@ class HistoryOrder {
     };
     std::optional<NextRead> readNextAhead(plat::ManagedObjectContext& context, std::size_t count,
                                           const std::vector<std::string>& keys);
+    // The `count` rows after those of `previous` (queued, not necessarily taken yet), queued
+    // behind it with the same keys: a scroll keeps its next two reads queued, so the store reads
+    // on without waiting for the list. Taken after `previous`.
+    std::optional<NextRead> readAfterAhead(plat::ManagedObjectContext& context,
+                                           const NextRead& previous, std::size_t count,
+                                           const std::vector<std::string>& keys);
     // The rows of a read queued by readNextAhead, their keys taken into the order as readNext
     // does; nothing when it failed or other keys were taken in since it was queued (read again).
     std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> takeNext(NextRead& read);

@@ -290,7 +290,7 @@ BENCHMARK(BM_HistoryEveryRow)
     ->Arg(100)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(10)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 // The whole history with all its rows hold and their items (getSearchHistoryList), beside a

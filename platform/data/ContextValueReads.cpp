@@ -129,11 +129,29 @@ std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetch
     return pending;
 }
 
+std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetchValuesAheadAfter(
+    const std::string& entityName, const ValueRequest& request, const PendingValues& previous) {
+    const EntityDescription* entity = entityForValueRead(entityName);
+    if (!entity || !previous.read_) return nullptr;
+    if (!request.objectIDs.empty() || request.sortKey.empty() || !request.limit ||
+        std::find(request.keys.begin(), request.keys.end(), request.sortKey) ==
+            request.keys.end()) {
+        log::error("Record store: a following read needs a sort key it reads and a limit");
+        return nullptr;
+    }
+    RecordStore::Query query;
+    if (!valueQuery(*entity, request, &query)) return nullptr;
+    auto pending = std::make_shared<PendingValues>();
+    pending->columnCount_ = request.keys.size();
+    pending->read_ = store_->fetchAheadAfter(*entity, std::move(query), previous.read_);
+    return pending;
+}
+
 std::optional<std::vector<ContextValueRow>> ManagedObjectContext::PendingValues::take() {
-    if (!read_) return std::nullopt;
+    if (!read_ || taken_) return std::nullopt;
     std::vector<RecordStore::Row> rows;
     const bool ok = read_->take(&rows).ok;
-    read_.reset();  // taken once
+    taken_ = true;  // taken once; the read stays for one queued after it
     if (!ok) return std::nullopt;
     return valueRows(rows, columnCount_);
 }

@@ -209,12 +209,20 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
         friend class ManagedObjectContext;
         std::shared_ptr<RecordStore::PendingRead> read_;
         std::size_t columnCount_ = 0;
+        bool taken_ = false;
     };
     // The read of fetchValues(entityName, request), queued; request.objectIDs must be empty.
     // nullptr when fetchValues would answer nullopt before reading (unknown entity or key, no
     // file).
     std::shared_ptr<PendingValues> fetchValuesAhead(const std::string& entityName,
                                                     const ValueRequest& request);
+    // The next page of a sorted, limited read: the `request.limit` rows after those of
+    // `previous` (whose request had the same entity and order), queued behind it so the file
+    // is read on without a pause. request.after is ignored; request.keys must hold the sort
+    // key. No rows when `previous` read the last ones.
+    std::shared_ptr<PendingValues> fetchValuesAheadAfter(const std::string& entityName,
+                                                         const ValueRequest& request,
+                                                         const PendingValues& previous);
     // The members of a to-many relation of many objects: their keys, their owners' keys and the
     // values of `keys`, in no particular order.
     std::optional<std::vector<ValueRow>> fetchRelatedValues(

@@ -557,19 +557,79 @@ RecordStore::Result RecordStore::fetch(const EntityDescription& entity, const Qu
     return result;
 }
 
+namespace {
+
+// Whether these rows of a query are the last in its order: fewer than its limit.
+bool readTheRest(const RecordStore::Query& query, const std::vector<RecordStore::Row>& rows) {
+    return !query.limit || rows.size() < query.limit;
+}
+
+// Where a read in the query's order continues after these rows, or nothing when they were the
+// last or the order column was not read.
+std::optional<RecordStore::Query::Anchor> anchorAfter(const RecordStore::Query& query,
+                                                      const std::vector<RecordStore::Row>& rows) {
+    if (!query.orderColumn || readTheRest(query, rows) || rows.empty()) return std::nullopt;
+    const RecordStore::Row& last = rows.back();
+    if (*query.orderColumn < 0) return RecordStore::Query::Anchor{std::monostate{}, last.id};
+    std::size_t at = static_cast<std::size_t>(*query.orderColumn);
+    if (query.columns) {
+        auto found = std::find(query.columns->begin(), query.columns->end(), *query.orderColumn);
+        if (found == query.columns->end()) return std::nullopt;
+        at = static_cast<std::size_t>(found - query.columns->begin());
+    }
+    if (at >= last.columns.size()) return std::nullopt;
+    return RecordStore::Query::Anchor{last.columns[at], last.id};
+}
+
+}  // namespace
+
+void RecordStore::runAhead(const EntityDescription& entity, const Query& query,
+                           PendingRead& pending) {
+    std::vector<Row> rows;
+    Result result = fetchNow(entity, query, &rows);
+    std::lock_guard<std::mutex> lock(pending.mutex_);
+    pending.continueAfter_ = result.ok ? anchorAfter(query, rows) : std::nullopt;
+    pending.readTheRest_ = result.ok && readTheRest(query, rows);
+    pending.result_ = std::move(result);
+    pending.rows_ = std::move(rows);
+    pending.done_ = true;
+    pending.finished_.notify_all();
+}
+
 std::shared_ptr<RecordStore::PendingRead> RecordStore::fetchAhead(const EntityDescription& entity,
                                                                   Query query) {
     auto pending = std::make_shared<PendingRead>();
     pending->writesBefore_ = writesQueued_.load();
     // The store outlives the job: closing it waits for everything queued.
-    queue_.async([this, &entity, query = std::move(query), pending] {
-        std::vector<Row> rows;
-        Result result = fetchNow(entity, query, &rows);
-        std::lock_guard<std::mutex> lock(pending->mutex_);
-        pending->result_ = std::move(result);
-        pending->rows_ = std::move(rows);
-        pending->done_ = true;
-        pending->finished_.notify_all();
+    queue_.async(
+        [this, &entity, query = std::move(query), pending] { runAhead(entity, query, *pending); });
+    return pending;
+}
+
+std::shared_ptr<RecordStore::PendingRead> RecordStore::fetchAheadAfter(
+    const EntityDescription& entity, Query query, std::shared_ptr<PendingRead> previous) {
+    auto pending = std::make_shared<PendingRead>();
+    pending->writesBefore_ = writesQueued_.load();
+    queue_.async([this, &entity, query = std::move(query), pending, previous]() mutable {
+        // The queue runs one job at a time in order: `previous` has finished.
+        std::optional<Query::Anchor> after;
+        bool nothingLeft = false;
+        if (previous) {
+            std::lock_guard<std::mutex> lock(previous->mutex_);
+            after = previous->continueAfter_;
+            nothingLeft = previous->readTheRest_;
+        }
+        if (!after || !query.orderColumn) {
+            std::lock_guard<std::mutex> lock(pending->mutex_);
+            // Nothing after the end of the order; a read that cannot go on says so.
+            if (!nothingLeft) pending->result_ = {false, "the read before this one cannot go on"};
+            pending->readTheRest_ = nothingLeft;
+            pending->done_ = true;
+            pending->finished_.notify_all();
+            return;
+        }
+        query.after = std::move(after);
+        runAhead(entity, query, *pending);
     });
     return pending;
 }

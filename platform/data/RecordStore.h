@@ -176,10 +176,22 @@ class RecordStore {
         bool done_ = false;
         Result result_;
         std::vector<Row> rows_;
+        // Where a read queued after this one in the same order starts: after its last row.
+        // Nothing when it failed, could not tell (its order column not read), or read every row
+        // left (fewer than its limit: readTheRest_).
+        std::optional<Query::Anchor> continueAfter_;
+        bool readTheRest_ = false;
     };
     // The read fetch(entity, query, ...) makes, queued. The query's conditions hold no key lists
     // (they are not kept).
     std::shared_ptr<PendingRead> fetchAhead(const EntityDescription& entity, Query query);
+    // The next page of an ordered read (query.orderColumn set, a limit, the order column among
+    // its columns): the rows after those `previous` reads, queued behind it. The store goes on
+    // from one to the other without waiting for its reader, so a reader keeping two pages
+    // queued never leaves the store idle. Reads no rows when `previous` read the last ones;
+    // fails when `previous` failed or cannot be continued. query.after is ignored.
+    std::shared_ptr<PendingRead> fetchAheadAfter(const EntityDescription& entity, Query query,
+                                                 std::shared_ptr<PendingRead> previous);
     // Whether no write has been queued since the read was: its rows are then what a read
     // queued now would give.
     bool missesNoWrite(const PendingRead& read) const {
@@ -218,6 +230,8 @@ class RecordStore {
     // The statement text of a write (StoreWriteSql.cpp).
     const std::string& writeSql(const WriteOp& op);
     Result fetchNow(const EntityDescription& entity, const Query& query, std::vector<Row>* rows);
+    // On the queue: reads a queued read's rows and hands them over.
+    void runAhead(const EntityDescription& entity, const Query& query, PendingRead& pending);
     Result countNow(const EntityDescription& entity, const std::vector<Condition>& conditions,
                     std::int64_t* count);
     // Runs a prepared read (cached unless `own`), appending its rows of `columns`.

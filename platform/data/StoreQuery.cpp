@@ -55,9 +55,12 @@ struct Step {
 };
 
 // The statements that read a query's rows in order. SQLite sorts NULL below every value, as
-// the context does, so an unbroken order needs no split; continuing after an anchor does,
-// since a row-value comparison never matches NULL: the rows with and without a value of the
-// order column are read by separate steps, each of which can walk the column's index.
+// the context does, so an unbroken order needs no split; continuing after an anchor does. The
+// rows after an anchor with a value are read by two plain index ranges, which SQLite walks
+// without testing each row: first the rows sharing the anchor's value (by key), then those
+// beyond it. A row-value comparison would say the same in one statement, tested on every row,
+// and never matches NULL: the rows without a value of the order column get a step of their own.
+// Each step can walk the column's index.
 std::vector<Step> steps(const EntityDescription& entity, const RecordStore::Query& query) {
     if (!query.orderColumn) return {Step{}};
     const std::string dir = query.ascending ? " ASC" : " DESC";
@@ -78,19 +81,17 @@ std::vector<Step> steps(const EntityDescription& entity, const RecordStore::Quer
     const bool anchorIsNull = std::holds_alternative<std::monostate>(anchor.value);
     const std::string cmp = query.ascending ? " > " : " < ";
     Step nulls{column + " IS NULL AND " + kKey + cmp + "?", {anchor.id}, keyOrder};
-    if (query.ascending) {
+    if (query.ascending && anchorIsNull) {
         // NULL first: after a NULL anchor come the rest of the NULLs, then every value.
-        if (anchorIsNull) return {nulls, Step{column + " IS NOT NULL", {}, fullOrder}};
-        return {Step{"(" + column + ", " + kKey + ")" + cmp + "(?, ?)",
-                     {anchor.value, anchor.id},
-                     fullOrder}};
+        return {nulls, Step{column + " IS NOT NULL", {}, fullOrder}};
     }
-    // NULL last: after a value come the smaller values, then every NULL.
-    if (anchorIsNull) return {nulls};
-    return {Step{"(" + column + ", " + kKey + ")" + cmp + "(?, ?)",
-                 {anchor.value, anchor.id},
-                 fullOrder},
-            Step{column + " IS NULL", {}, keyOrder}};
+    if (anchorIsNull) return {nulls};  // NULL last: nothing after the NULLs
+    std::vector<Step> out = {
+        Step{column + " = ? AND " + kKey + cmp + "?", {anchor.value, anchor.id}, keyOrder},
+        Step{column + cmp + "?", {anchor.value}, fullOrder}};
+    // NULL last: after the smaller values come the NULLs.
+    if (!query.ascending) out.push_back(Step{column + " IS NULL", {}, keyOrder});
+    return out;
 }
 
 }  // namespace

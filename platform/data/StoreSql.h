@@ -27,27 +27,32 @@ inline int bindValue(sqlite3_stmt* stmt, int index, const ColumnValue& value) {
     return sqlite3_bind_null(stmt, index);
 }
 
-// Column `column` of the entity (-1: the key) as statement column `index` gives it.
+// Column `column` of the entity (-1: the key) as statement column `index` gives it. The value
+// is read through the column's own value: one call into the statement per column, which counts
+// when a list reads thousands of rows. The store's connection is used by one thread at a time,
+// so the statement's value may be read directly.
 inline ColumnValue readColumn(sqlite3_stmt* stmt, int index, const EntityDescription& entity,
                               int column) {
-    switch (sqlite3_column_type(stmt, index)) {
+    sqlite3_value* value = sqlite3_column_value(stmt, index);
+    switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             return std::monostate{};
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-            return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (!text) return std::string();  // out of memory
+            return std::string(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
         }
         default:
             break;
     }
     if (column >= 0 && column < static_cast<int>(entity.attributes.size())) {
         if (entity.attributes[column].type == AttributeType::Date) {
-            return sqlite3_column_double(stmt, index);
+            return sqlite3_value_double(value);
         }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         return std::string(text ? text : "");
     }
-    return static_cast<std::int64_t>(sqlite3_column_int64(stmt, index));
+    return static_cast<std::int64_t>(sqlite3_value_int64(value));
 }
 
 // Resets a cached statement when it goes out of scope.

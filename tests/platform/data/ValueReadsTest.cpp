@@ -252,6 +252,74 @@ TEST_F(ValueReadsTest, ReadsAheadSeeTheSavesQueuedBeforeThem) {
     EXPECT_FALSE(ctx->fetchValuesAhead("Row", byKeys));
 }
 
+// Reads queued one behind another go on from each other's last row, ties and rows without a
+// value included, in either direction; a save queued between two of them shows in the later
+// one. Past the last row a following read finds nothing; one that cannot go on fails.
+TEST_F(ValueReadsTest, FollowingReadsGoOnFromOneAnother) {
+    for (const char* code : {"t30", "none1", "t10", "t20a", "none2", "t20b", "t40", "none3"}) {
+        const std::string c = code;
+        row(c, c[0] == 't' ? std::optional<double>(std::stod(c.substr(1, 2))) : std::nullopt);
+    }
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    const auto forward = sortedCodes(true);
+
+    for (bool ascending : {true, false}) {
+        auto expected = forward;
+        if (!ascending) std::reverse(expected.begin(), expected.end());
+        for (std::size_t page : {1u, 2u, 3u, 8u}) {
+            ManagedObjectContext::ValueRequest request;
+            request.keys = {"code", "when"};
+            request.sortKey = "when";
+            request.ascending = ascending;
+            request.limit = page;
+            // Every read queued before the first is taken, each behind the one before.
+            std::vector<std::shared_ptr<ManagedObjectContext::PendingValues>> queued = {
+                ctx->fetchValuesAhead("Row", request)};
+            while (queued.size() < 10) {
+                ASSERT_TRUE(queued.back());
+                queued.push_back(ctx->fetchValuesAheadAfter("Row", request, *queued.back()));
+            }
+            std::vector<std::string> codes;
+            for (auto& read : queued) {
+                auto rows = read->take();
+                ASSERT_TRUE(rows) << page;
+                for (const auto& r : *rows) codes.push_back(std::get<std::string>(r.values[0]));
+            }
+            EXPECT_EQ(codes, expected)
+                << (ascending ? "ascending" : "descending") << ", pages of " << page;
+        }
+    }
+
+    // A save queued between two reads: the later one sees it.
+    ManagedObjectContext::ValueRequest newest;
+    newest.keys = {"code", "when"};
+    newest.sortKey = "when";
+    newest.ascending = false;
+    newest.limit = 2;
+    auto first = ctx->fetchValuesAhead("Row", newest);  // t40, t30
+    ASSERT_TRUE(first);
+    row("t25", 25);
+    ctx->saveWithCompletion(nullptr);
+    auto second = ctx->fetchValuesAheadAfter("Row", newest, *first);
+    ASSERT_TRUE(second);
+    auto secondRows = second->take();
+    ASSERT_TRUE(secondRows);
+    ASSERT_EQ(secondRows->size(), 2u);
+    EXPECT_EQ(std::get<std::string>((*secondRows)[0].values[0]), "t25");
+    EXPECT_EQ(std::get<std::string>((*secondRows)[1].values[0]), "t20b");
+
+    // Without the sort key among the keys read, a read cannot be followed.
+    ManagedObjectContext::ValueRequest noTime = newest;
+    noTime.keys = {"code"};
+    EXPECT_FALSE(ctx->fetchValuesAheadAfter("Row", noTime, *first));
+    auto blind = ctx->fetchValuesAhead("Row", noTime);
+    ASSERT_TRUE(blind);
+    auto afterBlind = ctx->fetchValuesAheadAfter("Row", newest, *blind);
+    ASSERT_TRUE(afterBlind);
+    EXPECT_TRUE(blind->take());
+    EXPECT_FALSE(afterBlind->take());
+}
+
 TEST_F(ValueReadsTest, UpdateValuesWritesTheFileAndTheHeldObjects) {
     auto a = row("A", std::nullopt);
     auto b = row("B", std::nullopt);
