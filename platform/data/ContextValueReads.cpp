@@ -113,6 +113,17 @@ std::optional<std::vector<ContextValueRow>> ManagedObjectContext::fetchValues(
     return valueRows(rows, request.keys.size());
 }
 
+std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::queueValues(
+    const EntityDescription& entity, const ValueRequest& request,
+    const std::function<std::shared_ptr<RecordStore::PendingRead>(RecordStore::Query)>& queue) {
+    RecordStore::Query query;
+    if (!valueQuery(entity, request, &query)) return nullptr;
+    auto pending = std::make_shared<PendingValues>();
+    pending->columnCount_ = request.keys.size();
+    pending->read_ = queue(std::move(query));
+    return pending;
+}
+
 std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetchValuesAhead(
     const std::string& entityName, const ValueRequest& request) {
     const EntityDescription* entity = entityForValueRead(entityName);
@@ -121,12 +132,9 @@ std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetch
         log::error("Record store: a read ahead takes no key list");
         return nullptr;
     }
-    RecordStore::Query query;
-    if (!valueQuery(*entity, request, &query)) return nullptr;
-    auto pending = std::make_shared<PendingValues>();
-    pending->columnCount_ = request.keys.size();
-    pending->read_ = store_->fetchAhead(*entity, std::move(query));
-    return pending;
+    return queueValues(*entity, request, [&](RecordStore::Query query) {
+        return store_->fetchAhead(*entity, std::move(query));
+    });
 }
 
 std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetchValuesAheadAfter(
@@ -139,12 +147,9 @@ std::shared_ptr<ManagedObjectContext::PendingValues> ManagedObjectContext::fetch
         log::error("Record store: a following read needs a sort key it reads and a limit");
         return nullptr;
     }
-    RecordStore::Query query;
-    if (!valueQuery(*entity, request, &query)) return nullptr;
-    auto pending = std::make_shared<PendingValues>();
-    pending->columnCount_ = request.keys.size();
-    pending->read_ = store_->fetchAheadAfter(*entity, std::move(query), previous.read_);
-    return pending;
+    return queueValues(*entity, request, [&](RecordStore::Query query) {
+        return store_->fetchAheadAfter(*entity, std::move(query), previous.read_);
+    });
 }
 
 std::optional<std::vector<ContextValueRow>> ManagedObjectContext::PendingValues::take() {

@@ -319,6 +319,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // The store's query for a value read (its key list aside); false when a key is unknown.
     bool valueQuery(const EntityDescription& entity, const ValueRequest& request,
                     RecordStore::Query* query);
+    // A value read queued by `queue` (given the store's query); nullptr when the request
+    // cannot be made.
+    std::shared_ptr<PendingValues> queueValues(
+        const EntityDescription& entity, const ValueRequest& request,
+        const std::function<std::shared_ptr<RecordStore::PendingRead>(RecordStore::Query)>& queue);
     // Whether a find with these conditions reads the file even when the entity is all loaded.
     bool answeredByFileIndex(const EntityDescription& entity,
                              const std::vector<Condition>& conditions) const;
