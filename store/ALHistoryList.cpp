@@ -175,7 +175,7 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
             ahead_->runs.pop_front();
         }
         // A run read otherwise leaves the queued ones behind: each goes on from the one before.
-        if (!rows || full) ahead_.reset();
+        if (!rows) ahead_.reset();
         if (!rows) rows = order_->readNext(*context, end - begin, rowKeys(full));
         if (!rows) return records;
         if (!full) queueRuns(*context, end, nextRuns);

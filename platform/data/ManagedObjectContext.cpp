@@ -309,9 +309,7 @@ std::optional<RecordStore::Result> ManagedObjectContext::takeReadAhead(
     }
     ReadAhead ahead = std::move(*readAhead_);
     readAhead_.reset();
-    if (!store_ || ahead.store.lock() != store_ || !store_->missesNoWrite(*ahead.read)) {
-        return std::nullopt;
-    }
+    if (ahead.store.lock() != store_ || !store_->missesNoWrite(*ahead.read)) return std::nullopt;
     return ahead.read->take(rows);
 }
 
