@@ -5,8 +5,9 @@
 //     sqlite3 read of what it shows (the count and the newest rows); target under 8 ms;
 //   - a tap on "搜索" to the laid-out answer with its history row written, beside a bare libcurl
 //     POST of the same query made at once after it, and (cold_anchor_us) the same POST made
-//     after the same pause the tap follows; target under 1 ms median, flat in the history's
-//     length;
+//     after the same pause the tap follows, and (cold_floor_us) that POST followed by the
+//     history row's replacement by bare sqlite3; target under 1 ms median, flat in the
+//     history's length;
 //   - a screen reading every row (the history list scrolled to its end) and the whole history
 //     with items, beside bare sqlite3 readers; target for 10,000 rows under 20 ms and within
 //     1.5 times the bare reader;
@@ -165,6 +166,79 @@ BENCHMARK(BM_HomeTabReturnFromQuery)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
+// The bare anchor of a save: the same replacement done by bare sqlite3 on a copy of the store
+// file (WAL journal, synchronous=NORMAL, as the record store writes): in one transaction the
+// code's row and its items go and a new row with five items comes.
+class BareWriter {
+  public:
+    BareWriter(const std::string& store, const std::string& copy) {
+        std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite3_open(copy.c_str(), &db_);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        sqlite3_prepare_v2(db_, "SELECT MAX(Z_PK) FROM ALDrugInfoModel", -1, &maxRow_, nullptr);
+        if (sqlite3_step(maxRow_) == SQLITE_ROW) nextRow_ = sqlite3_column_int64(maxRow_, 0) + 1;
+        sqlite3_finalize(maxRow_);
+        prepare(&dropItems_,
+                "DELETE FROM DrugInfoItemModel WHERE drugInfo IN (SELECT Z_PK FROM "
+                "ALDrugInfoModel WHERE code = ?1)");
+        prepare(&dropRow_, "DELETE FROM ALDrugInfoModel WHERE code = ?1");
+        prepare(&addRow_,
+                "INSERT INTO ALDrugInfoModel (Z_PK, code, prodName, produceEntName, queryDate, "
+                "queryTime) VALUES (?1, ?2, '新查询', '某某制药有限公司', ?3, ?4)");
+        prepare(
+            &addItem_,
+            "INSERT INTO DrugInfoItemModel (name, value, drugInfo) VALUES ('名称', '内容', ?1)");
+    }
+    ~BareWriter() {
+        for (auto* stmt : {dropItems_, dropRow_, addRow_, addItem_}) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+        std::filesystem::remove(copyPath());
+    }
+    void replace(const std::string& code, double since2001) {
+        exec("BEGIN IMMEDIATE");
+        const std::string date = plat::strformat("%f", since2001);
+        for (auto* stmt : {dropItems_, dropRow_}) {
+            sqlite3_bind_text(stmt, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+            step(stmt);
+        }
+        const std::int64_t row = nextRow_++;
+        sqlite3_bind_int64(addRow_, 1, row);
+        sqlite3_bind_text(addRow_, 2, code.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(addRow_, 3, date.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(addRow_, 4, since2001 + 978307200.0);
+        step(addRow_);
+        for (int k = 0; k < 5; ++k) {
+            sqlite3_bind_int64(addItem_, 1, row);
+            step(addItem_);
+        }
+        exec("COMMIT");
+    }
+
+  private:
+    std::string copyPath() const {
+        const char* name = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+        return name ? name : "";
+    }
+    void prepare(sqlite3_stmt** stmt, const char* sql) {
+        sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr);
+    }
+    static void step(sqlite3_stmt* stmt) {
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    void exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* maxRow_ = nullptr;
+    sqlite3_stmt* dropItems_ = nullptr;
+    sqlite3_stmt* dropRow_ = nullptr;
+    sqlite3_stmt* addRow_ = nullptr;
+    sqlite3_stmt* addItem_ = nullptr;
+    std::int64_t nextRow_ = 1;
+};
+
 size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -188,10 +262,13 @@ void BM_HomeTabSearch(benchmark::State& state) {
     const std::string url = bench::server().baseURL() + "/drug/query";
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // The floor: what libcurl and sqlite3 alone take, after the pause, for the query and the
+    // history row's replacement (on a copy of the store) done one after the other.
+    BareWriter bareSave(storePath(rows), bench::historyFolder(rows) + "/bare-floor.sqlite");
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
 
-    std::vector<double> micros, anchor, answered, coldAnchor;
+    std::vector<double> micros, anchor, answered, coldAnchor, coldFloor;
     std::size_t n = 0;
     for (auto _ : state) {
         const std::string& code = kCodes[n++ % kCodes.size()];
@@ -228,12 +305,15 @@ void BM_HomeTabSearch(benchmark::State& state) {
         const auto coldStart = Clock::now();
         if (curl_easy_perform(easy) != CURLE_OK) return state.SkipWithError("bare POST failed");
         coldAnchor.push_back(bench::microsSince(coldStart));
+        bareSave.replace(code, 900000000.0 + double(n));
+        coldFloor.push_back(bench::microsSince(coldStart));
     }
     curl_easy_cleanup(easy);
     bench::reportWithAnchor(state, micros, anchor);
     // Before the history row is written: the answer laid out on the detail screen.
     state.counters["laid_out_us"] = bench::median(answered);
     state.counters["cold_anchor_us"] = bench::median(coldAnchor);
+    state.counters["cold_floor_us"] = bench::median(coldFloor);
     state.counters["rows_after"] = static_cast<double>(frame.shownRows());
     bench::windDown(frame.window);
 }
@@ -314,79 +394,6 @@ BENCHMARK(BM_HistoryEveryRowWithItems)
     ->Arg(100000)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-
-// The bare anchor of a save: the same replacement done by bare sqlite3 on a copy of the store
-// file (WAL journal, synchronous=NORMAL, as the record store writes): in one transaction the
-// code's row and its items go and a new row with five items comes.
-class BareWriter {
-  public:
-    BareWriter(const std::string& store, const std::string& copy) {
-        std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
-        sqlite3_open(copy.c_str(), &db_);
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
-        sqlite3_prepare_v2(db_, "SELECT MAX(Z_PK) FROM ALDrugInfoModel", -1, &maxRow_, nullptr);
-        if (sqlite3_step(maxRow_) == SQLITE_ROW) nextRow_ = sqlite3_column_int64(maxRow_, 0) + 1;
-        sqlite3_finalize(maxRow_);
-        prepare(&dropItems_,
-                "DELETE FROM DrugInfoItemModel WHERE drugInfo IN (SELECT Z_PK FROM "
-                "ALDrugInfoModel WHERE code = ?1)");
-        prepare(&dropRow_, "DELETE FROM ALDrugInfoModel WHERE code = ?1");
-        prepare(&addRow_,
-                "INSERT INTO ALDrugInfoModel (Z_PK, code, prodName, produceEntName, queryDate, "
-                "queryTime) VALUES (?1, ?2, '新查询', '某某制药有限公司', ?3, ?4)");
-        prepare(
-            &addItem_,
-            "INSERT INTO DrugInfoItemModel (name, value, drugInfo) VALUES ('名称', '内容', ?1)");
-    }
-    ~BareWriter() {
-        for (auto* stmt : {dropItems_, dropRow_, addRow_, addItem_}) sqlite3_finalize(stmt);
-        sqlite3_close(db_);
-        std::filesystem::remove(copyPath());
-    }
-    void replace(const std::string& code, double since2001) {
-        exec("BEGIN IMMEDIATE");
-        const std::string date = plat::strformat("%f", since2001);
-        for (auto* stmt : {dropItems_, dropRow_}) {
-            sqlite3_bind_text(stmt, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-            step(stmt);
-        }
-        const std::int64_t row = nextRow_++;
-        sqlite3_bind_int64(addRow_, 1, row);
-        sqlite3_bind_text(addRow_, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(addRow_, 3, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(addRow_, 4, since2001 + 978307200.0);
-        step(addRow_);
-        for (int k = 0; k < 5; ++k) {
-            sqlite3_bind_int64(addItem_, 1, row);
-            step(addItem_);
-        }
-        exec("COMMIT");
-    }
-
-  private:
-    std::string copyPath() const {
-        const char* name = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
-        return name ? name : "";
-    }
-    void prepare(sqlite3_stmt** stmt, const char* sql) {
-        sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr);
-    }
-    static void step(sqlite3_stmt* stmt) {
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    void exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* maxRow_ = nullptr;
-    sqlite3_stmt* dropItems_ = nullptr;
-    sqlite3_stmt* dropRow_ = nullptr;
-    sqlite3_stmt* addRow_ = nullptr;
-    sqlite3_stmt* addItem_ = nullptr;
-    std::int64_t nextRow_ = 1;
-};
 
 // One query saved to the history (a code already in it: its old row goes in the same write),
 // timed until its completion has run on the main loop.
