@@ -259,12 +259,12 @@ void BM_HomeTabSearch(benchmark::State& state) {
     request->type = "1";
     const std::string body =
         "requestdata=" + plat::url::percentEncode(request->paramter()["requestdata"]);
-    const std::string url = bench::server().baseURL() + "/drug/query";
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     // The floor: what libcurl and sqlite3 alone take, after the pause, for the query and the
     // history row's replacement (on a copy of the store) done one after the other.
     BareWriter bareSave(storePath(rows), bench::historyFolder(rows) + "/bare-floor.sqlite");
+    const std::string url = bench::server().baseURL() + "/drug/query";
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
 
