@@ -199,13 +199,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "first frame after %.1f ms\n", ms);
         }
 
-        // Reminders posted on the desktop while the window is behind carry the alert's title.
-        auto& notifications = plat::LocalNotificationCenter::shared();
-        notifications.setDesktopTitle("服药提醒");
-        if (!options.notification.empty() &&
-            !notifications.deliverNow([&](const plat::LocalNotification& n) {
-                return n.scheduleId() == options.notification;
-            }))
+        // A reminder clicked on the desktop (tarvio-reminder-agent posted it): its answer.
+        if (!options.notification.empty() && !plat::LocalNotificationCenter::shared().deliverNow(
+                                                 [&](const plat::LocalNotification& n) {
+                                                     return n.scheduleId() == options.notification;
+                                                 }))
             std::fprintf(stderr, "tarvio: the reminder %s is no longer scheduled\n",
                          options.notification.c_str());
 

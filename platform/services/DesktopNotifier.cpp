@@ -37,7 +37,7 @@ struct DesktopNotifier::Impl {
     guint subscription = 0;
     guint closedSubscription = 0;
     std::map<guint32, std::string> tags;  // the service's number -> our tag
-    bool serviceMissingLogged = false;  // the thread's, or (no address, no thread) the mutex's
+    bool serviceMissingLogged = false;    // the thread's, or (no address, no thread) the mutex's
 
     mutable std::mutex mutex;
     std::condition_variable answered;
@@ -71,14 +71,14 @@ void onNotifyAnswer(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PostRequest> request(static_cast<PostRequest*>(data));
     auto& impl = *request->impl;
     GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!reply) {
         if (!impl.serviceMissingLogged) {
             impl.serviceMissingLogged = true;
-            log::info(strformat("Desktop notifications: the notification service did not take "
-                                "the notification (%s); reminders show inside the app only",
-                                error ? error->message : "no answer"));
+            log::info(
+                strformat("Desktop notifications: the notification service did not take "
+                          "the notification (%s); reminders show inside the app only",
+                          error ? error->message : "no answer"));
         }
         if (error) g_error_free(error);
         finishOne(impl, false);
@@ -113,9 +113,9 @@ gboolean postOnThread(gpointer data) {
                               g_variant_new_string(DesktopNotifier::kDefaultSoundName));
     else
         g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
-    GVariant* params = g_variant_new("(susssasa{sv}i)", "Tarvio", 0u, "tarvio",
-                                     request->title.c_str(), request->body.c_str(), &actions,
-                                     &hints, -1);
+    GVariant* params =
+        g_variant_new("(susssasa{sv}i)", "Tarvio", 0u, "tarvio", request->title.c_str(),
+                      request->body.c_str(), &actions, &hints, -1);
     g_dbus_connection_call(impl.connection, kService, kObjectPath, kInterface, "Notify", params,
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
                            onNotifyAnswer, request);
@@ -161,9 +161,10 @@ void DesktopNotifier::Impl::connect() {
         nullptr, nullptr, &error);
     if (!connection) {
         serviceMissingLogged = true;  // one message says it all
-        log::info(strformat("Desktop notifications: no session bus at %s (%s); reminders show "
-                            "inside the app only",
-                            address.c_str(), error ? error->message : "unknown reason"));
+        log::info(
+            strformat("Desktop notifications: no session bus at %s (%s); reminders show "
+                      "inside the app only",
+                      address.c_str(), error ? error->message : "unknown reason"));
         if (error) g_error_free(error);
         return;
     }
@@ -222,7 +223,7 @@ std::string DesktopNotifier::sessionBusAddress() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) {
         std::string socket = std::string(runtime) + "/bus";
-        struct stat st{};
+        struct stat st {};
         if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "unix:path=" + socket;
     }
     return {};

@@ -46,8 +46,8 @@ NotificationBus::NotificationBus(bool click) {
     dir_ = makeTempDir("bus");
     log_ = dir_ + "/shown.jsonl";
     const std::string ready = dir_ + "/address";
-    std::vector<std::string> words = {runner, "--", TARVIO_FAKE_NOTIFICATIONS_BIN,
-                                      "--ready", ready, "--log", log_};
+    std::vector<std::string> words = {
+        runner, "--", TARVIO_FAKE_NOTIFICATIONS_BIN, "--ready", ready, "--log", log_};
     if (click) words.push_back("--click");
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());

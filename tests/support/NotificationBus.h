@@ -3,9 +3,10 @@
 // (dbus-run-session running tests/support/notifications/FakeNotificationServer.cpp). What the
 // service was asked to show is read back as JSON objects, one per notification. With `click`,
 // the service answers each notification with a click on it (ActionInvoked "default").
+#include <sys/types.h>
+
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace testing_support {

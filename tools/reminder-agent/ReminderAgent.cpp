@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 using plat::Date;
 using plat::LocalNotification;
 using plat::LocalNotificationCenter;
+using plat::strformat;
 using plat::log::error;
 using plat::log::info;
-using plat::strformat;
 
 namespace reminder_agent {
 namespace {
@@ -132,10 +132,11 @@ void Agent::openApp(const std::string& id) {
     int rc = posix_spawnp(&pid, program_.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0)
-        error(strformat("Reminder agent: cannot start %s (%s)", program_.c_str(), std::strerror(rc)));
+        error(
+            strformat("Reminder agent: cannot start %s (%s)", program_.c_str(), std::strerror(rc)));
     else
-        info(strformat("Reminder agent: opened %s for %s (process %d)", program_.c_str(), id.c_str(),
-                       static_cast<int>(pid)));
+        info(strformat("Reminder agent: opened %s for %s (process %d)", program_.c_str(),
+                       id.c_str(), static_cast<int>(pid)));
 }
 
 std::optional<Date> Agent::pass() {
@@ -148,8 +149,8 @@ std::optional<Date> Agent::pass() {
     std::optional<Date> next;
     if (file.readable) {
         auto due = LocalNotificationCenter::moveOnDue(file.notifications, now);
-        if (!due.empty() &&
-            !LocalNotificationCenter::writeScheduleFile(schedulePath_, file.notifications, file.badge)) {
+        if (!due.empty() && !LocalNotificationCenter::writeScheduleFile(
+                                schedulePath_, file.notifications, file.badge)) {
             // Posting what we could not move on would post it again next time.
             error("Reminder agent: the schedule could not be moved on; nothing posted");
         } else {
@@ -205,8 +206,8 @@ int Agent::run() {
         return 1;
     }
     const bool watching = ::inotify_add_watch(watch, dataDir_.c_str(),
-                            IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MOVED_TO | IN_MOVED_FROM |
-                                IN_DELETE) >= 0;
+                                              IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MOVED_TO |
+                                                  IN_MOVED_FROM | IN_DELETE) >= 0;
     if (!watching)
         error(strformat("Reminder agent: cannot watch %s (%s); looking every %.0f s",
                         dataDir_.c_str(), std::strerror(errno), options_.recheckSeconds));

@@ -12,8 +12,8 @@
 //
 // An occurrence missed by less than an hour (the machine was asleep, the login came just after)
 // is posted once; older ones are moved on without a post. While the app runs (it holds a lock on
-// the data folder, see LocalNotificationCenter.h) the agent posts nothing and writes nothing: the app
-// delivers. A click on a posted notification starts the app with --notification ID, and the app
+// the data folder, see LocalNotificationCenter.h) the agent posts nothing and writes nothing: the
+// app delivers. A click on a posted notification starts the app with --notification ID, and the app
 // answers that notification as any delivery.
 #include <string>
 #include <vector>
@@ -21,11 +21,11 @@
 namespace reminder_agent {
 
 struct Options {
-    std::string dataDir;                // empty: the app's data folder (TARVIO_HOME rules)
-    std::string app;                    // the tarvio program; empty: next to this one, else PATH
-    std::vector<std::string> appArgs;   // more arguments for the app after --notification ID
-    double recheckSeconds = 60;         // how often to look again while the app runs
-    bool once = false;                  // one pass, wait for the posts' answers, exit
+    std::string dataDir;               // empty: the app's data folder (TARVIO_HOME rules)
+    std::string app;                   // the tarvio program; empty: next to this one, else PATH
+    std::vector<std::string> appArgs;  // more arguments for the app after --notification ID
+    double recheckSeconds = 60;        // how often to look again while the app runs
+    bool once = false;                 // one pass, wait for the posts' answers, exit
 };
 
 // The desktop title of a reminder.

@@ -80,7 +80,7 @@ class DesktopNotificationTest : public ::testing::Test {
     std::vector<std::string> delivered_;
 };
 
-#define SKIP_WITHOUT_BUS()                                                                      \
+#define SKIP_WITHOUT_BUS() \
     if (auto why = NotificationBus::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
 
 TEST_F(DesktopNotificationTest, NotInFrontPostsTitleBodyAndSoundAndStillDeliversInTheApp) {

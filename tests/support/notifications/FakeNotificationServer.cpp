@@ -41,6 +41,7 @@ std::string gLogFile;
 bool gClick = false;
 guint32 gNextId = 1;
 GDBusConnection* gConnection = nullptr;
+bool gOwned = false;
 
 struct Click {
     guint32 id;
@@ -65,8 +66,8 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         GVariant* hints = nullptr;
         g_variant_get(params, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &summary, &body,
                       &actions, &hints, &timeout);
-        nlohmann::json line = {{"id", gNextId}, {"app", app},   {"icon", icon},
-                               {"summary", summary}, {"body", body}};
+        nlohmann::json line = {
+            {"id", gNextId}, {"app", app}, {"icon", icon}, {"summary", summary}, {"body", body}};
         nlohmann::json list = nlohmann::json::array();
         const gchar* action = nullptr;
         while (g_variant_iter_next(actions, "&s", &action)) list.push_back(action);
@@ -87,8 +88,7 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         if (gClick) g_timeout_add(200, emitClick, new Click{id});
     } else if (std::strcmp(method, "GetCapabilities") == 0) {
         const gchar* caps[] = {"actions", "body", "sound", nullptr};
-        g_dbus_method_invocation_return_value(invocation,
-                                              g_variant_new("(^as)", caps));
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
     } else if (std::strcmp(method, "GetServerInformation") == 0) {
         g_dbus_method_invocation_return_value(
             invocation, g_variant_new("(ssss)", "fake", "tarvio-tests", "1", "1.2"));
@@ -98,6 +98,7 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
 }
 
 void onNameAcquired(GDBusConnection*, const gchar*, gpointer) {
+    gOwned = true;
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     std::string tmp = gReadyFile + ".tmp";
     {
@@ -108,7 +109,8 @@ void onNameAcquired(GDBusConnection*, const gchar*, gpointer) {
 }
 
 void onNameLost(GDBusConnection*, const gchar* name, gpointer loop) {
-    std::fprintf(stderr, "fake notifications: lost or could not own %s\n", name);
+    // Also called when the bus goes away at the end of a test; only a refusal is news.
+    if (!gOwned) std::fprintf(stderr, "fake notifications: could not own %s\n", name);
     g_main_loop_quit(static_cast<GMainLoop*>(loop));
 }
 
@@ -130,7 +132,8 @@ int main(int argc, char** argv) {
             gClick = true;
     }
     if (gReadyFile.empty() || gLogFile.empty()) {
-        std::fprintf(stderr, "usage: tarvio-fake-notifications --ready FILE --log FILE [--click]\n");
+        std::fprintf(stderr,
+                     "usage: tarvio-fake-notifications --ready FILE --log FILE [--click]\n");
         return 2;
     }
     GError* error = nullptr;
