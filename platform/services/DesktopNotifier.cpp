@@ -198,10 +198,11 @@ void DesktopNotifier::Impl::startLocked(std::shared_ptr<Impl> self) {
         g_main_context_push_thread_default(self->context);
         self->connect();  // the subscriptions dispatch to this thread's context
         {
+            // Told under the lock: the waiter's condition variable lives on its stack.
             std::lock_guard<std::mutex> lock(readyMutex);
             ready = true;
+            readyCv.notify_all();
         }
-        readyCv.notify_all();
         g_main_loop_run(self->loop);
         self->disconnect();
         g_main_context_pop_thread_default(self->context);

@@ -153,5 +153,8 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGTERM, onStop, loop);
     g_unix_signal_add(SIGINT, onStop, loop);
     g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    g_dbus_node_info_unref(node);
+    g_object_unref(gConnection);
     return 0;
 }
