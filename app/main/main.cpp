@@ -10,6 +10,7 @@
 
 #include "app/AppDriverSteps.h"
 #include "app/AppRegistration.h"
+#include "platform/core/ProcessSignals.h"
 #include "platform/core/RunLoop.h"
 #include "platform/driver/LocationStep.h"
 #include "platform/driver/ScanStep.h"
@@ -122,6 +123,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
+    // SIGXFSZ ignored, SIGTERM and SIGINT ending the app as quitting does.
+    plat::process_signals::install();
     // Before any thread exists that could send a request.
     plat::HTTPEngine::setUpLibraries();
     Options options;
