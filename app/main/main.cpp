@@ -20,6 +20,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/HTTPEngine.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -37,7 +38,8 @@ struct Options {
     std::string script;
     std::string shot;
     std::string out;
-    std::string position;  // "LAT,LON": where this desktop is (the pharmacy tab's position)
+    std::string position;      // "LAT,LON": where this desktop is (the pharmacy tab's position)
+    std::string notification;  // a reminder clicked on the desktop: answered once launched
     double scale = 2;
     double windowScale = 0;  // 0: what fits the display (2 when it fits)
 };
@@ -47,7 +49,7 @@ void usage(FILE* out) {
         out,
         "usage: tarvio [--headless] [--script FILE] [--out DIR] [--shot FILE.png] [--scale N]\n"
         "              [--window-scale N] [--position LAT,LON] [--print-startup-time]\n"
-        "              [--version]\n"
+        "              [--notification ID] [--version]\n"
         "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
         "  (mouse = finger, keyboard = typing, Ctrl+= / Ctrl+- / Ctrl+0 = bigger, smaller,\n"
         "  fit the display). The window opens at 2 pixels per point when that fits the display,\n"
@@ -58,7 +60,8 @@ void usage(FILE* out) {
         "  exits: 0 when every step passed, 1 at the first that failed, 2 on a bad command\n"
         "  line. --out DIR: the folder the script's shot and dump steps write relative paths\n"
         "  into (default: the current one). The data folder is TARVIO_HOME (default\n"
-        "  ~/.local/share/tarvio).\n");
+        "  ~/.local/share/tarvio). --notification ID answers that scheduled reminder at once\n"
+        "  (what a click on a reminder that tarvio-reminder-agent posted starts).\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -98,6 +101,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!value(o.out)) return false;
         } else if (a == "--shot") {
             if (!value(o.shot)) return false;
+        } else if (a == "--notification") {
+            if (!value(o.notification)) return false;
         } else if (a == "--position") {
             if (!value(o.position)) return false;
             if (!plat::LocationSource::parsePosition(o.position)) {
@@ -196,6 +201,14 @@ int main(int argc, char** argv) {
                             .count();
             std::fprintf(stderr, "first frame after %.1f ms\n", ms);
         }
+
+        // A reminder clicked on the desktop (tarvio-reminder-agent posted it): its answer.
+        if (!options.notification.empty() && !plat::LocalNotificationCenter::shared().deliverNow(
+                                                 [&](const plat::LocalNotification& n) {
+                                                     return n.scheduleId() == options.notification;
+                                                 }))
+            std::fprintf(stderr, "tarvio: the reminder %s is no longer scheduled\n",
+                         options.notification.c_str());
 
         int code = 0;
         if (!options.script.empty()) code = driver.runFile(options.script);

@@ -14,6 +14,7 @@
 #include "platform/core/SharedLibrary.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/PhotoScan.h"
 #include "platform/ui/Window.h"
@@ -43,6 +44,7 @@ constexpr double kWheelZoomStep = 1.25;
     X(SDL_PollEvent)              \
     X(SDL_PushEvent)              \
     X(SDL_QuitSubSystem)          \
+    X(SDL_RaiseWindow)            \
     X(SDL_RegisterEvents)         \
     X(SDL_RenderClear)            \
     X(SDL_RenderCopy)             \
@@ -107,6 +109,7 @@ WindowHost::~WindowHost() {
     if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
     if (sdlRenderer_) sdl().SDL_DestroyRenderer_(static_cast<SDL_Renderer*>(sdlRenderer_));
     if (sdlWindow_) {
+        LocalNotificationCenter::shared().setBringToFrontHandler({});
         sdl().SDL_DestroyWindow_(static_cast<SDL_Window*>(sdlWindow_));
         RunLoop::main().setWakeupHook({});
         sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -153,6 +156,9 @@ bool WindowHost::open(std::string& error) {
         sdl().SDL_PushEvent_(&e);
     });
     sdl().SDL_StartTextInput_();
+    // A click on a reminder posted while the window was behind brings it (and the alert) up.
+    LocalNotificationCenter::shared().setBringToFrontHandler(
+        [win] { sdl().SDL_RaiseWindow_(win); });
     present();
     return true;
 }
@@ -262,6 +268,11 @@ void WindowHost::handleEvent(const void* raw) {
                 window_.sendTouch(TouchPhase::Cancelled, point(x, y));
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) drawnChange_ = 0;
+            // While the window is not the active one, reminders are also posted on the desktop.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                LocalNotificationCenter::shared().setAppInFront(e.window.event ==
+                                                                SDL_WINDOWEVENT_FOCUS_GAINED);
             break;
         case SDL_DROPFILE:
             // A photo dropped on the window goes to the scanning view on screen, if any.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/RunLoop.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -187,6 +188,26 @@ TEST(WindowHost, OpensAtTheFittingScaleAndCtrlKeysRescaleByWholeSteps) {
     EXPECT_EQ(host.scale(), 3);
     host.setScale(20);
     EXPECT_EQ(host.scale(), WindowHost::kMaxScale);
+}
+
+TEST(WindowHost, TheWindowsFocusTellsWhetherRemindersAlsoGoToTheDesktop) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    WindowHost host(window, 1);
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    host.pumpOnce(0);
+    auto& notifications = LocalNotificationCenter::shared();
+    for (bool focused : {false, true, false}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+        host.pumpOnce(0);
+        EXPECT_EQ(notifications.isAppInFront(), focused);
+    }
+    notifications.setAppInFront(true);
 }
 
 }  // namespace
