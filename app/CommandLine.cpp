@@ -32,9 +32,7 @@ const std::vector<CommandLineOption>& commandLineOptions() {
         {"--headless", "", "",
          "no window: draw the first frame in memory, run the --script's steps and exit (0 when\n"
          "every step passed, 1 at the first that failed, 2 on a bad command line)",
-         [](CommandLineOptions& o, const std::string&, std::string&) {
-             return o.headless = true;
-         }},
+         [](CommandLineOptions& o, const std::string&, std::string&) { return o.headless = true; }},
         {"--script", "", "FILE",
          "run the driver script FILE's steps (tap, type, wait, shot, ...; docs/driver.md), in\n"
          "the window too",
@@ -49,8 +47,7 @@ const std::vector<CommandLineOption>& commandLineOptions() {
              o.out = v;
              return true;
          }},
-        {"--shot", "", "FILE.png",
-         "headless without a script: write the first frame to FILE.png",
+        {"--shot", "", "FILE.png", "headless without a script: write the first frame to FILE.png",
          [](CommandLineOptions& o, const std::string& v, std::string&) {
              o.shot = v;
              return true;
@@ -72,8 +69,8 @@ const std::vector<CommandLineOption>& commandLineOptions() {
                  o.windowScale = n;
                  return true;
              }
-             why = "--window-scale wants 1 to 8 in steps of 0.25 (1, 1.25, 1.5, ...), not " +
-                   text(v);
+             why =
+                 "--window-scale wants 1 to 8 in steps of 0.25 (1, 1.25, 1.5, ...), not " + text(v);
              return false;
          }},
         {"--position", "", "LAT,LON",
@@ -84,13 +81,13 @@ const std::vector<CommandLineOption>& commandLineOptions() {
                  o.position = v;
                  return true;
              }
-             why = "--position wants LATITUDE,LONGITUDE in degrees (e.g. 39.9087,116.3975), "
-                   "not " +
-                   text(v);
+             why =
+                 "--position wants LATITUDE,LONGITUDE in degrees (e.g. 39.9087,116.3975), "
+                 "not " +
+                 text(v);
              return false;
          }},
-        {"--print-startup-time", "", "",
-         "say on standard error how long the first frame took",
+        {"--print-startup-time", "", "", "say on standard error how long the first frame took",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              return o.printStartup = true;
          }},
@@ -163,10 +160,9 @@ std::string usageText() {
     t += "\nEnvironment:\n";
     for (const auto& v : environmentVariables())
         t += "  " + v.name + "\n      " + indented(v.help, "      ") + "\n";
-    t +=
-        "\nExit status: 0 when the window was closed or every script step passed, 1 when a step\n"
-        "failed or the app could not start, 2 on a bad command line or when no display can be\n"
-        "opened.\n";
+    t += "\nExit status: 0 when the window was closed or every script step passed, 1 when a step\n"
+         "failed or the app could not start, 2 on a bad command line or when no display can be\n"
+         "opened.\n";
     return t;
 }
 

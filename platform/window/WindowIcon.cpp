@@ -146,7 +146,9 @@ std::vector<std::uint32_t> renderIcon(const std::string& svgPath, int pixels, st
                     out.push_back(a == 0 ? 0 : p);
                     continue;
                 }
-                auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+                auto un = [a](std::uint32_t c) {
+                    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+                };
                 out.push_back(a << 24 | un((p >> 16) & 0xff) << 16 | un((p >> 8) & 0xff) << 8 |
                               un(p & 0xff));
             }
