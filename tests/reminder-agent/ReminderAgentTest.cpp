@@ -260,6 +260,24 @@ TEST(ReminderAgent, ARemindersEndDayIsItsLastOnTheDesktopToo) {
     EXPECT_EQ(list[0].alertBody, "今天结束");
 }
 
+// At login the agent may start before the desktop's notification service: what it posts then
+// is shown once the service is there.
+TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/false, /*lateSeconds=*/1.5);
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    schedule(home, reminder(now() + 0.5, "登录后 一粒"));
+    sleepFor(0.6);
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    auto shown = bus.shown();
+    ASSERT_EQ(shown.size(), 1u) << run.output;
+    EXPECT_EQ(shown[0]["body"], "登录后 一粒");
+}
+
 TEST(ReminderAgent, WithoutASessionBusItMovesTheScheduleOnAndSaysSoOnce) {
     const std::string home = makeHome();
     const double t = now();

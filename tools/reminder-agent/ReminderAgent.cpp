@@ -212,7 +212,7 @@ int Agent::run() {
 
     if (options_.once) {
         pass();
-        notifier_.flush(10);
+        notifier_.flush(15);  // a service that comes up late is waited for (DesktopNotifier)
         return 0;
     }
 
