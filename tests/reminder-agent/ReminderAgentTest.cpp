@@ -125,7 +125,9 @@ TEST(ReminderAgent, PostsAReminderAtItsTimeWhileTheAppIsClosedAndMovesItOn) {
     RunningAgent agent(home, bus.address());
     ASSERT_TRUE(agent.started());
     sleepFor(fire - 0.5 - now());
-    if (now() < fire - 0.1) EXPECT_TRUE(bus.shown().empty()) << "posted before its time";
+    if (now() < fire - 0.1) {
+        EXPECT_TRUE(bus.shown().empty()) << "posted before its time";
+    }
     ASSERT_TRUE(bus.waitForShown(1, 10));
     auto shown = bus.shown();
     EXPECT_EQ(shown[0]["summary"], "服药提醒");
