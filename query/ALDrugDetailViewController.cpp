@@ -167,6 +167,12 @@ void ALDrugDetailViewController::getDrugInfoData() {
             self->setupEmptyView(
                 record ? record->retMessage
                        : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
+        },
+        // The history row of the answer: said when it was not kept, also once the user has
+        // left the screen.
+        [](const std::string&, bool saved) {
+            if (!saved)
+                ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kHistoryNotKept));
         });
 }
 

@@ -135,6 +135,16 @@ std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
     return position < records_.size() ? records_[position] : nullptr;
 }
 
+std::shared_ptr<ALHistoryList> ALHistoryList::withReadableRows(
+    std::shared_ptr<ALHistoryList> list) {
+    if (!list || list->empty()) return list;
+    list->at(0);
+    if (!list->unreadable()) return list;
+    auto readable = std::make_shared<ALHistoryList>(list->loadedRows());
+    readable->setUnreadable();
+    return readable;
+}
+
 ALHistoryList::Records ALHistoryList::loadedRows() const {
     Records out;
     for (const auto& record : records_) {
@@ -177,7 +187,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         // A run read otherwise leaves the queued ones behind: each goes on from the one before.
         if (!rows) ahead_.reset();
         if (!rows) rows = order_->readNext(*context, end - begin, rowKeys(full));
-        if (!rows) return records;
+        if (!rows) {
+            unreadable_ = true;
+            return records;
+        }
         if (!full) queueRuns(*context, end, nextRuns);
         for (auto& row : *rows) {
             keys->push_back(row.objectID);
@@ -185,7 +198,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         }
     } else {
         *keys = keysFrom(begin, end);
-        if (keys->empty()) return records;
+        if (keys->empty()) {
+            unreadable_ = true;
+            return records;
+        }
         // The rows in order from the one before `begin`: one walk along the file's index on
         // the query time, which gives exactly these keys unless the history changed since the
         // list was made; then the rows are read by key.
@@ -202,7 +218,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
             }
         }
         rows = context->fetchValues(ALDrugInfoModel::kEntityName, request);
-        if (!rows) return records;
+        if (!rows) {
+            unreadable_ = true;
+            return records;
+        }
         byPosition.assign(keys->size(), nullptr);
         bool inStep = rows->size() == keys->size();
         for (std::size_t i = 0; inStep && i < keys->size(); ++i) {

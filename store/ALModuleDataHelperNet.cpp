@@ -116,7 +116,8 @@ void tipList(
 void ALModuleDataHelper::getDrugInfo(
     std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
     RequestArray* /*requestArr*/,
-    std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block) {
+    std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block,
+    MessageBlock historyBlock) {
     if (!info) info = std::make_shared<CodeQueryRequestDTO>();
     plat::log::debug(
         [&] { return std::string("扫码参数：") + "\n" + info->toDictionary().dump(); });
@@ -130,8 +131,8 @@ void ALModuleDataHelper::getDrugInfo(
 
     p.client->POST(
         p.url, parameters,
-        [this, entry = p.entry, newQuery, block](const std::shared_ptr<plat::HTTPTask>&,
-                                                 const nlohmann::json& answer) {
+        [this, entry = p.entry, newQuery, block, historyBlock](
+            const std::shared_ptr<plat::HTTPTask>&, const nlohmann::json& answer) {
             std::string why;
             auto record = mapAnswer(entry, answer, &why);
             if (!record) plat::log::debug("Json Convert Error: " + why);
@@ -143,7 +144,9 @@ void ALModuleDataHelper::getDrugInfo(
             if (resultCodeOf(record) == 0) {
                 success = true;
                 if (newQuery && drug && drug->code && !drug->code->empty()) {
-                    saveDrugHistoryData(drug, [](const std::string&, bool) {});
+                    // Its outcome goes to whoever asked for the query; a failed save must not
+                    // pass unsaid.
+                    saveDrugHistoryData(drug, historyBlock);
                 }
             }
             if (block) block(std::dynamic_pointer_cast<ResponseDTO>(record), success);

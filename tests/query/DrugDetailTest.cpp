@@ -381,18 +381,38 @@ TEST_F(QueryTest, AQueryTheStoreCannotWriteIsNotListedInTheHistory) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(find("舒和感冒颗粒"));
     storeSettled();
+    EXPECT_TRUE(shows(ALDrugDetailViewController::kHistoryNotKept));
     EXPECT_TRUE(history().empty());
     EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 0);
     EXPECT_EQ(testing_support::appStoreRows("DrugInfoItemModel"), 0);
     nav->popViewControllerAnimated(false);
+    passTime(3);
 
     testing_support::refuseAppStoreWrites(false);
     ASSERT_TRUE(openDetail(kSupervision));
     storeSettled();
+    EXPECT_FALSE(shows(ALDrugDetailViewController::kHistoryNotKept));
     auto rows = history();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->code, kSupervision);
     EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 1);
+}
+
+// Another program holds the store's write lock while the answer comes: the drug is shown, and
+// the user is told that the query was not kept in the history, which holds no row of it.
+TEST_F(QueryTest, AQueryWhoseHistoryRowABusyStoreCannotWriteSaysSo) {
+    plat::RecordStore::defaultStore()->waitIdle();
+    testing_support::StoreWriteLock lock(plat::RecordStore::defaultStore()->path());
+    ASSERT_TRUE(lock.held());
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    // The write waits out the store's busy time-out, then fails.
+    EXPECT_TRUE(testing_support::runUntil(
+        [&] { return shows(ALDrugDetailViewController::kHistoryNotKept); }, 20));
+    EXPECT_TRUE(history().empty());
+    lock.release();
+    EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 0);
 }
 
 // ---- Rules on the answer's items, without the server ---------------------------------------
