@@ -364,7 +364,10 @@ void ALAddAlertViewController::doSave() {
     if (std::none_of(fires.begin(), fires.end(), [](const auto& f) { return f.has_value(); })) {
         const plat::Calendar calendar;
         const bool endDayOver = calendar.startOfDay(*endDate) < calendar.startOfDay(now);
-        return toast(endDayOver ? kEndDayOverText : kTimesPassedText);
+        ZXHUDAlertUtils::shareInstance().showZXColorAlert(
+            kWillNotRemindTitle, std::string(endDayOver ? kEndDayOverText : kTimesPassedText),
+            std::nullopt, "确定", 1, 40, [](ZXColorAlert&, std::int64_t) {});
+        return;
     }
 
     // The new notifications are scheduled before the write and the old ones cancelled only

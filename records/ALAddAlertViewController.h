@@ -26,12 +26,13 @@ class ALAddAlertViewController : public JK_BaseViewController,
   public:
     static constexpr std::int64_t kFieldTag = 1001;
     static constexpr std::int64_t kDeleteButtonTag = 1002;
-    // Said when saving a reminder that would never remind; the form stays open.
-    static constexpr const char* kEndDayOverText =
-        "结束时间已过，这条提醒不会再提醒。请修改结束时间后再保存";
+    // Said when saving a reminder that would never remind (an alert over the form, which stays
+    // open): the title, and why.
+    static constexpr const char* kWillNotRemindTitle = "这条提醒不会再提醒";
+    static constexpr const char* kEndDayOverText = "结束时间已经过去。请修改结束时间后再保存。";
     static constexpr const char* kTimesPassedText =
-        "结束时间是今天，今天的提醒时间都已过，这条提醒不会再提醒。请修改结束时间或提醒时间后再保"
-        "存";
+        "结束时间是今天，今天的提醒时间都已过去。请修改结束时间，或添加今天之后的提醒时间，再保存"
+        "。";
 
     ~ALAddAlertViewController() override;
 

@@ -352,6 +352,8 @@ class StartupCheckTest : public LaunchTest, public ::testing::WithParamInterface
 
 TEST_P(StartupCheckTest, NotificationsFollowTheStoredReminders) {
     const StartupCase c = GetParam();
+    plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
+    center().cancelAllLocalNotifications();
     // Not the first launch: that one clears everything anyway.
     plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
     const std::string path = plat::Settings::shared().appDataDir() + "/MyDatabase.sqlite";
@@ -411,6 +413,9 @@ class RescheduleTest : public LaunchTest, public ::testing::WithParamInterface<R
 
 TEST_P(RescheduleTest, RunningStoredRemindersGetTheirMissingNotificationsBack) {
     const RescheduleCase c = GetParam();
+    // A store and a schedule of this case's own.
+    plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
+    center().cancelAllLocalNotifications();
     plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
     auto date = [](int monthDay) { return day(2026, monthDay / 100, monthDay % 100); };
     ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed(JK_AppDelegate::kStoreName));

@@ -206,6 +206,7 @@ TEST_F(StoreAlertsTest, ANewStoreCancelsTheOldRemindersNotificationsAtOnce) {
     ASSERT_TRUE(wait(a).success);
     plat::RecordStore::cleanUp();
     auto& center = plat::LocalNotificationCenter::shared();
+    center.cancelAllLocalNotifications();
     plat::LocalNotification n;
     n.fireDate = *calendar.dateFromComponents(2026, 3, 1, 20, 0);
     n.repeatInterval = plat::LocalNotification::RepeatInterval::Day;

@@ -2,6 +2,7 @@
 // identifiers and times joined by ",", and the list's deletion cancelling the notifications.
 #include <algorithm>
 
+#include "app/ZXColorAlert.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "records/ALAddAlertViewController.h"
 #include "records/ALDrugAlertViewController.h"
@@ -14,7 +15,16 @@ namespace {
 
 using reminder_notifications::split;
 
-class ReminderTest : public ReminderEditorTest {};
+class ReminderTest : public ReminderEditorTest {
+  protected:
+    // Presses the open alert's "确定" and lets it fade.
+    void closeAlert() {
+        ASSERT_TRUE(tapText("确定"));
+        plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+        settle();
+        EXPECT_FALSE(find(ALAddAlertViewController::kWillNotRemindTitle));
+    }
+};
 
 TEST_F(ReminderTest, ChecksComeInOrder) {
     auto editor = openNew();
@@ -165,12 +175,14 @@ TEST_F(ReminderTest, AnEditAfterTheEndDayIsSaidAndTheFormKept) {
     ASSERT_TRUE(editor);
     const std::size_t open = depth();
     ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find(ALAddAlertViewController::kWillNotRemindTitle)) << texts();
     EXPECT_TRUE(find(ALAddAlertViewController::kEndDayOverText)) << texts();
     EXPECT_EQ(depth(), open);
     EXPECT_EQ(top<ALAddAlertViewController>(), editor);
     EXPECT_FALSE(editor->isSaving());
     EXPECT_EQ(stored()[0]->alertId(), before);
     EXPECT_EQ(scheduled().size(), notesBefore.size());
+    closeAlert();
 
     // A later end day: saved, and reminding from today on.
     chooseDate(*editor, "结束时间", at(2026, 3, 20));
@@ -192,10 +204,12 @@ TEST_F(ReminderTest, ANewReminderEndingTodayAfterItsTimesIsSaidAndTheFormKept) {
     addTime(*editor, 11, 30);
     const std::size_t open = depth();
     ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find(ALAddAlertViewController::kWillNotRemindTitle)) << texts();
     EXPECT_TRUE(find(ALAddAlertViewController::kTimesPassedText)) << texts();
     EXPECT_EQ(depth(), open);
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(scheduled().empty());
+    closeAlert();
 
     // One time still ahead today is enough.
     addTime(*editor, 20, 0);
