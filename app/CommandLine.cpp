@@ -127,6 +127,10 @@ const std::vector<EnvironmentVariable>& environmentVariables() {
         {"SDL_VIDEODRIVER", "SDL's video driver for the window (default x11, then wayland)"},
         {"LIBGL_ALWAYS_SOFTWARE",
          "set and not 0: GL runs on the processor, so the window shows its frames without it"},
+        {"DBUS_SESSION_BUS_ADDRESS",
+         "the session bus, where reminders are posted as desktop notifications while the\n"
+         "window is behind (default $XDG_RUNTIME_DIR/bus)"},
+        {"XDG_RUNTIME_DIR", "the folder of the default session bus's socket"},
         {"XDG_DATA_HOME", "where the default data folder lies (default ~/.local/share)"},
         {"HOME", "the user's home folder"},
         {"TZ", "the device's time zone (default the machine's)"},
