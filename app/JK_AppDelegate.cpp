@@ -22,6 +22,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsReporter.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/MapServices.h"
 #include "platform/ui/Screen.h"
 #include "store/ALModuleDataHelper.h"
@@ -30,6 +31,8 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
                                                               const nlohmann::json&) {
     // The request pipeline's messages reach the screen as toasts.
     routeNetMessagesToHUD();
+    // A reminder the desktop shows while the window is behind has the title of the app's alert.
+    plat::LocalNotificationCenter::shared().setDesktopTitle("服药提醒");
 
     // 1. The status bar is shown.
     application.setStatusBarHidden(false);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "net/NetAddress.h"
 #include "net/NetRecords.h"
 #include "net/pipeline/NetUploader.h"
 #include "platform/foundation/Bundle.h"
@@ -38,6 +39,10 @@ NetHttpClient& NetHttpClient::sharedHTTPClient() {
     static const std::shared_ptr<NetHttpClient> client = std::make_shared<NetHttpClient>(
         plat::Settings::shared().value(plat::setting::kServerBaseURL));
     return *client;
+}
+
+std::string NetHttpClient::absoluteURL(const std::string& address) const {
+    return net_address::join(rootUrl(), address);
 }
 
 NetHttpClient::NetHttpClient(const std::string& baseURL)

@@ -34,6 +34,9 @@ class NetHttpClient : public plat::HTTPClient {
     void deleteCookies();
 
     const std::string& rootUrl() const { return baseURL(); }
+    // A path of the adapter list joined to the base address as every request of the app joins
+    // it (net_address::join): the pipeline's requests go where the live requests go.
+    std::string absoluteURL(const std::string& address) const override;
 
     const std::vector<NetMappingModel>& adapterMappingList() const { return adapterMappingList_; }
     void setAdapterMappingList(std::vector<NetMappingModel> list) {

@@ -24,8 +24,8 @@ std::string ALDrugDetailViewController::sampleFlowURL() {
     static const char* const kFlowText = "青岩药业股份有限公司 → 康和大药房连锁有限公司";
     static const char* const kQueryText = "该码已被查询3次，首次查询时间：2025-03-15 09:42:17";
     // The query server serves the sample page, so its address is the page's host.
-    const std::string& root = DataManager::sharedManager().httpClient().rootUrl();
-    return root + "/tovapp/liuxiangNew.jsp?imei=" + kDeviceToken +
+    const auto& client = DataManager::sharedManager().httpClient();
+    return client.absoluteURL("tovapp/liuxiangNew.jsp") + "?imei=" + kDeviceToken +
            "&liuxiang=" + gbkQueryValue(kFlowText) + "&queryInfo=" + gbkQueryValue(kQueryText);
 }
 

@@ -406,7 +406,7 @@ std::string ALDrugDetailViewController::flowPageURL() const {
     const std::string path =
         list.size() >= 4 ? list[NetAdapterDrugFlow].pathPattern : std::string();
     const std::string query = drugDto ? textOf(drugDto->liuxiangUrl) : std::string();
-    return plat::strformat("%s/%s?%s", client.rootUrl().c_str(), path.c_str(), query.c_str());
+    return client.absoluteURL(path) + "?" + query;
 }
 
 void ALDrugDetailViewController::addDrugFlowView() {

@@ -63,8 +63,13 @@ std::string TBScanBarcodeQRViewController::kindText(const plat::BarcodeScanResul
 
 std::string TBScanBarcodeQRViewController::codeText(const plat::BarcodeScanResult& result) {
     // A QR code's text is the code itself: cut at its first ":" a web address would query
-    // "http", and a plain code would query the code followed by ", hiddenData".
-    if (result.kind == plat::CodeKind::QRCode) return result.text;
+    // "http", and a plain code would query the code followed by ", hiddenData". A short link
+    // of the configured prefix carries the code as its hidden data: that is what is asked for,
+    // not the link.
+    if (result.kind == plat::CodeKind::QRCode) {
+        if (result.hiddenData && !result.hiddenData->empty()) return *result.hiddenData;
+        return result.text;
+    }
     const std::string kind = kindText(result);
     const auto first = kind.find(':');
     if (first == std::string::npos) return kind;

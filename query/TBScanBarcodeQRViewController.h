@@ -27,7 +27,8 @@ class TBScanBarcodeQRViewController : public plat::BarcodeScanViewController,
     // The code text passed on for a decoded code: the part of the kind text between its first
     // and second ":" (the rest when there is no second one). A code of a kind without a prefix
     // whose text holds no ":" has no such part; it passes on its whole text, so that any code
-    // the scanner reads opens the detail screen. A QR code passes on its decoded text whole.
+    // the scanner reads opens the detail screen. A QR code passes on its hidden data (the text
+    // behind the configured hidden-data prefix) when it has some, else its decoded text whole.
     static std::string codeText(const plat::BarcodeScanResult& result);
 
     // Opens a new detail screen for the code (a new query) above this screen.

@@ -64,7 +64,7 @@ Prepared prepare(NetAdapterIndex index, const std::set<std::string>& acceptedTyp
     NetHttpClient& shared = DataManager::sharedManager().httpClient();
     Prepared p;
     p.entry = shared.mappingModelAtIndex(static_cast<std::size_t>(index));
-    p.url = shared.rootUrl() + "/" + p.entry.pathPattern;
+    p.url = shared.absoluteURL(p.entry.pathPattern);
     p.client = clientAccepting(acceptedTypes);
     return p;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/NetAddress.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/net/URLUtils.h"
 
@@ -51,7 +52,7 @@ std::shared_ptr<plat::HTTPTask> NetUploader::upload(const std::string& path,
                                                     const std::string& body,
                                                     std::shared_ptr<plat::HTTPProgress>* progress,
                                                     CompletionHandler completionHandler) {
-    const std::string address = plat::url::resolve(baseURL_, path).value_or(std::string());
+    const std::string address = net_address::join(baseURL_, path);
     plat::HTTPRequest request =
         requestSerializer()->requestWithMethod("POST", address, nlohmann::json());
     std::shared_ptr<plat::HTTPTask> task;

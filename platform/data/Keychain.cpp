@@ -9,6 +9,7 @@
 
 #include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
+#include "platform/foundation/DataFolder.h"
 #include "platform/foundation/Settings.h"
 
 namespace fs = std::filesystem;
@@ -37,18 +38,43 @@ json readItems(const std::string& path) {
 }
 
 // Written through a private temporary file beside the keychain file and renamed over it, so the
-// file is never readable by others, not even for a moment, and a crash keeps the old items.
+// file is never readable by others, not even for a moment, and a crash keeps the old items. A
+// missing folder is made private on the way; a folder that exists keeps its modes: it may be
+// one the user named for other things too (as root, the system's temporary folder).
 bool writeItems(const std::string& path, const json& items) {
-    const fs::path dir = fs::path(path).parent_path();
-    if (!dir.empty()) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        ::chmod(dir.c_str(), 0700);
-    }
     auto written = file::writeAtomically(
         path, json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace));
     if (!written) log::error("Keychain: " + written.error);
     return written.ok;
+}
+
+// Whether the file holds keychain items: only such a file is the app's to change.
+bool isKeychainFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        const json root = json::parse(buffer.str());
+        return root.is_object() && root.contains("items") && root["items"].is_array();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// An identifier file (and the app's own keychain folder) left readable to others by an older
+// build is made private, as the data folder is. A folder that the keychain path names
+// elsewhere is never changed, nor a file there that is not a keychain file.
+void makeExistingPrivate(const std::string& path) {
+    const fs::path file(path);
+    std::error_code ec;
+    const fs::path folder = file.parent_path();
+    if (!folder.empty() && fs::equivalent(folder, Settings::ownKeychainFolder(), ec)) {
+        data_folder::makeEntryPrivate(folder.string());
+    }
+    if (isKeychainFile(path)) data_folder::makeEntryPrivate(path);
 }
 
 KeychainItem itemFrom(const json& j) {
@@ -96,9 +122,18 @@ std::string Keychain::path() const {
     return path_.empty() ? Settings::shared().keychainPath() : path_;
 }
 
+std::string Keychain::privatePathLocked() const {
+    std::string file = path();
+    if (file != madePrivate_) {
+        makeExistingPrivate(file);
+        madePrivate_ = file;
+    }
+    return file;
+}
+
 std::optional<KeychainItem> Keychain::findGenericPassword(const std::string& generic) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const json items = readItems(path());
+    const json items = readItems(privatePathLocked());
     const long at = indexOf(items, generic);
     if (at < 0) return std::nullopt;
     return itemFrom(items[static_cast<std::size_t>(at)]);
@@ -107,7 +142,7 @@ std::optional<KeychainItem> Keychain::findGenericPassword(const std::string& gen
 KeychainStatus Keychain::add(const KeychainItem& item) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writesFail_) return KeychainStatus::WriteFailed;
-    const std::string file = path();
+    const std::string file = privatePathLocked();
     json items = readItems(file);
     if (indexOf(items, item.generic) >= 0) return KeychainStatus::DuplicateItem;
     items.push_back(jsonFrom(item));
@@ -117,7 +152,7 @@ KeychainStatus Keychain::add(const KeychainItem& item) {
 KeychainStatus Keychain::update(const KeychainItem& item) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writesFail_) return KeychainStatus::WriteFailed;
-    const std::string file = path();
+    const std::string file = privatePathLocked();
     json items = readItems(file);
     const long at = indexOf(items, item.generic);
     if (at < 0) return KeychainStatus::ItemNotFound;
@@ -128,7 +163,7 @@ KeychainStatus Keychain::update(const KeychainItem& item) {
 KeychainStatus Keychain::remove(const std::string& generic) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writesFail_) return KeychainStatus::WriteFailed;
-    const std::string file = path();
+    const std::string file = privatePathLocked();
     json items = readItems(file);
     const long at = indexOf(items, generic);
     if (at < 0) return KeychainStatus::ItemNotFound;

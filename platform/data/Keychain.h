@@ -3,6 +3,11 @@
 // mode 0600), outside the app data folder so that deleting the app's data keeps them, as on a
 // phone. An item is found by its generic attribute; its other attributes (account, service,
 // label, the password data) are texts. Every call reads the file again; nothing is cached.
+//
+// Modes: a folder the keychain makes is 0700 and the file 0600. The first use of a file in a
+// process (at start-up) takes group and other permissions off a keychain file left readable by
+// an older build, and off the app's own folder (Settings::ownKeychainFolder()); a folder that
+// TARVIO_KEYCHAIN names elsewhere may hold the user's other things and is never changed.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,7 +45,10 @@ class Keychain {
 
   private:
     Keychain() = default;
-    std::string path_;  // empty: Settings::keychainPath()
+    // path(), its modes put right on its first use by this object.
+    std::string privatePathLocked() const;
+    std::string path_;
+    mutable std::string madePrivate_;  // empty: Settings::keychainPath()
     mutable std::mutex mutex_;
     bool writesFail_ = false;
 };

@@ -286,7 +286,10 @@ bool RecordStore::openFile(StoreCondition* condition) {
     // Writing starts here; a full disk or a folder that may not be written shows now at the
     // latest, and the records are then opened for reading only.
     auto cannotWrite = [&](const std::string& what) {
-        const Kind kind = kindOfLastError();
+        Kind kind = kindOfLastError();
+        // A failed schema update has been rolled back, which clears SQLite's error: the disk
+        // or the process's file size limit still tells a write that failed for want of room.
+        if (kind == Kind::Unavailable && !hasRoom()) kind = Kind::DiskFull;
         if (kind == Kind::ReadOnly || kind == Kind::DiskFull) {
             *condition = {kind, true, cannotWriteBecause(kind)};
             return openForReadingOnly(condition);

@@ -10,6 +10,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessSignals.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
@@ -129,6 +130,8 @@ int ScriptDriver::runScript(const std::string& text, const std::string& scriptNa
     }
     settle();
     for (const auto& step : steps) {
+        // Asked to end (SIGTERM, SIGINT): the app ends as when quitting, with no further step.
+        if (process_signals::terminationSignal()) break;
         std::string reason;
         log::debug("driver: " + step.source);
         if (!runStep(step, reason)) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/Clock.h"
+#include "platform/core/ProcessSignals.h"
 #include "platform/core/RunLoop.h"
 #include "platform/driver/NavigationBack.h"
 #include "platform/driver/ScriptDriver.h"
@@ -100,7 +101,11 @@ struct StandardSteps {
             seconds = *v;
         }
         const std::string& text = s.args[0];
-        bool found = RunLoop::main().runUntil([&] { return d.findText(text) != nullptr; }, seconds);
+        // A signal that ends the app ends the wait too; the script stops there.
+        bool found = RunLoop::main().runUntil(
+            [&] { return process_signals::terminationSignal() || d.findText(text) != nullptr; },
+            seconds);
+        if (process_signals::terminationSignal()) return true;
         if (!found) {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", seconds);

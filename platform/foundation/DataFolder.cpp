@@ -29,6 +29,10 @@ bool restrict(const fs::path& path) {
 
 }  // namespace
 
+bool makeEntryPrivate(const std::string& path) {
+    return restrict(path);
+}
+
 bool makePrivate(const std::string& dir) {
     std::error_code ec;
     const fs::path root(dir);

@@ -12,4 +12,9 @@ namespace plat::data_folder {
 // cannot be made or a mode cannot be changed (the reason is logged).
 bool makePrivate(const std::string& dir);
 
+// Takes the group and other permissions off one regular file or folder (0644 -> 0600, 0755 ->
+// 0700), never following a symbolic link; anything else is left alone. False when the mode
+// cannot be changed (logged).
+bool makeEntryPrivate(const std::string& path);
+
 }  // namespace plat::data_folder

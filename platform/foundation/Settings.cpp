@@ -44,7 +44,7 @@ Settings::Settings() {
     const char* home = std::getenv("TARVIO_HOME");
     appDataDir_ = home && *home ? home : dataHome() + "/tarvio";
     const char* kc = std::getenv("TARVIO_KEYCHAIN");
-    keychainPath_ = kc && *kc ? kc : dataHome() + "/tarvio-keychain/keychain.json";
+    keychainPath_ = kc && *kc ? kc : ownKeychainFolder() + "/keychain.json";
 }
 
 std::string Settings::fromBundleLocked(const std::string& key) const {
@@ -116,6 +116,10 @@ std::string Settings::keychainPath() const {
     // makes the folder when it writes the file.
     std::lock_guard<std::mutex> lock(mutex_);
     return keychainPath_;
+}
+
+std::string Settings::ownKeychainFolder() {
+    return dataHome() + "/tarvio-keychain";
 }
 
 void Settings::setAppDataDir(const std::string& dir) {

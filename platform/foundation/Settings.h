@@ -45,6 +45,10 @@ class Settings {
     // when it first writes the file.
     std::string appDataDir() const;
     std::string keychainPath() const;
+    // The folder the keychain file lives in unless TARVIO_KEYCHAIN says otherwise
+    // ($XDG_DATA_HOME/tarvio-keychain): the app's own, which it keeps private. A folder that
+    // TARVIO_KEYCHAIN names may be the user's, for other things too, and keeps its modes.
+    static std::string ownKeychainFolder();
     void setAppDataDir(const std::string& dir);
     void setKeychainPath(const std::string& path);
 

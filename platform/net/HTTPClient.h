@@ -42,7 +42,8 @@ class HTTPClient : public URLSessionManager {
                                   Success success, Failure failure);
 
     // The absolute address a request to `address` goes to (empty when it cannot be made).
-    std::string absoluteURL(const std::string& address) const;
+    // A client whose base joins paths otherwise says so here.
+    virtual std::string absoluteURL(const std::string& address) const;
 
   private:
     std::shared_ptr<HTTPTask> send(const std::string& method, const std::string& address,

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessSignals.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/LocalNotificationCenter.h"
@@ -221,13 +222,21 @@ int ApplicationMain(int /*argc*/, char** /*argv*/, const std::string& principalC
         if (!delegate) return 1;
     }
     application->setDelegate(delegate);
+    // SIGTERM and SIGINT (when the binary installed their handling) end the main loop, so they
+    // take the same way out as quitting: the delegate's willTerminate, then the loop's return.
+    process_signals::setTerminationHandler([](int) { RunLoop::main().quit(0); });
     application->launch();
     int code = 0;
-    if (mainLoop())
-        code = mainLoop()(*application);
-    else
-        code = RunLoop::main().run();
+    if (!process_signals::terminationSignal()) {
+        if (mainLoop())
+            code = mainLoop()(*application);
+        else
+            code = RunLoop::main().run();
+    }
     application->terminate();
+    process_signals::setTerminationHandler(nullptr);
+    // Ended by a signal: the shell's code for it (143 for SIGTERM, 130 for SIGINT).
+    if (const int signal = process_signals::terminationSignal()) code = 128 + signal;
     return code;
 }
 

@@ -146,7 +146,9 @@ using ApplicationMainLoop = std::function<int(Application& application)>;
 void setApplicationMainLoop(ApplicationMainLoop loop);
 
 // Makes the application and the delegate by class name, launches, runs the main loop, then
-// terminates; returns the loop's code (1 when a class name is unknown).
+// terminates; returns the loop's code (1 when a class name is unknown). With signal handling
+// installed (process_signals::install), SIGTERM or SIGINT ends the main loop and the same
+// termination follows; the code is then 128 + the signal's number.
 int ApplicationMain(int argc, char** argv, const std::string& principalClassName,
                     const std::string& delegateClassName);
 

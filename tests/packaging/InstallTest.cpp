@@ -83,4 +83,44 @@ TEST(Install, LaysOutTheProgramItsBundleAndTheDesktopEntryAndRunsFromThere) {
 
 #endif
 
+// The reminder agent lands beside the program, and its autostart entry where the desktop reads
+// it for the prefix (a packager's /usr: /etc/xdg/autostart; a user's prefix in the home folder:
+// ~/.config/autostart), naming the installed agent.
+TEST(Install, LaysOutTheReminderAgentAndItsAutostartEntry) {
+    const fs::path temp = testing_support::makeTempDir("install-agent");
+    const fs::path staged = temp / "stage";
+    const fs::path home = temp / "home";
+    install("DESTDIR='" + staged.string() + "'", "/usr", temp / "stage.log");
+    install("HOME='" + home.string() + "' XDG_CONFIG_HOME=", (home / ".local").string(),
+            temp / "user.log");
+    struct Case {
+        const char* name;
+        fs::path agent;
+        fs::path entry;
+        std::string exec;
+    };
+    const Case cases[] = {
+        {"DESTDIR /usr", staged / "usr/bin/tarvio-reminder-agent",
+         staged / "etc/xdg/autostart/tarvio-reminder-agent.desktop",
+         "Exec=/usr/bin/tarvio-reminder-agent\n"},
+        {"home prefix", home / ".local/bin/tarvio-reminder-agent",
+         home / ".config/autostart/tarvio-reminder-agent.desktop",
+         "Exec=" + (home / ".local/bin/tarvio-reminder-agent").string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(fs::is_regular_file(c.agent));
+        const std::string entry = readFile(c.entry);
+        EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find(c.exec), std::string::npos) << entry;
+        EXPECT_NE(entry.find("NoDisplay=true"), std::string::npos) << entry;
+    }
+    // The installed agent runs: it answers --help without a bus or a display.
+    testing_support::TarvioOptions options;
+    auto run = testing_support::runTarvio((home / ".local/bin/tarvio-reminder-agent").string(),
+                                          "--help", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("tarvio-reminder-agent"), std::string::npos) << run.output;
+}
+
 }  // namespace

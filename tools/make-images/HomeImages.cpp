@@ -1,6 +1,6 @@
 // The home tab's pictures, in the style of the other app images: the header band, the round
 // scan button, the magnifier and clear icons of the code field, the history link and "more"
-// pictures, and the picture of an empty history.
+// pictures, the picture of an empty history, and the corner marks of the earlier scan screen.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -132,5 +132,28 @@ bool drawHomeImages(const std::string& dir) {
         }
         cairo_stroke(cr);
     });
+
+    // The earlier scan screen's corner marks, 30 x 20 each: an accent "L" for each corner of
+    // the scan band, "sm_1" top left, "sm_2" top right, "sm_3" bottom left, "sm_4" bottom right.
+    const struct {
+        const char* name;
+        bool right, bottom;
+    } corners[] = {
+        {"sm_1", false, false}, {"sm_2", true, false}, {"sm_3", false, true}, {"sm_4", true, true}};
+    for (const auto& c : corners) {
+        ok &= draw(dir, c.name, 30, 20, [c](cairo_t* cr) {
+            constexpr double kWidth = 3;
+            const double x = c.right ? 30 - kWidth / 2 : kWidth / 2;
+            const double y = c.bottom ? 20 - kWidth / 2 : kWidth / 2;
+            setColor(cr, kAccent);
+            cairo_set_line_width(cr, kWidth);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            cairo_move_to(cr, c.right ? 30 - 22 : 22, y);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x, c.bottom ? 20 - 14 : 14);
+            cairo_stroke(cr);
+        });
+    }
     return ok;
 }

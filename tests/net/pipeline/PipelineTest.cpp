@@ -339,3 +339,33 @@ TEST_F(PipelineTest, AnXMLAnswerThatIsNoServiceDocumentFails) {
         EXPECT_EQ(f.completion, false);
     }
 }
+
+// A base address with a path of its own ("http://host/api/"): every way of the pipeline sends
+// below it, where the live requests and the flow page go, never to the host's root.
+TEST_F(PipelineTest, ABaseAddressWithAPathHoldsEveryWay) {
+    for (const std::string suffix : {"/api/", "/api"}) {
+        client = std::make_shared<NetHttpClient>(server.baseURL() + suffix);
+        manager.setHttpClient(client);
+        EXPECT_EQ(client->absoluteURL("drug/query"), server.baseURL() + "/api/drug/query");
+        EXPECT_EQ(client->absoluteURL("/drug/query"), server.baseURL() + "/api/drug/query");
+
+        auto update = std::make_shared<UpdateInfoRequestDTO>();
+        update->type = 2;
+        update->versionId = 30;
+        sendDirect(NetAdapterUpdateInfo, update);  // type 0, form POST
+        sendDirect(kMultipartEntry, parts());      // type 1, multipart POST
+        auto record = parts();
+        record->body = "upload body";
+        sendDirect(kUploadEntry, record);  // type 2, through the upload queue
+        std::optional<bool> flag;
+        client->uploadFile(client->mappingModelAtIndex(kUploadEntry), record, nullptr,
+                           [&](bool ok) { flag = ok; });
+        ASSERT_TRUE(testing_support::runUntil([&] { return flag.has_value(); }, 10));
+    }
+    for (const char* path : {"/update/check", "/upload/form"}) {
+        EXPECT_EQ(server.requests(std::string("/api") + path).size(), 2u) << path;
+        EXPECT_TRUE(server.requests(path).empty()) << path;
+    }
+    EXPECT_EQ(server.requests("/api/upload/file").size(), 4u);
+    EXPECT_TRUE(server.requests("/upload/file").empty());
+}

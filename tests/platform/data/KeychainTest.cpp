@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/data/Keychain.h"
 #include "platform/foundation/Settings.h"
@@ -100,4 +103,92 @@ TEST(Keychain, SharedKeychainFollowsTheSettingsPath) {
     EXPECT_EQ(Keychain(path).findGenericPassword("TarvioApp")->account, "ID");
     plat::Settings::shared().setKeychainPath(before);
     EXPECT_NE(Keychain::shared().path(), path);
+}
+
+namespace {
+
+// Points XDG_DATA_HOME somewhere of the test's own for as long as it lives.
+class DataHome {
+  public:
+    explicit DataHome(const std::string& dir) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old;
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    ~DataHome() {
+        if (old_)
+            setenv("XDG_DATA_HOME", old_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    std::optional<std::string> old_;
+};
+
+// A keychain file as an older build left it: folder and file readable to everyone.
+void writeOpenKeychain(const std::string& folder, const std::string& file) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    std::ofstream(file, std::ios::trunc)
+        << R"({"items":[{"class":"genp","generic":"TarvioApp","account":"OLD-ID"}]})";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+}
+
+}  // namespace
+
+// The app's own keychain folder and its file, left 0755 and 0644 by an older build, are private
+// from the first use on, and the identifier in them is kept.
+TEST(Keychain, OwnFolderAndFileLeftOpenAreMadePrivateAtFirstUse) {
+    DataHome home(testing_support::makeTempDir("data-home"));
+    const std::string folder = plat::Settings::ownKeychainFolder();
+    const std::string file = folder + "/keychain.json";
+    writeOpenKeychain(folder, file);
+    Keychain kc(file);
+    const auto item = kc.findGenericPassword("TarvioApp");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->account, "OLD-ID");
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
+// A folder that the keychain path names elsewhere may be the user's, for other things: its
+// mode and the user's files in it stay as they were, through reads and writes. Only the
+// keychain file itself is made private.
+TEST(Keychain, FolderNamedElsewhereKeepsItsModes) {
+    struct Case {
+        const char* what;
+        unsigned folderMode;
+    } cases[] = {{"a shared folder", 0755}, {"a temporary folder", 01777}};
+    for (const auto& c : cases) {
+        const std::string folder = testing_support::makeTempDir("users-folder");
+        const std::string file = folder + "/id.json";
+        writeOpenKeychain(folder, file);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string theirs = folder + "/notes.txt";
+        std::ofstream(theirs) << "the user's";
+        ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+
+        Keychain kc(file);
+        EXPECT_EQ(kc.findGenericPassword("TarvioApp")->account, "OLD-ID") << c.what;
+        EXPECT_EQ(modeOf(file), 0600u) << c.what;
+        EXPECT_EQ(kc.update({"TarvioApp", "NEW-ID", "", "", ""}), KeychainStatus::Success);
+        EXPECT_EQ(kc.add({"Other", "X", "", "", ""}), KeychainStatus::Success);
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.folderMode) << c.what;
+        EXPECT_EQ(modeOf(theirs), 0644u) << c.what;
+        EXPECT_EQ(modeOf(file), 0600u) << c.what;
+    }
+}
+
+// A file the keychain path names that is not a keychain file (a user's file) is never changed.
+TEST(Keychain, FileThatIsNoKeychainKeepsItsMode) {
+    const std::string folder = testing_support::makeTempDir("users-file");
+    const std::string file = folder + "/letter.txt";
+    std::ofstream(file) << "Dear ...";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    Keychain kc(file);
+    EXPECT_FALSE(kc.findGenericPassword("TarvioApp"));
+    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_EQ(testing_support::readFile(file), "Dear ...");
 }

@@ -7,6 +7,8 @@
 
 #include "platform/driver/ScanStep.h"
 #include "platform/driver/ScriptDriver.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "query/ALDrugDetailViewController.h"
 #include "query/ALHandleSearchViewController.h"
@@ -76,7 +78,17 @@ TEST_F(EarlierScanTest, LaysItsOverlayOverTheReaderView) {
     EXPECT_EQ(scan->bottomMaskView()->frame(), plat::Rect(0, 330, w, h - 80 - 250));
     EXPECT_TRUE(plat::findViewWithText(*scan->bottomMaskView(), ALScanViewController::kHint));
     EXPECT_EQ(scan->cornerView()->frame(), plat::Rect(0, 80, w, 250));
-    EXPECT_EQ(scan->cornerView()->subviews().size(), 4u);
+    ASSERT_EQ(scan->cornerView()->subviews().size(), 4u);
+    // The four corner marks come from the bundle ("sm_1".."sm_4"), each with its picture.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto corner = std::dynamic_pointer_cast<plat::ImageView>(scan->cornerView()->subviews()[i]);
+        ASSERT_TRUE(corner);
+        EXPECT_EQ(corner->frame().size, plat::Size(30, 20));
+        ASSERT_TRUE(corner->image());
+        EXPECT_TRUE(plat::Image::named("sm_" + std::to_string(i + 1)));
+        EXPECT_EQ(corner->image()->size(), plat::Size(30, 20));
+    }
     EXPECT_EQ(scan->aimingLine()->frame(), plat::Rect(20, 124, w - 40, 2));
     EXPECT_FALSE(scan->eventButton()->isHidden());
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/foundation/Settings.h"
 #include "platform/services/BarcodeKinds.h"
 #include "query/ALHandleSearchViewController.h"
 #include "query/TBScanBarcodeQRViewController.h"
@@ -77,10 +78,13 @@ TEST(ScanCodeText, EachKindPassesOnThePartBetweenTheFirstAndSecondColon) {
         {result(CodeKind::Gen3, "G3"), "gen3:G3", "G3"},
         // A colon inside the text cuts it there.
         {result(CodeKind::Express, "AB:CD"), "express:AB:CD", "AB"},
-        // A QR code passes on its decoded text whole, colons and all.
+        // A QR code passes on its decoded text whole, colons and all ...
         {result(CodeKind::QRCode, "ABC"), "qrcode:ABC, hiddenData:(null)", "ABC"},
+        // ... but a short link of the hidden-data prefix passes on its hidden data, the code.
         {result(CodeKind::QRCode, "http://m.tarvio.example/x1", "x1"),
-         "qrcode:http://m.tarvio.example/x1, hiddenData:x1", "http://m.tarvio.example/x1"},
+         "qrcode:http://m.tarvio.example/x1, hiddenData:x1", "x1"},
+        {result(CodeKind::QRCode, "http://m.tarvio.example/", ""),
+         "qrcode:http://m.tarvio.example/, hiddenData:", "http://m.tarvio.example/"},
         {result(CodeKind::QRCode, "a:b:c"), "qrcode:a:b:c, hiddenData:(null)", "a:b:c"},
         {result(CodeKind::FourG, "4G1"), "4g:4G1, bitstream length:0", "4G1, bitstream length"},
         // No prefix: the part between the first and second colon of the text itself ...
@@ -161,7 +165,7 @@ TEST_F(ScanTest, Code128PhotoOfASupervisionCodeOpensItsTwentyDigits) {
 }
 
 TEST_F(ScanTest, QRCodeWithAWebAddressOpensTheWholeAddress) {
-    const std::string address = "http://m.tarvio.example/drug/81000101250312000011";
+    const std::string address = "http://www.example.org/drug/81000101250312000011";
     scanPhoto(photo(ZXing::BarcodeFormat::QRCode, address, 240, 240));
     auto detail = awaitDetail();
     ASSERT_TRUE(detail);
@@ -172,6 +176,21 @@ TEST_F(ScanTest, QRCodeWithAWebAddressOpensTheWholeAddress) {
     // The server knows no such code: no result layout, nothing saved to the history.
     EXPECT_FALSE(peer(*detail).segmente());
     EXPECT_FALSE(peer(*detail).drugImageView());
+}
+
+// A short link whose address starts with the configured hidden-data prefix carries the drug's
+// code behind it: the code is queried, and the drug is shown, not "no such drug" for the link.
+TEST_F(ScanTest, QRCodeWithTheHiddenDataPrefixQueriesItsCode) {
+    const std::string code = "81000101250312000011";
+    const std::string prefix = plat::Settings::shared().value(plat::setting::kQRHiddenDataPrefix);
+    ASSERT_EQ(prefix, "http://m.tarvio.example/");
+    scanPhoto(photo(ZXing::BarcodeFormat::QRCode, prefix + code, 240, 240));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->barCode, code);
+    EXPECT_EQ((*server.lastRequest("/drug/query"))["requestdata"]["code"], code);
+    EXPECT_TRUE(peer(*detail).segmente());
+    EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
 }
 
 // A QR code holding a supervision code queries that code: for the recalled drug the detail

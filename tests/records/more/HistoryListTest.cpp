@@ -299,4 +299,59 @@ TEST_F(HistoryTest, LongHistoryIsReadAsItIsShown) {
     EXPECT_EQ(shownCodes(*list).back(), history_generator::codeOf(rows, 1));
 }
 
+// Scrolled through a long history and back, the list keeps a window of rows, not every row it
+// has shown: far down and back at the top the rows shown are the right ones, a row marked before
+// the scroll keeps its mark, and marked rows far apart are deleted together.
+TEST_F(HistoryTest, AScrolledListKeepsAWindowOfRowsAndItsMarks) {
+    history_generator::Options rows;
+    rows.rows = 12000;
+    rows.itemsPerRow = 1;
+    std::string error;
+    ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
+    auto codeAt = [&](std::size_t position) {
+        return history_generator::codeOf(rows, 11999 - position);
+    };
+
+    auto list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(tapView(*list->naviBtn));  // edit mode
+    ASSERT_TRUE(tapText(codeAt(2)));
+    EXPECT_EQ(markedCount(*list), 1);
+
+    // Down a screenful at a time to the end, as a long drag would.
+    auto& table = *list->tableView;
+    const double step = table.height();
+    std::size_t mostHeld = 0;
+    for (double y = 0; y < table.contentSize().height; y += step) {
+        table.setContentOffset({0, y});
+        window->layoutIfNeeded();
+        mostHeld = std::max(mostHeld, list->tableArray->loadedRows().size());
+    }
+    EXPECT_LE(mostHeld, ALHistoryList::kWindowRows + 1);
+    table.scrollToRow(plat::IndexPath::forRow(11999, 0), plat::TableViewScrollPosition::Bottom,
+                      false);
+    EXPECT_EQ(shownCodes(*list).back(), codeAt(11999));
+    table.scrollToRow(plat::IndexPath::forRow(7000, 0), plat::TableViewScrollPosition::Top, false);
+    EXPECT_EQ(shownCodes(*list).front(), codeAt(7000));
+    ASSERT_TRUE(tapText(codeAt(7001)));
+
+    // Back at the top: the rows read again, the first mark still there.
+    table.setContentOffset({0, 0});
+    window->layoutIfNeeded();
+    const auto top = shownCodes(*list);
+    ASSERT_GE(top.size(), 3u);
+    for (std::size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i], codeAt(i));
+    EXPECT_EQ(markedCount(*list), 1);
+    EXPECT_LE(list->tableArray->loadedRows().size(), ALHistoryList::kWindowRows + 2);
+
+    ASSERT_TRUE(tapView(*list->delteBtn));
+    EXPECT_TRUE(shows("删除成功"));
+    EXPECT_EQ(list->tableArray->size(), 11998u);
+    const auto stored = storedHistoryCodes();
+    EXPECT_EQ(stored.size(), 11998u);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), codeAt(2)), 0);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), codeAt(7001)), 0);
+    EXPECT_EQ(shownCodes(*list).front(), codeAt(0));
+}
+
 }  // namespace
