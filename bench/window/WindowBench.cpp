@@ -60,7 +60,8 @@ struct Child {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         pollfd p{out, POLLIN, 0};
         while (Clock::now() < end) {
-            const int ms = int(std::chrono::duration<double, std::milli>(end - Clock::now()).count());
+            const int ms =
+                int(std::chrono::duration<double, std::milli>(end - Clock::now()).count());
             if (poll(&p, 1, std::max(1, ms)) != 1) break;
             char buffer[512];
             const ssize_t n = read(out, buffer, sizeof buffer);
