@@ -71,6 +71,16 @@ bool URLOpener::openURL(const std::string& url) {
     return spawnOpener(url);
 }
 
+bool URLOpener::hasHandlerFor(const std::string& url) const {
+    const std::string scheme = schemeOf(url);
+    if (scheme.empty()) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (handlers_.count(scheme)) return true;
+    }
+    return scheme == "http" || scheme == "https";
+}
+
 bool URLOpener::desktopOpenAllowed() const {
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -257,25 +257,36 @@ TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStar
     const auto& poi = *withPhone->annotation->poi();
     EXPECT_EQ(withPhone->_locLabel->text(), std::to_string(poi.distance) + "米 | " + poi.address);
 
-    // No program answers "telprompt:" here: the call is asked for and the toast follows.
+    // No program answers "telprompt:" here (a desktop): the call is asked for, and the toast
+    // says this device cannot call, not that the call failed.
     tapPhoneOf(withPhone);
     EXPECT_EQ(plat::URLOpener::shared().openedURLs(),
               std::vector<std::string>{"telprompt:" + first});
+    EXPECT_TRUE(find("当前设备不支持打电话功能"));
+    EXPECT_FALSE(find("打电话未能成功"));
+    settle(ZXHUDAlertUtils::kToastSeconds + 0.5);
+
+    // A dialler that does not take the number: the call failed.
+    plat::URLOpener::shared().registerHandler("telprompt",
+                                              [](const std::string&) { return false; });
+    tapPhoneOf(withPhone);
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
     EXPECT_TRUE(find("打电话未能成功"));
     settle(ZXHUDAlertUtils::kToastSeconds + 0.5);
 
-    // With a dialler the call goes through silently.
+    // With a dialler that takes it the call goes through silently.
     plat::URLOpener::shared().registerHandler("telprompt", [](const std::string&) { return true; });
     tapPhoneOf(withPhone);
-    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 3u);
     EXPECT_FALSE(find("打电话未能成功"));
+    EXPECT_FALSE(find("当前设备不支持打电话功能"));
 
     // A device that is not a phone: the event, the toast, no URL.
     plat::DeviceInfo::setModelOverride("iPod touch");
     tapPhoneOf(withPhone);
-    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 3u);
     EXPECT_TRUE(find("当前设备不支持打电话功能"));
-    EXPECT_EQ(count(events(), "um_event_bdyddh"), 3);
+    EXPECT_EQ(count(events(), "um_event_bdyddh"), 4);
 }
 
 TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {
