@@ -19,8 +19,7 @@ class DrugWebPageScreen : public JK_BaseViewController, public plat::WebViewDele
 
     void webViewDidStartLoad(plat::WebView& webView) override;
     void webViewDidFinishLoad(plat::WebView& webView) override;
-    void webViewDidFailLoadWithError(plat::WebView& webView,
-                                     const plat::HTTPError& error) override;
+    void webViewDidFailLoadWithError(plat::WebView& webView, const plat::HTTPError& error) override;
 
     // The message over the page; none until the page has failed, hidden while a load runs.
     const std::shared_ptr<plat::Label>& failureLabel() const { return failureLabel_; }
