@@ -4,9 +4,12 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/HTMLNesting.h"
 
@@ -336,7 +339,19 @@ class Walker {
 std::string whyNotText(const std::string& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
     for (std::size_t i = 0; i < n;) {
+        // Eight plain printable ASCII bytes at a time: no byte with its high bit set and none
+        // below a space (the usual test for a byte less than a value, borrowed per lane).
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (((word | ((word - kSpaces) & ~word)) & kHigh) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
@@ -371,17 +386,17 @@ std::string whyNotText(const std::string& bytes) {
     return {};
 }
 
-// How many elements the page opens (a "<" followed by a letter starts one), counting stops
-// once it passes `stopAfter`. Tags inside comments and scripts count too: the count only has
-// to bound the parser's work from above.
-std::size_t startTagCount(const std::string& html, std::size_t stopAfter) {
+// Where the page opens its element number `limit` + 1 (a "<" followed by a letter starts one),
+// or nothing when it opens no more than `limit`. Tags inside comments and scripts count too:
+// the count only has to bound the parser's work from above.
+std::optional<std::size_t> elementPastLimit(const std::string& html, std::size_t limit) {
     std::size_t count = 0;
     for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
         if (at + 1 < html.size() && std::isalpha(static_cast<unsigned char>(html[at + 1])) &&
-            ++count > stopAfter)
-            break;
+            ++count > limit)
+            return at;
     }
-    return count;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -392,12 +407,16 @@ WebViewDocument WebViewDocument::parse(const std::string& html) {
         doc.refusal_ = std::move(why);
         return doc;
     }
-    if (html_nesting::estimatedDepth(html, kMaxDepth) > kMaxDepth) {
+    // The depth is estimated over the elements within the cap only: past it the page is
+    // refused anyway, and a flat page of half a million elements is not scanned whole.
+    const auto pastCap = elementPastLimit(html, kMaxElements);
+    const std::string_view counted(html.data(), pastCap ? *pastCap : html.size());
+    if (html_nesting::estimatedDepth(counted, kMaxDepth) > kMaxDepth) {
         doc.refusal_ =
             "the page nests its elements deeper than " + std::to_string(kMaxDepth) + " levels";
         return doc;
     }
-    if (startTagCount(html, kMaxElements) > kMaxElements) {
+    if (pastCap) {
         doc.refusal_ = "the page has more than " + std::to_string(kMaxElements) + " elements";
         return doc;
     }
