@@ -88,6 +88,8 @@ std::shared_ptr<ResponseDTO> statedResult(const nlohmann::json& answer) {
 // carries no drug fields; one whose name is a list or whose items are a text is unreadable.
 bool hasShapeOf(const NetMappingModel& entry, const nlohmann::json& answer, std::string* error) {
     auto& registry = plat::RecordRegistry::shared();
+    // An adapter entry naming no known class (a short adapter list) has no shape to hold the
+    // answer to; its stated result alone decides, as before.
     if (!registry.isRegistered(entry.responseDTO)) return true;
     return registry.map(entry.responseDTO, answer, error, plat::MissingKeys::Allowed) != nullptr;
 }
