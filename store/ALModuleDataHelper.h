@@ -105,14 +105,20 @@ class ALModuleDataHelper {
     // ---- Server requests (ALModuleDataHelperNet.cpp) ----
 
     using RequestArray = std::vector<std::shared_ptr<void>>;  // handed over by screens, not read
-    // A new query (operType "1") answered with a drug is saved to the history; historyBlock, when
-    // given, hears how that save went ("" and YES, or the failure text and NO), after block.
+    // Calls back once: the drug and YES for result code 0, the drug and NO for another code, no
+    // record and YES for a well-formed answer without the drug's fields; a record with the
+    // network text and NO when no answer came or the answer cannot be read as a result (null, a
+    // list, no result code, a field of the wrong kind). A new query (operType "1") answered with
+    // a drug is saved to the history; historyBlock, when given, hears how that save went ("" and
+    // YES, or the failure text and NO), after block.
     void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
                      RequestArray* requestArr,
                      std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block,
                      MessageBlock historyBlock = {});
-    // Calls back once: the answer and YES for result code 0, the answer and NO for a refusal,
-    // a record with the network text and NO when no usable answer came.
+    // Calls back once: the answer and YES only when it states result code 0 (a JSON object
+    // whose "retCode" reads as 0); the answer (or what of it reads as a result, or nothing) and
+    // NO for a refusal or an answer that states no success; a record with the network text and
+    // NO when no usable answer came.
     void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray,
                   std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
     void getUpdateInfo(

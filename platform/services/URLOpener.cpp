@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/URLUtils.h"
 
 extern char** environ;
 
@@ -63,7 +64,7 @@ bool URLOpener::openURL(const std::string& url) {
         return false;
     }
     if (handler) return handler(url);
-    if (scheme != "http" && scheme != "https") {
+    if (!url::isWebScheme(scheme)) {
         log::debug(strformat("openURL: no handler for the scheme %s", scheme.c_str()));
         return false;
     }

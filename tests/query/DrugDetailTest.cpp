@@ -16,6 +16,8 @@
 #include "store/ALModuleDataHelper.h"
 #include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
+#include "tests/support/AppServer.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/StoreWrites.h"
 #include "util/DateFormat.h"
 #include "widgets/CWebView.h"
@@ -302,6 +304,35 @@ TEST_F(QueryTest, StoppedServerShowsTheNetworkMessage) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(find(kNetworkText));
     EXPECT_FALSE(detail->drugDto);
+}
+
+TEST_F(QueryTest, AnAnswerOfTheWrongShapeSaysTheQueryFailedNotThatNothingWasFound) {
+    // Read as "this drug is not registered", the no-record text would be a false answer.
+    const char* answers[] = {
+        R"({"retCode":0,"code":"6901234000016","prodName":["舒和感冒颗粒"],)"
+        R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":[]})",
+        R"({"retCode":0,"code":"6901234000016","prodName":"舒和感冒颗粒",)"
+        R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":"无"})",
+        R"({"retCode":"x","retMessage":"未查询到该药品信息，请核对后重新查询"})",
+        "null",
+    };
+    for (const char* body : answers) {
+        SCOPED_TRACE(body);
+        testing_support::CannedAnswerServer canned(
+            [body](int) { return testing_support::httpAnswer(body); }, 1);
+        testing_support::useServerAt(canned.url());
+        auto detail = openDetail(kBarcode);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(canned.served(), 1);
+        auto message = find(kNetworkText);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->isDescendantOfView(peer(*detail).contentScrollView().get()));
+        EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
+        EXPECT_FALSE(detail->drugDto);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(history().empty());
 }
 
 TEST_F(QueryTest, ChildrenOfAnItemAreNotShown) {

@@ -22,6 +22,7 @@
 #include "query/ALMapBottomView.h"
 #include "query/ALPOIAnnotation.h"
 #include "tests/query/QueryTestSupport.h"
+#include "tests/support/LoopbackSocket.h"
 
 namespace {
 
@@ -184,6 +185,37 @@ TEST_F(PharmacyTest, FirstFixSearchesOnceAndShowsNumberedPinsWithPagesInAnswerOr
     const auto seen = events();
     EXPECT_EQ(count(seen, "um_event_fjyd"), 1);
     EXPECT_EQ(count(seen, "um_event_chkyd"), 1);
+}
+
+TEST_F(PharmacyTest, AnAnswerWithNumbersOutOfRangeShowsOnlyThePharmaciesThatCanBePlaced) {
+    // Found with a map service written apart from the app: a longitude of 1e308 made the whole
+    // window undrawable, a distance of -1e308 read "-9223372036854775808米".
+    const std::string body =
+        R"({"retCode":0,"count":4,"pois":[)"
+        R"({"name":"远方药房","address":"无","lat":22.544,"lon":1e308,"distance":100,"tel":""},)"
+        R"({"name":"负距药房","address":"无","lat":22.544,"lon":114.058,"distance":-1e308,"tel":""},)"
+        R"({"name":"康和大药房","address":"岚桥路18号","lat":22.5431,"lon":114.0571,)"
+        R"("distance":152,"tel":"0755-1"},)"
+        R"({"name":"北极药房","address":"无","lat":1e308,"lon":114.058,"distance":100,"tel":""}]})";
+    testing_support::CannedAnswerServer canned(
+        [&](int) { return testing_support::httpAnswer(body); });
+    plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, canned.url());
+    openAt(kLat, kLon);
+    ASSERT_EQ(pins().size(), 1u);
+    ASSERT_EQ(screen->_detailView->subviews().size(), 1u);
+    EXPECT_EQ(page(0)->_nameLabel->text(), "1.康和大药房");
+    EXPECT_EQ(page(0)->_locLabel->text(), "152米 | 岚桥路18号");
+    EXPECT_FALSE(find("-9223372036854775808米 | 无"));
+    for (const char* name : {"远方药房", "负距药房", "北极药房"}) EXPECT_FALSE(find(name)) << name;
+    // The map stays on a place on earth, and the window is drawn whole.
+    const auto region = screen->_mapView->region();
+    EXPECT_TRUE(std::isfinite(region.center.latitude) && std::isfinite(region.center.longitude));
+    EXPECT_TRUE(same(screen->_mapView->centerCoordinate(), {22.5431, 114.0571}));
+    for (plat::View* v : {static_cast<plat::View*>(screen->_detailView.get()),
+                          static_cast<plat::View*>(screen->_mapView.get())}) {
+        const plat::Rect r = plat::visibleRectInWindow(*v);
+        EXPECT_TRUE(std::isfinite(r.x()) && std::isfinite(r.y()) && r.width() > 0);
+    }
 }
 
 TEST_F(PharmacyTest, PagingTheStripSelectsThePagePinAndRestingOnTheSamePageChangesNothing) {
