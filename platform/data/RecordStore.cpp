@@ -22,6 +22,7 @@
 namespace plat {
 
 using store_sql::bindValue;
+using store_sql::literal;
 using store_sql::quoted;
 using store_sql::StatementUse;
 
@@ -401,6 +402,34 @@ bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
             }
         }
     }
+    // The tables' row counts, kept by the file itself. A replacement (INSERT OR REPLACE of a
+    // key in use) runs the insert triggers only, so the row it replaces is taken off before.
+    if (!exec("CREATE TABLE IF NOT EXISTS \"Z_ROWCOUNT\" (\"Z_ENT\" TEXT PRIMARY KEY, "
+              "\"Z_COUNT\" INTEGER NOT NULL)",
+              error))
+        return rollback();
+    for (const auto& entity : model_->entities()) {
+        const std::string table = quoted(entity.name);
+        const std::string name = literal(entity.name);
+        const std::string bump =
+            "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" %s 1 "
+            "WHERE \"Z_ENT\" = " +
+            name + "; END";
+        const std::string statements[] = {
+            "INSERT INTO \"Z_ROWCOUNT\" SELECT " + name + ", (SELECT COUNT(*) FROM " + table +
+                ") WHERE NOT EXISTS (SELECT 1 FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = " + name + ")",
+            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_replaced") +
+                " BEFORE INSERT ON " + table + " WHEN EXISTS (SELECT 1 FROM " + table +
+                " WHERE \"Z_PK\" = NEW.\"Z_PK\") BEGIN " + strformat(bump.c_str(), "-"),
+            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_inserted") +
+                " AFTER INSERT ON " + table + " BEGIN " + strformat(bump.c_str(), "+"),
+            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_deleted") +
+                " AFTER DELETE ON " + table + " BEGIN " + strformat(bump.c_str(), "-"),
+        };
+        for (const auto& sql : statements)
+            if (!exec(sql, error)) return rollback();
+    }
+    rowCounts_ = true;
     if (fileVersion != model_->version() &&
         !exec(strformat("PRAGMA user_version = %d", model_->version()), error)) {
         return rollback();
