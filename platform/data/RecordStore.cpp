@@ -415,9 +415,31 @@ bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
             "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" %s 1 "
             "WHERE \"Z_ENT\" = " +
             name + "; END";
+        // A table not counted yet is counted once, by a count of its own: SQLite answers that
+        // from the smallest index, where a count inside another statement walks the table.
+        // The first column of the first row: 1, no row: 0, failed: -1.
+        auto number = [&](const std::string& sql, std::int64_t* out) {
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+            if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                *out = sqlite3_column_int64(stmt, 0);
+            sqlite3_finalize(stmt);
+            if (rc == SQLITE_ROW) return 1;
+            if (rc == SQLITE_DONE) return 0;
+            if (error) *error = sqliteError("cannot count the rows of " + entity.name);
+            return -1;
+        };
+        std::int64_t kept = 0, rows = 0;
+        const int counted = number("SELECT 1 FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = " + name, &kept);
+        if (counted < 0) return rollback();
+        if (counted == 0) {
+            if (number("SELECT COUNT(*) FROM " + table, &rows) != 1) return rollback();
+            if (!exec("INSERT INTO \"Z_ROWCOUNT\" VALUES (" + name + ", " + std::to_string(rows) +
+                          ")",
+                      error))
+                return rollback();
+        }
         const std::string statements[] = {
-            "INSERT INTO \"Z_ROWCOUNT\" SELECT " + name + ", (SELECT COUNT(*) FROM " + table +
-                ") WHERE NOT EXISTS (SELECT 1 FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = " + name + ")",
             "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_replaced") +
                 " BEFORE INSERT ON " + table + " WHEN EXISTS (SELECT 1 FROM " + table +
                 " WHERE \"Z_PK\" = NEW.\"Z_PK\") BEGIN " + strformat(bump.c_str(), "-"),
