@@ -13,6 +13,7 @@
 //   - the peak memory of a headless run through the four tabs.
 // Counters: median_us / p99_us (or peak_mb) of tarvio, anchor_us (anchor_mb) and ratio.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "bench/support/BenchStats.h"
 #include "bench/support/HistoryStores.h"

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BenchStats.h"
 #include "platform/core/FileWriter.h"
 #include "platform/data/DataModel.h"
 #include "platform/data/ManagedObjectContext.h"
 #include "platform/data/RecordStore.h"
 #include "platform/services/AnalyticsReporter.h"
-#include "bench/support/BenchStats.h"
 
 namespace fs = std::filesystem;
 
