@@ -164,7 +164,9 @@ TEST_F(DrugBoxTest, ALongRemarkKeepsTheCaretLineInSight) {
     auto& keyboard = plat::KeyboardManager::shared();
     for (int line = 1; line <= 12; ++line) {
         SCOPED_TRACE(line);
-        if (line > 1) ASSERT_TRUE(window->sendKey(plat::Key::Return));
+        if (line > 1) {
+            ASSERT_TRUE(window->sendKey(plat::Key::Return));
+        }
         ASSERT_TRUE(window->sendText("第" + std::to_string(line) + "行"));
         settle();
         EXPECT_LE(remark->frame().maxY(), cell->contentView().bounds().height() + 0.5);
