@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <limits>
-#include <set>
 
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
@@ -23,16 +22,17 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsReporter.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/MapServices.h"
 #include "platform/ui/Screen.h"
-#include "store/ALDrugAlertModel.h"
 #include "store/ALModuleDataHelper.h"
-#include "util/TextSplit.h"
 
 bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& application,
                                                               const nlohmann::json&) {
     // The request pipeline's messages reach the screen as toasts.
     routeNetMessagesToHUD();
+    // A reminder the desktop shows while the window is behind has the title of the app's alert.
+    plat::LocalNotificationCenter::shared().setDesktopTitle("服药提醒");
 
     // 1. The status bar is shown.
     application.setStatusBarHidden(false);
@@ -159,17 +159,7 @@ bool JK_AppDelegate::isReminderOnItsLastDay(const plat::LocalNotification& notif
 }
 
 void JK_AppDelegate::reconcileReminderNotifications() {
-    auto stored = ALModuleDataHelper::sharedALModuleDataHelper().readAllDrugAlert();
-    if (!stored) {
-        plat::log::error(
-            "Reminders: the store cannot be read; scheduled reminders left as they are");
-        return;
-    }
-    std::set<std::string> ids;
-    for (const auto& reminder : *stored) {
-        for (auto& id : text_split::split(reminder->alertId().value_or(""))) ids.insert(id);
-    }
-    reminder_startup::reconcile(ids);
+    reminder_startup::reconcileWithStore();
 }
 
 void JK_AppDelegate::applicationDidReceiveLocalNotification(

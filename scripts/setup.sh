@@ -14,6 +14,7 @@ PACKAGES=(
   libzxing-dev libzbar-dev libgumbo-dev zlib1g-dev
   fonts-wqy-microhei fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth openssl tzdata
+  libglib2.0-dev dbus-daemon
 )
 
 missing=()

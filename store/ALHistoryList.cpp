@@ -1,5 +1,6 @@
 #include "store/ALHistoryList.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -95,6 +96,8 @@ ALHistoryList::~ALHistoryList() {
     // Records still held elsewhere stay: only this list's hold on them goes, on that queue.
     if (records_.size() >= kRowsReleasedAside)
         releaseQueue().async([rows = std::move(records_)] {});
+    if (pages_.size() * kRowsPerPage >= kRowsReleasedAside)
+        releaseQueue().async([pages = std::move(pages_)] {});
 }
 
 void ALHistoryList::waitForReleases() {
@@ -103,43 +106,104 @@ void ALHistoryList::waitForReleases() {
 
 std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
     if (position >= size_) return nullptr;
-    if (!inHand_) {
-        const std::size_t page = position / kRowsPerPage;
-        if (page >= pagesRead_.size()) pagesRead_.resize(page + 1, false);
-        if (!pagesRead_[page]) {
-            // Page after page (a scroll through the list) reads ever longer runs of pages, and
-            // reads each next run while the records of this one are made.
-            const bool onward = page > 0 && page == nextPage_;
-            const std::size_t pages = onward ? std::min(kMaxPagesPerRead, lastRun_ * 2) : 1;
-            const std::size_t pageCount = (size_ + kRowsPerPage - 1) / kRowsPerPage;
-            const std::size_t last = std::min(pageCount, page + pages);
-            if (last > pagesRead_.size()) pagesRead_.resize(last, false);
-            for (std::size_t p = page; p < last; ++p) pagesRead_[p] = true;
-            // The two runs a scroll goes on to, each twice the one before it up to the longest:
-            // with two queued, the store reads the second while the list takes the first.
-            std::vector<std::size_t> nextRuns;
-            if (onward) {
-                std::size_t from = last, run = last - page;
-                while (nextRuns.size() < 2 && from < pageCount) {
-                    run = std::min(kMaxPagesPerRead, run * 2);
-                    const std::size_t to = std::min(pageCount, from + run);
-                    nextRuns.push_back(std::min(size_, to * kRowsPerPage) - from * kRowsPerPage);
-                    from = to;
-                }
+    if (inHand_) return position < records_.size() ? records_[position] : nullptr;
+    const std::size_t page = position / kRowsPerPage;
+    if (!pages_.count(page)) {
+        // Page after page (a scroll through the list) reads ever longer runs of pages, and
+        // reads each next run while the records of this one are made.
+        const bool onward = page > 0 && page == nextPage_;
+        const std::size_t pages = onward ? std::min(kMaxPagesPerRead, lastRun_ * 2) : 1;
+        const std::size_t pageCount = (size_ + kRowsPerPage - 1) / kRowsPerPage;
+        const std::size_t last = std::min(pageCount, page + pages);
+        // The two runs a scroll goes on to, each twice the one before it up to the longest:
+        // with two queued, the store reads the second while the list takes the first.
+        std::vector<std::size_t> nextRuns;
+        if (onward) {
+            std::size_t from = last, run = last - page;
+            while (nextRuns.size() < 2 && from < pageCount) {
+                run = std::min(kMaxPagesPerRead, run * 2);
+                const std::size_t to = std::min(pageCount, from + run);
+                nextRuns.push_back(std::min(size_, to * kRowsPerPage) - from * kRowsPerPage);
+                from = to;
             }
-            read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage), nextRuns);
-            nextPage_ = last;
-            lastRun_ = last - page;
         }
+        read(page * kRowsPerPage, std::min(size_, last * kRowsPerPage), nextRuns);
+        nextPage_ = last;
+        lastRun_ = last - page;
+        trimAround(page);
     }
-    return position < records_.size() ? records_[position] : nullptr;
+    std::int64_t key = 0;
+    const auto* record = held(position, &key);
+    return record ? *record : nullptr;
+}
+
+const std::shared_ptr<ALDrugInfoDTO>* ALHistoryList::held(std::size_t position,
+                                                          std::int64_t* key) const {
+    auto page = pages_.find(position / kRowsPerPage);
+    if (page != pages_.end()) {
+        const std::size_t i = position % kRowsPerPage;
+        if (i >= page->second.records.size()) return nullptr;
+        *key = page->second.keys[i];
+        return &page->second.records[i];
+    }
+    auto mark = marked_.find(position);
+    if (mark == marked_.end()) return nullptr;
+    *key = mark->second.key;
+    return &mark->second.record;
+}
+
+void ALHistoryList::trimAround(std::size_t page) const {
+    if (pages_.size() * kRowsPerPage <= kWindowRows) return;
+    Records dropped;
+    auto distance = [page](std::size_t p) { return p > page ? p - page : page - p; };
+    while (pages_.size() > 1 && pages_.size() * kRowsPerPage > kWindowRows) {
+        // The pages are in order, so the farthest one is the first or the last.
+        auto first = pages_.begin(), last = std::prev(pages_.end());
+        auto gone = distance(first->first) >= distance(last->first) ? first : last;
+        auto& rows = gone->second.records;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] && rows[i]->isSelected && *rows[i]->isSelected == "1") {
+                marked_[gone->first * kRowsPerPage + i] = Held{rows[i], gone->second.keys[i]};
+            } else if (rows[i]) {
+                dropped.push_back(std::move(rows[i]));
+            }
+        }
+        pages_.erase(gone);
+    }
+    // Freed beside the main thread, as a long list's records are when it goes.
+    if (!dropped.empty()) releaseQueue().async([rows = std::move(dropped)] {});
+}
+
+std::shared_ptr<ALHistoryList> ALHistoryList::withReadableRows(
+    std::shared_ptr<ALHistoryList> list) {
+    if (!list || list->empty()) return list;
+    list->at(0);
+    if (!list->unreadable()) return list;
+    auto readable = std::make_shared<ALHistoryList>(list->loadedRows());
+    readable->setUnreadable();
+    return readable;
 }
 
 ALHistoryList::Records ALHistoryList::loadedRows() const {
-    Records out;
-    for (const auto& record : records_) {
-        if (record) out.push_back(record);
+    if (inHand_) {
+        Records out;
+        for (const auto& record : records_) {
+            if (record) out.push_back(record);
+        }
+        return out;
     }
+    std::vector<std::pair<std::size_t, std::shared_ptr<ALDrugInfoDTO>>> rows;
+    for (const auto& [page, held] : pages_) {
+        for (std::size_t i = 0; i < held.records.size(); ++i) {
+            if (held.records[i]) rows.emplace_back(page * kRowsPerPage + i, held.records[i]);
+        }
+    }
+    for (const auto& [position, mark] : marked_) rows.emplace_back(position, mark.record);
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    Records out;
+    out.reserve(rows.size());
+    for (auto& row : rows) out.push_back(std::move(row.second));
     return out;
 }
 
@@ -177,7 +241,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         // A run read otherwise leaves the queued ones behind: each goes on from the one before.
         if (!rows) ahead_.reset();
         if (!rows) rows = order_->readNext(*context, end - begin, rowKeys(full));
-        if (!rows) return records;
+        if (!rows) {
+            unreadable_ = true;
+            return records;
+        }
         if (!full) queueRuns(*context, end, nextRuns);
         for (auto& row : *rows) {
             keys->push_back(row.objectID);
@@ -185,7 +252,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         }
     } else {
         *keys = keysFrom(begin, end);
-        if (keys->empty()) return records;
+        if (keys->empty()) {
+            unreadable_ = true;
+            return records;
+        }
         // The rows in order from the one before `begin`: one walk along the file's index on
         // the query time, which gives exactly these keys unless the history changed since the
         // list was made; then the rows are read by key.
@@ -202,7 +272,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
             }
         }
         rows = context->fetchValues(ALDrugInfoModel::kEntityName, request);
-        if (!rows) return records;
+        if (!rows) {
+            unreadable_ = true;
+            return records;
+        }
         byPosition.assign(keys->size(), nullptr);
         bool inStep = rows->size() == keys->size();
         for (std::size_t i = 0; inStep && i < keys->size(); ++i) {
@@ -282,19 +355,26 @@ void ALHistoryList::read(std::size_t begin, std::size_t end,
                          const std::vector<std::size_t>& nextRuns) const {
     std::vector<std::int64_t> keys;
     Records made = readRecords(begin, end, false, &keys, nextRuns);
-    if (made.empty()) return;
-    if (records_.capacity() < size_) {
-        // Room for every row at once (untouched until used), so a scroll to the end never
-        // moves the rows made so far.
-        records_.reserve(size_);
-        keyOf_.reserve(size_);
-    }
-    if (records_.size() < begin + made.size()) records_.resize(begin + made.size());
-    if (keyOf_.size() < begin + made.size()) keyOf_.resize(begin + made.size(), 0);
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        if (records_[begin + i] || !made[i]) continue;  // made before (mark and all), or gone
-        records_[begin + i] = std::move(made[i]);
-        keyOf_[begin + i] = keys[i];
+    // Every page of the run is kept, a failed read's too (its rows null), so a page is read
+    // once while it is in the window.
+    for (std::size_t first = begin; first < end; first += kRowsPerPage) {
+        auto [page, fresh] = pages_.try_emplace(first / kRowsPerPage);
+        if (!fresh) continue;  // made before, marks and all
+        const std::size_t n = std::min(end, first + kRowsPerPage) - first;
+        page->second.records.resize(n);
+        page->second.keys.resize(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t position = first + i, made_at = position - begin;
+            // A marked row comes back as the record that carries the mark.
+            if (auto mark = marked_.find(position); mark != marked_.end()) {
+                page->second.records[i] = std::move(mark->second.record);
+                page->second.keys[i] = mark->second.key;
+                marked_.erase(mark);
+            } else if (made_at < made.size() && made[made_at]) {
+                page->second.records[i] = std::move(made[made_at]);
+                page->second.keys[i] = keys[made_at];
+            }
+        }
     }
 }
 
@@ -302,10 +382,11 @@ std::vector<std::shared_ptr<DrugInfoItemDTO>> ALHistoryList::itemsAt(std::size_t
     auto record = at(position);
     if (!record) return {};
     if (inHand_) return record->items.value_or(std::vector<std::shared_ptr<DrugInfoItemDTO>>{});
+    std::int64_t key = 0;
     auto context = context_.lock();
-    if (!context || position >= keyOf_.size()) return {};
-    auto rows = context->fetchRelatedValues(ALDrugInfoModel::kEntityName, "items",
-                                            {keyOf_[position]}, itemKeys());
+    if (!context || !held(position, &key)) return {};
+    auto rows =
+        context->fetchRelatedValues(ALDrugInfoModel::kEntityName, "items", {key}, itemKeys());
     std::vector<std::shared_ptr<DrugInfoItemDTO>> items;
     if (rows) {
         for (auto& row : *rows) items.push_back(itemOf(row));

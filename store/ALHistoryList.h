@@ -1,8 +1,10 @@
 #pragma once
 // The query history as a screen lists it: newest first, its length known at once, and each row
 // an ALDrugInfoDTO made when it is first asked for. Rows are read from the store a page at a
-// time and then kept for the life of the list, so a mark set on a row (isSelected) stays while
-// the list is shown, and a list of 100,000 rows costs only the pages shown.
+// time and kept in a window of pages around the last one asked for (kWindowRows rows at most);
+// pages farther away are let go of and read again when asked for, so a list scrolled through a
+// million rows holds what one scrolled through a few thousand does. A marked row (isSelected
+// "1") is kept whatever its page, so marks stay while the list is shown.
 //
 // A row carries what a history row shows: code, prodName, the day of its query ("yyyy-MM-dd",
 // device time zone) as queryDate, isSelected "0" and retCode 0. Its items are read only when
@@ -13,6 +15,7 @@
 // queue of their own when the list goes (a record kept elsewhere stays as it is).
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,8 @@ class ManagedObjectContext;
 class ALHistoryList {
   public:
     using Records = std::vector<std::shared_ptr<ALDrugInfoDTO>>;
+    // Rows kept at most, besides marked ones: a few runs of a long scroll.
+    static constexpr std::size_t kWindowRows = 4096;
 
     // Rows read from the store through the order (see HistoryOrder).
     ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,
@@ -41,13 +46,23 @@ class ALHistoryList {
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    // The row at a position: the same record every time; nullptr past the end, or when the row
-    // is gone from the store since the list was made.
+    // The row at a position: the same record while its page is kept (and always once marked);
+    // nullptr past the end, or when the row is gone from the store since the list was made.
     std::shared_ptr<ALDrugInfoDTO> at(std::size_t position) const;
-    // The rows made so far, in order (rows never asked for cannot have been marked).
+    // The rows held now (the window and the marked rows), in order: rows never asked for cannot
+    // have been marked.
     Records loadedRows() const;
     // The stored items of the row at a position, in no particular order.
     std::vector<std::shared_ptr<DrugInfoItemDTO>> itemsAt(std::size_t position) const;
+    // Whether the store failed a read of this list's rows (a damaged file): rows it could not
+    // give are missing from it.
+    bool unreadable() const { return unreadable_; }
+    // Marks a list made in hand because the store's rows could not be read.
+    void setUnreadable() { unreadable_ = true; }
+    // For a screen about to show the list: reads its first rows and gives the list back, or,
+    // when the store cannot give them (a file that counts rows it cannot read), a list of only
+    // the rows read, marked unreadable, so no empty row is shown.
+    static std::shared_ptr<ALHistoryList> withReadableRows(std::shared_ptr<ALHistoryList> list);
     // Every row as new records with all the row holds (produceEntName, prodImgUrl and
     // queryInfo too) and its items, read in as few reads as the store allows.
     Records allWithItems() const;
@@ -65,16 +80,30 @@ class ALHistoryList {
     void queueRuns(plat::ManagedObjectContext& context, std::size_t begin,
                    const std::vector<std::size_t>& runs) const;
     std::vector<std::int64_t> keysFrom(std::size_t begin, std::size_t end) const;
+    // Lets go of the pages farthest from `page` past the window; marked rows are kept aside.
+    void trimAround(std::size_t page) const;
+    // The record and key at a position when held.
+    const std::shared_ptr<ALDrugInfoDTO>* held(std::size_t position, std::int64_t* key) const;
 
     std::weak_ptr<plat::ManagedObjectContext> context_;
     std::shared_ptr<HistoryOrder> order_;
     std::size_t size_ = 0;
     bool inHand_ = false;  // made from records: nothing to read
-    // Rows made so far by position (null: not made yet) and their keys in the store; both grow
-    // as positions are asked for.
+    mutable bool unreadable_ = false;
+    // Rows in hand (a list made from records): every row by position.
     mutable Records records_;
-    mutable std::vector<std::int64_t> keyOf_;
-    mutable std::vector<bool> pagesRead_;
+    // Pages of rows read from the store, by page; a row is null when it is gone. Marked rows of
+    // pages let go of, by position.
+    struct Page {
+        Records records;
+        std::vector<std::int64_t> keys;
+    };
+    struct Held {
+        std::shared_ptr<ALDrugInfoDTO> record;
+        std::int64_t key = 0;
+    };
+    mutable std::map<std::size_t, Page> pages_;
+    mutable std::map<std::size_t, Held> marked_;
     mutable std::size_t nextPage_ = 0;  // the page after the last run read
     mutable std::size_t lastRun_ = 1;   // pages in that run
     struct Days;

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/AppDriverSteps.h"
 #include "app/AppRegistration.h"
+#include "app/CommandLine.h"
 #include "platform/core/ProcessSignals.h"
 #include "platform/core/RunLoop.h"
 #include "platform/driver/LocationStep.h"
@@ -20,6 +22,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/HTTPEngine.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -29,94 +32,22 @@
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool version = false;
-    bool help = false;
-    bool printStartup = false;
-    std::string script;
-    std::string shot;
-    std::string out;
-    std::string position;  // "LAT,LON": where this desktop is (the pharmacy tab's position)
-    double scale = 2;
-    double windowScale = 0;  // 0: what fits the display (2 when it fits)
-};
-
-void usage(FILE* out) {
-    std::fprintf(
-        out,
-        "usage: tarvio [--headless] [--script FILE] [--out DIR] [--shot FILE.png] [--scale N]\n"
-        "              [--window-scale N] [--position LAT,LON] [--print-startup-time]\n"
-        "              [--version]\n"
-        "  With a display (DISPLAY set) and no --headless, opens the app in a window\n"
-        "  (mouse = finger, keyboard = typing, Ctrl+= / Ctrl+- / Ctrl+0 = bigger, smaller,\n"
-        "  fit the display). The window opens at 2 pixels per point when that fits the display,\n"
-        "  else the largest whole scale that fits; --window-scale N sets it. The wheel\n"
-        "  zooms the map, a drag pans it. --position LAT,LON says where this desktop is\n"
-        "  (else the setting UserPosition, e.g. TARVIO_SETTING_UserPosition=39.9,116.4).\n"
-        "  --headless draws the first frame, runs the script's steps (docs/driver.md) and\n"
-        "  exits: 0 when every step passed, 1 at the first that failed, 2 on a bad command\n"
-        "  line. --out DIR: the folder the script's shot and dump steps write relative paths\n"
-        "  into (default: the current one). The data folder is TARVIO_HOME (default\n"
-        "  ~/.local/share/tarvio).\n");
+// The app icon the desktop entry names: installed under share/icons beside the bundle
+// (share/tarvio), in the source tree in packaging/ beside resources/.
+std::string desktopIconFile() {
+    const std::string root = plat::Bundle::main().bundlePath();
+    for (const char* relative :
+         {"/../icons/hicolor/scalable/apps/tarvio.svg", "/../packaging/tarvio.svg"}) {
+        std::error_code ec;
+        const std::string path = root + relative;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
 }
 
-bool parseArgs(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tarvio: %s needs a value\n", a.c_str());
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](double& out) {
-            std::string v;
-            if (!value(v)) return false;
-            char* end = nullptr;
-            out = std::strtod(v.c_str(), &end);
-            if (end == v.c_str() || *end || out <= 0 || out > 8) {
-                std::fprintf(stderr, "tarvio: %s wants a number from 0 to 8, not \"%s\"\n",
-                             a.c_str(), v.c_str());
-                return false;
-            }
-            return true;
-        };
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--version")
-            o.version = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--print-startup-time")
-            o.printStartup = true;
-        else if (a == "--script") {
-            if (!value(o.script)) return false;
-        } else if (a == "--out") {
-            if (!value(o.out)) return false;
-        } else if (a == "--shot") {
-            if (!value(o.shot)) return false;
-        } else if (a == "--position") {
-            if (!value(o.position)) return false;
-            if (!plat::LocationSource::parsePosition(o.position)) {
-                std::fprintf(stderr,
-                             "tarvio: --position wants LATITUDE,LONGITUDE in degrees "
-                             "(e.g. 39.9087,116.3975), not \"%s\"\n",
-                             o.position.c_str());
-                return false;
-            }
-        } else if (a == "--scale") {
-            if (!number(o.scale)) return false;
-        } else if (a == "--window-scale") {
-            if (!number(o.windowScale)) return false;
-        } else {
-            std::fprintf(stderr, "tarvio: unknown option %s\n", a.c_str());
-            return false;
-        }
-    }
-    return true;
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
 }
 
 }  // namespace
@@ -127,13 +58,14 @@ int main(int argc, char** argv) {
     plat::process_signals::install();
     // Before any thread exists that could send a request.
     plat::HTTPEngine::setUpLibraries();
-    Options options;
-    if (!parseArgs(argc, argv, options)) {
-        usage(stderr);
+    CommandLineOptions options;
+    std::string mistake;
+    if (!parseCommandLine(argc, argv, options, mistake)) {
+        std::fprintf(stderr, "%s\n(tarvio --help lists the options)\n", mistake.c_str());
         return 2;
     }
     if (options.help) {
-        usage(stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     // Before anything asks where the device is.
@@ -146,12 +78,21 @@ int main(int argc, char** argv) {
                     bundle.infoValue("CFBundleVersion").c_str());
         return 0;
     }
-    const char* display = std::getenv("DISPLAY");
-    bool windowed = !options.headless && display && *display;
+    const bool windowed = !options.headless && (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"));
     if (!options.headless && !windowed) {
         std::fprintf(stderr,
-                     "tarvio: no display (DISPLAY is not set); use --headless --script FILE\n");
+                     "tarvio: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); use "
+                     "--headless --script FILE\n");
         return 2;
+    }
+    // Without TARVIO_SERVER an installed app asks the bundle's address, where usually no server
+    // listens and every query then ends in the network message: say once where it asks.
+    if (!envSet("TARVIO_SERVER")) {
+        std::fprintf(stderr,
+                     "tarvio: asking the query server at %s (the setting ServerBaseURL); set "
+                     "TARVIO_SERVER=http://HOST:PORT to ask another, e.g. one that "
+                     "tarvio-query-server started\n",
+                     plat::Settings::shared().value(plat::setting::kServerBaseURL).c_str());
     }
 
     // The application runs the driver or the desktop window as its main loop, once the
@@ -174,10 +115,17 @@ int main(int argc, char** argv) {
         std::unique_ptr<plat::WindowHost> host;
         if (windowed) {
             host = std::make_unique<plat::WindowHost>(*window, options.windowScale);
+            const std::string icon = desktopIconFile();
+            if (icon.empty())
+                std::fprintf(stderr,
+                             "tarvio: the desktop entry's icon (tarvio.svg) is not "
+                             "beside the app's files; the window has none\n");
+            host->setIconFile(icon);
             std::string error;
             if (!host->open(error)) {
                 std::fprintf(stderr, "tarvio: %s\n", error.c_str());
-                return 1;
+                // No display is a matter of how the app was started, as when none is set.
+                return host->displayUnavailable() ? 2 : 1;
             }
         } else {
             driver.settle();
@@ -196,6 +144,14 @@ int main(int argc, char** argv) {
                             .count();
             std::fprintf(stderr, "first frame after %.1f ms\n", ms);
         }
+
+        // A reminder clicked on the desktop (tarvio-reminder-agent posted it): its answer.
+        if (!options.notification.empty() && !plat::LocalNotificationCenter::shared().deliverNow(
+                                                 [&](const plat::LocalNotification& n) {
+                                                     return n.scheduleId() == options.notification;
+                                                 }))
+            std::fprintf(stderr, "tarvio: the reminder %s is no longer scheduled\n",
+                         options.notification.c_str());
 
         int code = 0;
         if (!options.script.empty()) code = driver.runFile(options.script);

@@ -1,6 +1,12 @@
 #include "platform/services/LocalNotificationCenter.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +18,7 @@
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/DailyRepeat.h"
+#include "platform/services/DesktopNotifier.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +31,16 @@ Date fireMoment(const LocalNotification& n) {
     return n.nextFireDate().value_or(n.fireDate);
 }
 
+std::string randomId(const std::vector<LocalNotification>& taken) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    for (;;) {
+        std::string id = strformat("%016llx", static_cast<unsigned long long>(rng()));
+        bool used = std::any_of(taken.begin(), taken.end(),
+                                [&](const LocalNotification& n) { return n.scheduleId() == id; });
+        if (!used) return id;
+    }
+}
+
 }  // namespace
 
 LocalNotificationCenter& LocalNotificationCenter::shared() {
@@ -32,23 +49,48 @@ LocalNotificationCenter& LocalNotificationCenter::shared() {
     return center;
 }
 
+std::string LocalNotificationCenter::lockPath(const std::string& schedulePath) {
+    fs::path folder = fs::path(schedulePath).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+Date LocalNotificationCenter::nextMoment(const LocalNotification& notification) {
+    return fireMoment(notification);
+}
+
 LocalNotificationCenter::LocalNotificationCenter(std::string path) : path_(std::move(path)) {
     RunLoop::main();  // the loop must outlive the center, whose timer it holds
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Held until the center goes: the reminder agent leaves the file (and the posting) to a
+    // running app, and a pass of the agent that is under way ends before we read.
+    const std::string lock = lockPath(path_);
+    lockFd_ = ::open(lock.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) {
+        log::error(strformat("Local notifications: cannot open %s (%s)", lock.c_str(),
+                             std::strerror(errno)));
+    } else {
+        while (::flock(lockFd_, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
     loadLocked();
     armTimerLocked();
 }
 
 LocalNotificationCenter::~LocalNotificationCenter() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (timer_) RunLoop::main().cancel(*timer_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        *alive_ = false;
+        if (timer_) RunLoop::main().cancel(*timer_);
+    }
+    if (notifierWired_ && notifier_) notifier_->setActivationHandler(nullptr);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-void LocalNotificationCenter::loadLocked() {
-    scheduled_.clear();
-    badge_ = 0;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // no schedule yet
+LocalNotificationCenter::ScheduleFile LocalNotificationCenter::readScheduleFile(
+    const std::string& path) {
+    ScheduleFile file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return file;  // no schedule yet
     std::stringstream buf;
     buf << in.rdbuf();
     nlohmann::json root = nlohmann::json::parse(buf.str(), nullptr, false);
@@ -56,64 +98,83 @@ void LocalNotificationCenter::loadLocked() {
         log::error(
             strformat("Local notifications: the schedule file %s is unreadable; starting "
                       "with an empty schedule",
-                      path_.c_str()));
-        return;
+                      path.c_str()));
+        file.readable = false;
+        return file;
     }
     if (auto b = root.find("applicationIconBadgeNumber"); b != root.end() && b->is_number_integer())
-        badge_ = b->get<std::int64_t>();
+        file.badge = b->get<std::int64_t>();
     auto list = root.find("notifications");
     if (list == root.end() || !list->is_array()) {
         if (list != root.end())
             log::error("Local notifications: the schedule file holds no list; ignoring it");
-        return;
+        return file;
     }
-    int dropped = 0;
     for (const auto& item : *list) {
         auto n = LocalNotification::fromJson(item);
         if (!n) {
-            ++dropped;
+            ++file.dropped;
             continue;
         }
-        if (n->scheduleId_.empty()) n->scheduleId_ = newIdLocked();
+        if (n->scheduleId_.empty()) n->scheduleId_ = randomId(file.notifications);
         if (!n->nextFireDate_) n->nextFireDate_ = n->fireDate;
-        scheduled_.push_back(std::move(*n));
+        file.notifications.push_back(std::move(*n));
     }
-    if (dropped > 0)
-        log::error(strformat("Local notifications: %d unreadable entries dropped from %s", dropped,
-                             path_.c_str()));
+    if (file.dropped > 0)
+        log::error(strformat("Local notifications: %d unreadable entries dropped from %s",
+                             file.dropped, path.c_str()));
+    return file;
+}
+
+bool LocalNotificationCenter::writeScheduleFile(const std::string& path,
+                                                const std::vector<LocalNotification>& list,
+                                                std::int64_t badge) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& n : list) items.push_back(n.toJson());
+    nlohmann::json root = {{"version", kFileVersion},
+                           {"applicationIconBadgeNumber", badge},
+                           {"notifications", std::move(items)}};
+    // Whole or not at all: a crash or a full disk leaves the previous schedule.
+    auto written = file::writeAtomically(path, root.dump(2) + "\n");
+    if (!written) log::error("Local notifications: " + written.error);
+    return written.ok;
+}
+
+std::vector<LocalNotification> LocalNotificationCenter::moveOnDue(
+    std::vector<LocalNotification>& list, const Date& now) {
+    std::vector<LocalNotification> due;
+    for (const auto& n : list)
+        if (fireMoment(n) <= now) due.push_back(n);
+    std::stable_sort(due.begin(), due.end(),
+                     [](const LocalNotification& a, const LocalNotification& b) {
+                         return fireMoment(a) < fireMoment(b);
+                     });
+    for (auto& n : list) {
+        if (fireMoment(n) > now || n.repeatInterval != LocalNotification::RepeatInterval::Day)
+            continue;
+        n.nextFireDate_ = daily_repeat::firstLaterThan(n.fireDate, fireMoment(n), now, n.timeZone);
+    }
+    std::erase_if(list, [&](const LocalNotification& n) { return fireMoment(n) <= now; });
+    return due;
+}
+
+void LocalNotificationCenter::loadLocked() {
+    scheduled_.clear();
+    badge_ = 0;
+    ScheduleFile file = readScheduleFile(path_);
+    scheduled_ = std::move(file.notifications);
+    badge_ = file.badge;
 
     // What came due while the app was not running is not delivered now: daily ones move on to
-    // their next occurrence, one-off ones are gone.
-    const Date now = Date::now();
-    bool changed = dropped > 0;
-    for (auto it = scheduled_.begin(); it != scheduled_.end();) {
-        if (fireMoment(*it) > now) {
-            ++it;
-            continue;
-        }
-        changed = true;
-        if (it->repeatInterval == LocalNotification::RepeatInterval::Day) {
-            it->nextFireDate_ =
-                daily_repeat::firstLaterThan(it->fireDate, fireMoment(*it), now, it->timeZone);
-            ++it;
-        } else {
-            it = scheduled_.erase(it);
-        }
-    }
+    // their next occurrence, one-off ones are gone (the reminder agent posts those).
+    bool changed = file.dropped > 0;
+    if (!moveOnDue(scheduled_, Date::now()).empty()) changed = true;
     if (changed && !saveLocked())
         log::error(strformat("Local notifications: could not write %s", path_.c_str()));
 }
 
 bool LocalNotificationCenter::saveLocked() const {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& n : scheduled_) list.push_back(n.toJson());
-    nlohmann::json root = {{"version", kFileVersion},
-                           {"applicationIconBadgeNumber", badge_},
-                           {"notifications", std::move(list)}};
-    // Whole or not at all: a crash or a full disk leaves the previous schedule.
-    auto written = file::writeAtomically(path_, root.dump(2) + "\n");
-    if (!written) log::error("Local notifications: " + written.error);
-    return written.ok;
+    return writeScheduleFile(path_, scheduled_, badge_);
 }
 
 void LocalNotificationCenter::armTimerLocked() {
@@ -133,13 +194,7 @@ void LocalNotificationCenter::armTimerLocked() {
 }
 
 std::string LocalNotificationCenter::newIdLocked() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    for (;;) {
-        std::string id = strformat("%016llx", static_cast<unsigned long long>(rng()));
-        bool taken = std::any_of(scheduled_.begin(), scheduled_.end(),
-                                 [&](const LocalNotification& n) { return n.scheduleId_ == id; });
-        if (!taken) return id;
-    }
+    return randomId(scheduled_);
 }
 
 std::string LocalNotificationCenter::scheduleLocalNotification(
@@ -213,21 +268,7 @@ void LocalNotificationCenter::fireDue() {
         std::lock_guard<std::mutex> lock(mutex_);
         timer_.reset();
         timerAt_.reset();
-        const Date now = Date::now();
-        std::vector<std::size_t> order;
-        for (std::size_t i = 0; i < scheduled_.size(); ++i)
-            if (fireMoment(scheduled_[i]) <= now) order.push_back(i);
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return fireMoment(scheduled_[a]) < fireMoment(scheduled_[b]);
-        });
-        for (std::size_t i : order) due.push_back(scheduled_[i]);
-        for (auto& n : scheduled_) {
-            if (fireMoment(n) > now || n.repeatInterval != LocalNotification::RepeatInterval::Day)
-                continue;
-            n.nextFireDate_ =
-                daily_repeat::firstLaterThan(n.fireDate, fireMoment(n), now, n.timeZone);
-        }
-        std::erase_if(scheduled_, [&](const LocalNotification& n) { return fireMoment(n) <= now; });
+        due = moveOnDue(scheduled_, Date::now());
         if (!due.empty() && !saveLocked())
             log::error(strformat("Local notifications: could not write %s", path_.c_str()));
         armTimerLocked();
@@ -243,10 +284,20 @@ void LocalNotificationCenter::deliver(const std::vector<LocalNotification>& copi
     }
     for (const auto& copy : copies) {
         DeliveryHandler handler;
+        DesktopNotifier* notifier = nullptr;
+        std::string title;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             handler = handler_;
+            if (!inFront_) {
+                notifier = wireNotifierLocked();
+                title = desktopTitle_;
+            }
         }
+        // Not in front: the desktop shows it as the phone's system would; the app's own answer
+        // (its alert) waits in the app for the user's return.
+        if (notifier)
+            notifier->post(title, copy.alertBody, !copy.soundName.empty(), copy.scheduleId_);
         log::debug(strformat("Local notifications: delivering %s", copy.scheduleId_.c_str()));
         if (handler) handler(copy);
     }
@@ -291,6 +342,60 @@ void LocalNotificationCenter::reload() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
     armTimerLocked();
+}
+
+}  // namespace plat
+
+namespace plat {
+
+DesktopNotifier* LocalNotificationCenter::wireNotifierLocked() {
+    if (!notifier_) notifier_ = &DesktopNotifier::shared();
+    if (!notifierWired_) {
+        notifierWired_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        notifier_->setActivationHandler([this, alive](const std::string& id) {
+            RunLoop::main().post([this, alive, id] {
+                auto living = alive.lock();
+                if (!living || !*living) return;
+                std::function<void()> bring;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    bring = bringToFront_;
+                }
+                log::info(strformat("Local notifications: %s clicked on the desktop", id.c_str()));
+                if (bring) bring();
+            });
+        });
+    }
+    return notifier_;
+}
+
+void LocalNotificationCenter::setAppInFront(bool inFront) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFront_ = inFront;
+}
+
+bool LocalNotificationCenter::isAppInFront() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inFront_;
+}
+
+void LocalNotificationCenter::setDesktopTitle(std::string title) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    desktopTitle_ = std::move(title);
+}
+
+void LocalNotificationCenter::setDesktopNotifier(DesktopNotifier* notifier) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (notifierWired_ && notifier_ && notifier_ != notifier)
+        notifier_->setActivationHandler(nullptr);
+    notifier_ = notifier;
+    notifierWired_ = false;
+}
+
+void LocalNotificationCenter::setBringToFrontHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bringToFront_ = std::move(handler);
 }
 
 }  // namespace plat

@@ -13,8 +13,21 @@
 // moves on to its next occurrence, a one-off one is dropped (the system, not the app, would have
 // shown those). The center is meant for the main thread; its methods are nevertheless safe from
 // any thread, and the handler is always called without any lock held.
+//
+// Outside the window: while the app is not in front (its window is not the active one), each
+// delivered notification is also posted on the desktop (DesktopNotifier) with the desktop title
+// and its alert body; the app's own handling runs as always. A click on such a posted
+// notification calls the bring-to-front handler on the main thread. While the app is not running
+// at all, tarvio-reminder-agent posts the reminders from the same file.
+//
+// Sharing the file with that agent: every center holds a shared lock (flock) on the folder of the
+// schedule (lockPath) from before it reads the file until it is destroyed. The agent takes the
+// lock exclusively, without waiting, for each of its passes (read, move due ones on, write,
+// post): it cannot while an app runs, so it neither posts nor writes then; and an app that starts
+// during a pass waits for the pass to end before reading, so neither overwrites the other.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +37,8 @@
 #include "platform/services/LocalNotification.h"
 
 namespace plat {
+
+class DesktopNotifier;
 
 class LocalNotificationCenter {
   public:
@@ -68,6 +83,39 @@ class LocalNotificationCenter {
     void reload();
     const std::string& path() const { return path_; }
 
+    // ---- Outside the window ----------------------------------------------------------------
+    // Whether the app is in front (its window is the active one); true until told otherwise.
+    // While it is not, deliveries are also posted on the desktop.
+    void setAppInFront(bool inFront);
+    bool isAppInFront() const;
+    // The title of posted notifications (the app sets its own; empty: the desktop shows none).
+    void setDesktopTitle(std::string title);
+    // Where posts go (default: DesktopNotifier::shared()); the notifier must outlive the center.
+    void setDesktopNotifier(DesktopNotifier* notifier);
+    // Called on the main thread when the user clicks a notification this center posted.
+    void setBringToFrontHandler(std::function<void()> handler);
+
+    // ---- The schedule file, as the center and the reminder agent share it -------------------
+    struct ScheduleFile {
+        std::vector<LocalNotification> notifications;  // each with its identifier
+        std::int64_t badge = 0;
+        bool readable = true;  // false: the file exists but does not parse (left alone)
+        int dropped = 0;       // unreadable entries left out
+    };
+    static ScheduleFile readScheduleFile(const std::string& path);
+    // Atomically (temporary file, fsync, rename); false (logged) when it could not be written.
+    static bool writeScheduleFile(const std::string& path,
+                                  const std::vector<LocalNotification>& list, std::int64_t badge);
+    // Moves what is due at `now` on, as a delivery does: daily ones to their first occurrence
+    // later than now, one-off ones out. Returns copies of the due ones, earliest first, as they
+    // stood (nextFireDate() = the occurrence that came due).
+    static std::vector<LocalNotification> moveOnDue(std::vector<LocalNotification>& list,
+                                                    const Date& now);
+    // The moment a scheduled notification fires next.
+    static Date nextMoment(const LocalNotification& notification);
+    // What the app and the agent lock: the folder the schedule file is in (see above).
+    static std::string lockPath(const std::string& schedulePath);
+
   private:
     void loadLocked();
     bool saveLocked() const;
@@ -75,6 +123,7 @@ class LocalNotificationCenter {
     void fireDue();
     void deliver(const std::vector<LocalNotification>& copies);
     std::string newIdLocked();
+    DesktopNotifier* wireNotifierLocked();
 
     std::string path_;
     mutable std::mutex mutex_;
@@ -83,6 +132,13 @@ class LocalNotificationCenter {
     DeliveryHandler handler_;
     std::optional<RunLoop::TimerId> timer_;
     std::optional<double> timerAt_;
+    int lockFd_ = -1;
+    bool inFront_ = true;
+    std::string desktopTitle_;
+    DesktopNotifier* notifier_ = nullptr;
+    bool notifierWired_ = false;
+    std::function<void()> bringToFront_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace plat

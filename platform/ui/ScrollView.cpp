@@ -85,6 +85,33 @@ bool ScrollView::canBeginDrag(Point tr) const {
     return vertical;
 }
 
+bool ScrollView::scrollByWheel(Point delta) {
+    if (!scrollEnabled_ || isHidden() || !isUserInteractionEnabled() || tracking_) return false;
+    const Point now = contentOffset();
+    Point target = clampOffset({now.x + delta.x, now.y + delta.y});
+    if (pagingEnabled_) {
+        // One page in the turn's direction, from the page in view.
+        auto page = [](double offset, double d, double size) {
+            if (d == 0 || size <= 0) return offset;
+            return (std::round(offset / size) + (d > 0 ? 1 : -1)) * size;
+        };
+        target = clampOffset({page(now.x, delta.x, width()), page(now.y, delta.y, height())});
+    }
+    if (target == now) return false;
+    auto self = weak_from_this().lock();
+    if (settleTimer_) {
+        RunLoop::main().cancel(settleTimer_);
+        settleTimer_ = 0;
+        decelerating_ = false;
+    }
+    if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
+    setContentOffset(target);
+    if (delegate_) delegate_->scrollViewDidEndDragging(*this, false);
+    // A paged view has come to rest on its page, as after a swipe.
+    if (pagingEnabled_ && delegate_) delegate_->scrollViewDidEndDecelerating(*this);
+    return true;
+}
+
 void ScrollView::touchesBegan(const Touch& t) {
     // Touches of subviews passed up the responder chain are not drags of this view: the window
     // hands a drag over explicitly.

@@ -75,6 +75,11 @@ class ScrollView : public View {
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
+    // A mouse wheel's turn: moves the content by delta points (a page per turn when paging),
+    // within the content, and tells the delegate as a short drag would. False when scrolling is
+    // off or the content cannot move that way (an enclosing scroll view may take it then).
+    bool scrollByWheel(Point delta);
+
     // Whether a drag with this translation (window points) should scroll this view.
     virtual bool canBeginDrag(Point translation) const;
 

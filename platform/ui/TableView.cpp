@@ -2,8 +2,9 @@
 //
 // [SECTION] Map of this file (and of TableViewEditing.cpp, the editing half)
 //   Setup ............. construction, data source/delegate, heights, header/footer/background
-//   Geometry .......... rebuildGeometry: every section's header, row and footer tops, asked of
-//                       the data source and delegate once per change; rect and index lookups
+//   Geometry .......... rebuildGeometry: every section's header and footer, its row count and
+//                       row heights (all of a short section, the first of a long one; the
+//                       rest estimated and measured on screen); rect and index lookups
 //   Data .............. reloadData, row insertion/deletion/reload, the reuse queues
 //   Layout ............ layoutSubviews -> layoutVisibleRows: which rows and section views
 //                       overlap the visible rect, cells made or reused for them and placed
@@ -35,6 +36,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/core/Assert.h"
@@ -139,6 +141,87 @@ void TableView::setFrame(const Rect& frame) {
 
 // ---- Geometry ----------------------------------------------------------------------------
 
+double TableView::SectionGeometry::rowTop(std::int64_t row) const {
+    auto it = std::lower_bound(odd.begin(), odd.end(), row,
+                               [](const OddRow& o, std::int64_t r) { return o.row < r; });
+    const double before = it == odd.end() ? shift : it->shiftBefore;
+    return rowsTop + double(row) * estimate + before;
+}
+
+double TableView::SectionGeometry::rowHeight(std::int64_t row) const {
+    auto it = std::lower_bound(odd.begin(), odd.end(), row,
+                               [](const OddRow& o, std::int64_t r) { return o.row < r; });
+    return it != odd.end() && it->row == row ? it->height : estimate;
+}
+
+std::int64_t TableView::SectionGeometry::lastRowAtOrAbove(double y) const {
+    if (rowCount == 0 || y < rowsTop) return -1;
+    // The last odd row starting at or above y; between it and the next odd row every row has
+    // the estimated height.
+    auto topOf = [&](const OddRow& o) {
+        return rowsTop + double(o.row) * estimate + o.shiftBefore;
+    };
+    auto it = std::upper_bound(odd.begin(), odd.end(), y,
+                               [&](double v, const OddRow& o) { return v < topOf(o); });
+    std::int64_t base = 0;
+    double baseTop = rowsTop;
+    const std::int64_t limit = it == odd.end() ? rowCount : it->row;
+    if (it != odd.begin()) {
+        const OddRow& o = *std::prev(it);
+        const double t = topOf(o);
+        if (y < t + o.height || o.row + 1 >= limit) return o.row;
+        base = o.row + 1;
+        baseTop = t + o.height;
+    }
+    if (base >= limit) return limit - 1;
+    std::int64_t r = limit - 1;
+    if (estimate > 0) {
+        const double steps = std::floor((y - baseTop) / estimate);
+        if (steps < double(limit - base)) r = base + std::int64_t(std::max(0.0, steps));
+    }
+    // Rounding at a row's edge: settle on the row whose top is the last at or above y.
+    while (r > base && rowTop(r) > y) --r;
+    while (r + 1 < limit && rowTop(r + 1) <= y) ++r;
+    return r;
+}
+
+double TableView::askRowHeight(const IndexPath& path) {
+    double h = delegate_ ? delegate_->heightForRow(*this, path) : TableViewDelegate::kUseTableValue;
+    return h < 0 ? rowHeight_ : h;
+}
+
+double TableView::measureRow(std::int64_t section, std::int64_t row, double height) {
+    auto& g = sections_[std::size_t(section)];
+    auto it = std::lower_bound(g.odd.begin(), g.odd.end(), row,
+                               [](const OddRow& o, std::int64_t r) { return o.row < r; });
+    const bool known = it != g.odd.end() && it->row == row;
+    const double old = known ? it->height : g.estimate;
+    const double change = height - old;
+    if (change == 0) return 0;
+    if (height == g.estimate) {
+        it = g.odd.erase(it);
+    } else if (known) {
+        it->height = height;
+        ++it;
+    } else {
+        const double before = it == g.odd.end() ? g.shift : it->shiftBefore;
+        it = g.odd.insert(it, OddRow{row, height, before});
+        ++it;
+    }
+    for (; it != g.odd.end(); ++it) it->shiftBefore += change;
+    g.shift += change;
+    g.bottom += change;
+    for (std::size_t s = std::size_t(section) + 1; s < sections_.size(); ++s) {
+        sections_[s].top += change;
+        sections_[s].rowsTop += change;
+        sections_[s].bottom += change;
+    }
+    setContentSize({width(), contentSize().height + change});
+    // Cells on screen below the row move with it at the next layout.
+    if (!inLayoutRows_) setNeedsLayout();
+    return change;
+}
+
 void TableView::rebuildGeometry() {
     // Asking the data source may run a screen's code that asks the table back; the flag set
     // first keeps that from recursing.
@@ -157,17 +240,28 @@ void TableView::rebuildGeometry() {
         if (hh < 0) hh = sectionHeaderHeight_;
         g.headerHeight = hh;
         y += hh;
-        const std::int64_t rows = std::max<std::int64_t>(0, dataSource_->numberOfRows(*this, s));
-        g.rowTops.reserve(std::size_t(rows));
-        g.rowHeights.reserve(std::size_t(rows));
-        for (std::int64_t r = 0; r < rows; ++r) {
-            double h = delegate_ ? delegate_->heightForRow(*this, IndexPath{s, r})
-                                 : TableViewDelegate::kUseTableValue;
-            if (h < 0) h = rowHeight_;
-            g.rowTops.push_back(y);
-            g.rowHeights.push_back(h);
-            y += h;
+        g.rowsTop = y;
+        g.rowCount = std::max<std::int64_t>(0, dataSource_->numberOfRows(*this, s));
+        g.measuredAll = g.rowCount <= kRowsMeasuredAtOnce;
+        const std::int64_t asked = g.measuredAll ? g.rowCount : kRowsSampled;
+        std::vector<double> heights;
+        heights.reserve(std::size_t(asked));
+        double sum = 0;
+        for (std::int64_t r = 0; r < asked; ++r) {
+            heights.push_back(askRowHeight(IndexPath{s, r}));
+            sum += heights.back();
         }
+        // The estimate: the first row's height when the others asked share it, else their mean.
+        g.estimate = heights.empty() ? rowHeight_ : heights.front();
+        if (!g.measuredAll &&
+            std::any_of(heights.begin(), heights.end(), [&](double h) { return h != g.estimate; }))
+            g.estimate = sum / double(heights.size());
+        for (std::int64_t r = 0; r < asked; ++r) {
+            const double h = heights[std::size_t(r)];
+            if (h != g.estimate) g.odd.push_back(OddRow{r, h, g.shift});
+            if (h != g.estimate) g.shift += h - g.estimate;
+        }
+        y += double(g.rowCount) * g.estimate + g.shift;
         double fh =
             delegate_ ? delegate_->heightForFooter(*this, s) : TableViewDelegate::kUseTableValue;
         if (fh < 0) fh = sectionFooterHeight_;
@@ -190,7 +284,7 @@ bool TableView::isValidSection(std::int64_t s) const {
 
 bool TableView::isValidRow(const IndexPath& p) const {
     return isValidSection(p.section) && p.row >= 0 &&
-           p.row < std::int64_t(sections_[std::size_t(p.section)].rowTops.size());
+           p.row < sections_[std::size_t(p.section)].rowCount;
 }
 
 std::int64_t TableView::numberOfSections() {
@@ -202,15 +296,19 @@ std::int64_t TableView::numberOfRowsInSection(std::int64_t section) {
     ensureGeometry();
     TV_ASSERT(isValidSection(section), "TableView::numberOfRowsInSection: no such section");
     if (!isValidSection(section)) return 0;
-    return std::int64_t(sections_[std::size_t(section)].rowTops.size());
+    return sections_[std::size_t(section)].rowCount;
 }
 
 Rect TableView::rectForRow(const IndexPath& p) {
     ensureGeometry();
     TV_ASSERT(isValidRow(p), "TableView::rectForRow: no such row");
     if (!isValidRow(p)) return Rect();
+    // A row of a long section not on screen yet is measured now: its height is then its own,
+    // its top still follows the estimate of the rows above it that were never shown.
+    if (!sections_[std::size_t(p.section)].measuredAll && !visible_.count(p))
+        measureRow(p.section, p.row, askRowHeight(p));
     const auto& g = sections_[std::size_t(p.section)];
-    return Rect(0, g.rowTops[std::size_t(p.row)], width(), g.rowHeights[std::size_t(p.row)]);
+    return Rect(0, g.rowTop(p.row), width(), g.rowHeight(p.row));
 }
 
 Rect TableView::rectForHeaderInSection(std::int64_t s) {
@@ -243,11 +341,8 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
         const auto& g = sections_[s];
         if (p.y < g.top || p.y >= g.bottom) continue;
         // The last row starting at or above the point is the only one that can hold it.
-        auto after = std::upper_bound(g.rowTops.begin(), g.rowTops.end(), p.y);
-        if (after == g.rowTops.begin()) continue;
-        const auto r = std::size_t(after - g.rowTops.begin()) - 1;
-        if (p.y < g.rowTops[r] + g.rowHeights[r])
-            return IndexPath{std::int64_t(s), std::int64_t(r)};
+        const std::int64_t r = g.lastRowAtOrAbove(p.y);
+        if (r >= 0 && p.y < g.rowTop(r) + g.rowHeight(r)) return IndexPath{std::int64_t(s), r};
     }
     return std::nullopt;
 }
@@ -383,20 +478,41 @@ void TableView::layoutVisibleRows() {
     // Which rows and section views belong on screen now.
     std::set<IndexPath> wanted;
     std::set<std::int64_t> wantedHeaders, wantedFooters;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        const auto& g = sections_[s];
-        if (!overlaps(g.top, g.bottom - g.top)) continue;
-        if (overlaps(g.top, g.headerHeight)) wantedHeaders.insert(std::int64_t(s));
-        if (overlaps(g.bottom - g.footerHeight, g.footerHeight))
-            wantedFooters.insert(std::int64_t(s));
-        // Rows follow one another, so only those from the one at the top edge on can show: a
-        // table of 100,000 rows looks at a screenful, not at every row.
-        auto r = std::size_t(std::upper_bound(g.rowTops.begin(), g.rowTops.end(), vis.minY()) -
-                             g.rowTops.begin());
-        if (r > 0) --r;
-        for (; r < g.rowTops.size() && g.rowTops[r] < vis.maxY(); ++r)
-            if (overlaps(g.rowTops[r], g.rowHeights[r]))
-                wanted.insert(IndexPath{std::int64_t(s), std::int64_t(r)});
+    auto findWanted = [&] {
+        wanted.clear();
+        wantedHeaders.clear();
+        wantedFooters.clear();
+        for (std::size_t s = 0; s < sections_.size(); ++s) {
+            const auto& g = sections_[s];
+            if (!overlaps(g.top, g.bottom - g.top)) continue;
+            if (overlaps(g.top, g.headerHeight)) wantedHeaders.insert(std::int64_t(s));
+            if (overlaps(g.bottom - g.footerHeight, g.footerHeight))
+                wantedFooters.insert(std::int64_t(s));
+            // Rows follow one another, so only those from the one at the top edge on can show:
+            // a table of 100,000 rows looks at a screenful, not at every row.
+            std::int64_t r = std::max<std::int64_t>(0, g.lastRowAtOrAbove(vis.minY()));
+            for (; r < g.rowCount; ++r) {
+                const double top = g.rowTop(r);
+                if (top >= vis.maxY()) break;
+                if (overlaps(top, g.rowHeight(r))) wanted.insert(IndexPath{std::int64_t(s), r});
+            }
+        }
+    };
+    findWanted();
+    // Rows of long sections coming on screen are measured; a height other than the estimate
+    // moves the rows after it, so which rows show is found again (a few times at most: each
+    // round only measures rows not measured yet).
+    std::set<IndexPath> measured;
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        for (const auto& path : wanted) {
+            if (visible_.count(path) || sections_[std::size_t(path.section)].measuredAll ||
+                !measured.insert(path).second)
+                continue;
+            if (measureRow(path.section, path.row, askRowHeight(path)) != 0) moved = true;
+        }
+        if (!moved) break;
+        findWanted();
     }
 
     // Rows that left go to the reuse queues first, so the new ones can take them.
@@ -424,8 +540,7 @@ void TableView::layoutVisibleRows() {
     const bool separators = separatorStyle_ == TableViewCellSeparatorStyle::SingleLine;
     for (auto& [path, cell] : visible_) {
         const auto& g = sections_[std::size_t(path.section)];
-        cell->setFrame(
-            Rect(0, g.rowTops[std::size_t(path.row)], W, g.rowHeights[std::size_t(path.row)]));
+        cell->setFrame(Rect(0, g.rowTop(path.row), W, g.rowHeight(path.row)));
         cell->setSeparator(separators, separatorColor_);
         cell->layoutIfNeeded();
     }

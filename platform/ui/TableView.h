@@ -8,6 +8,10 @@
 // the animation is only recorded). Per section: the header (height and view), the rows (per-row
 // heights from the delegate, else rowHeight), the footer (height and view). The content size is
 // the table's width by the sum of those, plus the table header and footer views.
+// A section of up to kRowsMeasuredAtOnce rows has every row's height asked at once. A longer one
+// has its first rows asked, the rest estimated from them (exact when they are all of one height,
+// as in a list of one cell kind), and each row asked again as it comes on screen; a row found
+// of another height moves the rows after it and the content size then.
 //
 // Selection: a tap on a row highlights it while the finger is down and selects it on lifting,
 // then tells the delegate (didSelectRow); the row stays selected until deselectRow or another
@@ -79,6 +83,10 @@ class TableView : public ScrollView {
     static constexpr double kDeleteButtonMinWidth = 66;
     // The swipe button's title when the delegate gives none.
     static constexpr const char* kDefaultDeleteTitle = "删除";
+    // Sections of more rows have their heights asked as the rows come on screen.
+    static constexpr std::int64_t kRowsMeasuredAtOnce = 500;
+    // How many first rows of such a section give the estimate of the rest.
+    static constexpr std::int64_t kRowsSampled = 32;
 
     explicit TableView(const Rect& frame = Rect(), TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -182,13 +190,30 @@ class TableView : public ScrollView {
 
   private:
     friend class TableViewCell;
+    // A section's rows are not kept one by one: a row's top is worked out from the section's
+    // estimated row height and the few rows measured at another height, so a reload of a
+    // million rows of one height costs what one of twenty does.
+    struct OddRow {
+        std::int64_t row = 0;
+        double height = 0;
+        double shiftBefore = 0;  // what the odd rows before this one add to the estimate
+    };
     struct SectionGeometry {
         double top = 0;
         double headerHeight = 0;
         double footerHeight = 0;
-        std::vector<double> rowTops;  // relative to the table content
-        std::vector<double> rowHeights;
+        double rowsTop = 0;  // relative to the table content
+        std::int64_t rowCount = 0;
+        double estimate = 0;       // the height of a row not measured at another height
+        bool measuredAll = false;  // every row asked at the reload (a short section)
+        std::vector<OddRow> odd;   // by row
+        double shift = 0;          // what all odd rows add to rowCount * estimate
         double bottom = 0;
+
+        double rowTop(std::int64_t row) const;
+        double rowHeight(std::int64_t row) const;
+        // The last row starting at or above y, or -1.
+        std::int64_t lastRowAtOrAbove(double y) const;
     };
     struct SectionViews {
         std::shared_ptr<View> header;
@@ -197,6 +222,9 @@ class TableView : public ScrollView {
 
     void rebuildGeometry();
     void ensureGeometry();
+    double askRowHeight(const IndexPath& path);
+    // Records a row's height as asked now; answers how much the rows after it moved.
+    double measureRow(std::int64_t section, std::int64_t row, double height);
     void layoutVisibleRows();
     void recycleCell(const std::shared_ptr<TableViewCell>& cell);
     void recycleAllCells();

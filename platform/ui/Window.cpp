@@ -301,6 +301,19 @@ bool Window::sendZoom(Point windowPoint, double factor) {
     return false;
 }
 
+bool Window::sendScroll(Point windowPoint, Point delta) {
+    if (isIgnoringTouches()) return false;
+    layoutIfNeeded();
+    for (View* v = hitTest(windowPoint); v; v = v->superview()) {
+        auto* sv = dynamic_cast<ScrollView*>(v);
+        if (sv && sv->scrollByWheel(delta)) {
+            markDirty();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Window::sendKey(Key key) {
     if (!firstResponder_) return false;
     firstResponder_->keyPressed(key);

@@ -65,6 +65,9 @@ class Window : public View {
     // A wheel turn or pinch at a window point: offered to the view hit there, then to its
     // superviews (View::zoom); true when one zoomed.
     bool sendZoom(Point windowPoint, double factor);
+    // A wheel turn over windowPoint: the innermost scroll view there that can still move that
+    // way scrolls by delta points (ScrollView::scrollByWheel); true when one did.
+    bool sendScroll(Point windowPoint, Point delta);
     // Typing and keys go to the first responder; false when there is none.
     bool sendText(const std::string& text);
     bool sendKey(Key key);

@@ -2,55 +2,79 @@
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SharedLibrary.h"
+#include "platform/foundation/Settings.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/PhotoScan.h"
 #include "platform/ui/Window.h"
+#include "platform/window/WindowIcon.h"
 
 namespace plat {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 30;
 constexpr double kWheelZoomStep = 1.25;
+// Points the content moves per notch of the wheel: about three lines of a list.
+constexpr double kWheelScrollStep = 40;
+// The icon's size in pixels: desktops scale it down for title bars and task lists.
+constexpr int kIconPixels = 128;
 
 // SDL2's functions, loaded the first time a window opens, so that headless runs and tests never
 // load SDL2 and what it pulls in (X11, Wayland, sound).
-#define TARVIO_SDL_FUNCTIONS(X)   \
-    X(SDL_CreateRenderer)         \
-    X(SDL_CreateTexture)          \
-    X(SDL_CreateWindow)           \
-    X(SDL_DestroyRenderer)        \
-    X(SDL_DestroyTexture)         \
-    X(SDL_DestroyWindow)          \
-    X(SDL_GetClipboardText)       \
-    X(SDL_GetDisplayUsableBounds) \
-    X(SDL_GetWindowDisplayIndex)  \
-    X(SDL_GetWindowSize)          \
-    X(SDL_GetError)               \
-    X(SDL_GetMouseState)          \
-    X(SDL_InitSubSystem)          \
-    X(SDL_PollEvent)              \
-    X(SDL_PushEvent)              \
-    X(SDL_QuitSubSystem)          \
-    X(SDL_RegisterEvents)         \
-    X(SDL_RenderClear)            \
-    X(SDL_RenderCopy)             \
-    X(SDL_RenderPresent)          \
-    X(SDL_SetWindowSize)          \
-    X(SDL_StartTextInput)         \
-    X(SDL_UpdateTexture)          \
-    X(SDL_WaitEventTimeout)       \
+#define TARVIO_SDL_FUNCTIONS(X)           \
+    X(SDL_ConvertPixels)                  \
+    X(SDL_CreateRGBSurfaceWithFormatFrom) \
+    X(SDL_CreateRenderer)                 \
+    X(SDL_CreateTexture)                  \
+    X(SDL_CreateWindow)                   \
+    X(SDL_DestroyRenderer)                \
+    X(SDL_DestroyTexture)                 \
+    X(SDL_DestroyWindow)                  \
+    X(SDL_FreeSurface)                    \
+    X(SDL_GetClipboardText)               \
+    X(SDL_GetCurrentVideoDriver)          \
+    X(SDL_GetDisplayUsableBounds)         \
+    X(SDL_GetError)                       \
+    X(SDL_GetMouseState)                  \
+    X(SDL_GetNumVideoDisplays)            \
+    X(SDL_GetWindowBordersSize)           \
+    X(SDL_GetWindowDisplayIndex)          \
+    X(SDL_GetWindowPosition)              \
+    X(SDL_GetWindowSize)                  \
+    X(SDL_GetWindowSurface)               \
+    X(SDL_InitSubSystem)                  \
+    X(SDL_PollEvent)                      \
+    X(SDL_PushEvent)                      \
+    X(SDL_QuitSubSystem)                  \
+    X(SDL_RaiseWindow)                    \
+    X(SDL_RegisterEvents)                 \
+    X(SDL_RenderClear)                    \
+    X(SDL_RenderCopy)                     \
+    X(SDL_RenderPresent)                  \
+    X(SDL_SetHint)                        \
+    X(SDL_SetWindowIcon)                  \
+    X(SDL_SetWindowPosition)              \
+    X(SDL_SetWindowSize)                  \
+    X(SDL_StartTextInput)                 \
+    X(SDL_UpdateTexture)                  \
+    X(SDL_UpdateWindowSurface)            \
+    X(SDL_WaitEventTimeout)               \
     X(SDL_free)
 
 struct Sdl {
@@ -90,40 +114,125 @@ double wallNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The display the user's session names, for messages: DISPLAY, else WAYLAND_DISPLAY.
+std::string sessionDisplay() {
+    if (envSet("DISPLAY")) return std::getenv("DISPLAY");
+    if (envSet("WAYLAND_DISPLAY")) return std::string("wayland:") + std::getenv("WAYLAND_DISPLAY");
+    return "(none)";
+}
+
+// Whether the machine has a graphics driver's render node that a GL driver could use.
+bool hasRenderNode() {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/dev/dri", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Whether the X server offers direct rendering (DRI3 or DRI2): without it (Xvfb, a remote
+// server) GL runs on the processor. Asks through the libX11 that SDL already loaded, on a
+// connection of its own; true when it cannot tell.
+bool xServerOffersDirectRendering() {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return true;
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+    bool direct = true;
+    if (open && close && query) {
+        if (void* display = open(nullptr)) {
+            int opcode = 0, event = 0, error = 0;
+            direct = query(display, "DRI3", &opcode, &event, &error) ||
+                     query(display, "DRI2", &opcode, &event, &error);
+            close(display);
+        }
+    }
+    dlclose(x11);
+    return direct;
+}
+
+WindowHost::Presenter presenterFromSettings() {
+    const std::string v = Settings::shared().value(WindowHost::kPresenterSetting);
+    if (v == "renderer") return WindowHost::Presenter::Renderer;
+    if (v == "surface") return WindowHost::Presenter::Surface;
+    return WindowHost::Presenter::Automatic;
+}
+
 }  // namespace
 
 double WindowHost::fittingScale(Size content, Size usable) {
-    if (content.width <= 0 || content.height <= 0) return 1;
-    for (double scale = kPreferredScale; scale > 1; --scale)
+    if (content.width <= 0 || content.height <= 0) return kMinScale;
+    // Counted in whole steps so that no rounding of 0.25s creeps in.
+    const int steps = int(std::lround((kMaxScale - kMinScale) / kScaleStep));
+    for (int i = steps; i > 0; --i) {
+        const double scale = kMinScale + i * kScaleStep;
         if (content.width * scale <= usable.width && content.height * scale <= usable.height)
             return scale;
-    return 1;
+    }
+    return kMinScale;
 }
 
 WindowHost::WindowHost(Window& window, double scale)
-    : window_(window), scale_(scale > 0 ? std::min(scale, kMaxScale) : 0) {}
+    : window_(window),
+      scale_(scale > 0 ? std::clamp(scale, kMinScale, kMaxScale) : 0),
+      presenter_(presenterFromSettings()) {}
 
 WindowHost::~WindowHost() {
     if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
     if (sdlRenderer_) sdl().SDL_DestroyRenderer_(static_cast<SDL_Renderer*>(sdlRenderer_));
     if (sdlWindow_) {
+        LocalNotificationCenter::shared().setBringToFrontHandler({});
         sdl().SDL_DestroyWindow_(static_cast<SDL_Window*>(sdlWindow_));
         RunLoop::main().setWakeupHook({});
         sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
 
+std::string WindowHost::videoDriver() const {
+    if (!sdlWindow_) return {};
+    const char* name = sdl().SDL_GetCurrentVideoDriver_();
+    return name ? name : "";
+}
+
 bool WindowHost::open(std::string& error) {
+    displayUnavailable_ = false;
     std::string why;
     if (!loadSdl(&why)) {
         error = "cannot start the display: " + why;
         return false;
     }
+    // Unless the user chose a driver, only a real desktop will do: SDL's last resort, an
+    // off-screen window nobody sees, would leave the app running invisibly for ever.
+    const bool driverChosen = envSet("SDL_VIDEODRIVER");
+    if (!driverChosen) sdl().SDL_SetHint_(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // The window's own pixels are written straight to the X server (shared memory), never
+    // through a renderer SDL would make for them.
+    sdl().SDL_SetHint_(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl().SDL_InitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the display: ") + sdl().SDL_GetError_();
+        displayUnavailable_ = true;
+        error = "cannot open display " + sessionDisplay() + ": " + sdl().SDL_GetError_();
         return false;
     }
-    if (scale_ <= 0) scale_ = fittingScale(window_.bounds().size, usableDisplaySize(0));
+    const char* driver = sdl().SDL_GetCurrentVideoDriver_();
+    const std::string_view name = driver ? driver : "";
+    if (!driverChosen && name != "x11" && name != "wayland") {
+        displayUnavailable_ = true;
+        error = "cannot open display " + sessionDisplay() + " (SDL offered only \"" +
+                std::string(name) + "\")";
+        sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    if (scale_ <= 0) scale_ = fittingScale(window_.bounds().size, usableBounds(0).size);
     Size size = window_.bounds().size;
     int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
     SDL_Window* win = sdl().SDL_CreateWindow_("Tarvio", SDL_WINDOWPOS_CENTERED,
@@ -133,17 +242,29 @@ bool WindowHost::open(std::string& error) {
         sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    SDL_Renderer* renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        error = std::string("cannot draw into the window: ") + sdl().SDL_GetError_();
-        sdl().SDL_DestroyWindow_(win);
-        sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
-    }
     sdlWindow_ = win;
-    sdlRenderer_ = renderer;
-    makeTexture();
+    if (presenter_ == Presenter::Automatic)
+        presenter_ = rendererWouldBeSoftware() ? Presenter::Surface : Presenter::Renderer;
+    if (presenter_ == Presenter::Surface && !sdl().SDL_GetWindowSurface_(win)) {
+        // Wayland has no pixels of its own for a window in SDL2: a renderer it is.
+        log::info(std::string("window: no window surface (") + sdl().SDL_GetError_() +
+                  "); presenting through a renderer");
+        presenter_ = Presenter::Renderer;
+    }
+    if (presenter_ == Presenter::Renderer) {
+        SDL_Renderer* renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            error = std::string("cannot draw into the window: ") + sdl().SDL_GetError_();
+            sdl().SDL_DestroyWindow_(win);
+            sdlWindow_ = nullptr;
+            sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
+        sdlRenderer_ = renderer;
+        makeTexture();
+    }
+    setIcon();
     wakeEvent_ = sdl().SDL_RegisterEvents_(1);
     std::uint32_t type = wakeEvent_;
     // Work posted from other threads (network answers) wakes the event wait.
@@ -153,18 +274,75 @@ bool WindowHost::open(std::string& error) {
         sdl().SDL_PushEvent_(&e);
     });
     sdl().SDL_StartTextInput_();
+    // A click on a reminder posted while the window was behind brings it (and the alert) up.
+    LocalNotificationCenter::shared().setBringToFrontHandler(
+        [win] { sdl().SDL_RaiseWindow_(win); });
     present();
     return true;
 }
 
-Size WindowHost::usableDisplaySize(int display) const {
+bool WindowHost::rendererWouldBeSoftware() const {
+    const std::string driver = videoDriver();
+    // Only X11 (and SDL's test drivers) give a window pixels of its own to write into.
+    if (driver == "wayland") return false;
+    if (driver != "x11") return true;
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::string_view(forced) != "0") return true;
+    if (!hasRenderNode()) return true;
+    return !xServerOffersDirectRendering();
+}
+
+void WindowHost::setIcon() {
+    if (iconFile_.empty()) return;
+    std::string why;
+    auto pixels = renderIcon(iconFile_, kIconPixels, &why);
+    if (pixels.empty()) {
+        log::info("window: no icon: " + why);
+        return;
+    }
+    SDL_Surface* icon = sdl().SDL_CreateRGBSurfaceWithFormatFrom_(
+        pixels.data(), kIconPixels, kIconPixels, 32, kIconPixels * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    sdl().SDL_SetWindowIcon_(static_cast<SDL_Window*>(sdlWindow_), icon);
+    sdl().SDL_FreeSurface_(icon);
+    iconSet_ = true;
+}
+
+Rect WindowHost::usableBounds(int display) const {
     SDL_Rect usable{};
     if (sdl().SDL_GetDisplayUsableBounds_(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         return {};  // unknown: the content's own size (scale 1) is all that is assumed to fit
-    return Size{double(usable.w), double(usable.h)};
+    return Rect(usable.x, usable.y, usable.w, usable.h);
+}
+
+int WindowHost::displayIndex() const {
+    if (!sdlWindow_) return 0;
+    int display = sdl().SDL_GetWindowDisplayIndex_(static_cast<SDL_Window*>(sdlWindow_));
+    return display < 0 ? 0 : display;
+}
+
+Rect WindowHost::usableArea() const {
+    return sdlWindow_ ? usableBounds(displayIndex()) : Rect();
+}
+
+void WindowHost::frameExtents(int& top, int& left, int& bottom, int& right) const {
+    top = left = bottom = right = 0;
+    if (sdl().SDL_GetWindowBordersSize_(static_cast<SDL_Window*>(sdlWindow_), &top, &left, &bottom,
+                                        &right) != 0)
+        top = left = bottom = right = 0;
+}
+
+double WindowHost::scaleFittingDisplay() const {
+    int top, left, bottom, right;
+    frameExtents(top, left, bottom, right);
+    Size usable = usableArea().size;
+    usable.width -= left + right;
+    usable.height -= top + bottom;
+    return fittingScale(window_.bounds().size, usable);
 }
 
 void WindowHost::makeTexture() {
+    if (!sdlRenderer_) return;
     if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
     Size size = window_.bounds().size;
     int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
@@ -175,29 +353,64 @@ void WindowHost::makeTexture() {
 }
 
 void WindowHost::setScale(double scale) {
-    scale = std::clamp(scale, 1.0, kMaxScale);
-    if (scale == scale_ || !sdlWindow_) {
+    applyScale(std::clamp(scale, kMinScale, kMaxScale));
+}
+
+void WindowHost::applyScale(double scale) {
+    if (!sdlWindow_) {
         scale_ = scale;
         return;
     }
-    // A finger held down would lift somewhere else in the new pixels: lift it where it was.
-    if (mouseDown_) {
-        mouseDown_ = false;
-        window_.sendTouch(TouchPhase::Cancelled, lastTouch_);
+    if (scale != scale_) {
+        // A finger held down would lift somewhere else in the new pixels: lift it where it was.
+        if (mouseDown_) {
+            mouseDown_ = false;
+            window_.sendTouch(TouchPhase::Cancelled, lastTouch_);
+        }
+        scale_ = scale;
+        Size size = window_.bounds().size;
+        sdl().SDL_SetWindowSize_(static_cast<SDL_Window*>(sdlWindow_),
+                                 int(std::lround(size.width * scale_)),
+                                 int(std::lround(size.height * scale_)));
+        makeTexture();
     }
-    scale_ = scale;
-    Size size = window_.bounds().size;
-    sdl().SDL_SetWindowSize_(static_cast<SDL_Window*>(sdlWindow_),
-                             int(std::lround(size.width * scale_)),
-                             int(std::lround(size.height * scale_)));
-    makeTexture();
+    keepOnDisplay();
     present();
+}
+
+void WindowHost::keepOnDisplay() {
+    auto* win = static_cast<SDL_Window*>(sdlWindow_);
+    const Rect usable = usableArea();
+    if (usable.isEmpty()) return;
+    int top, left, bottom, right;
+    frameExtents(top, left, bottom, right);
+    int x = 0, y = 0;
+    sdl().SDL_GetWindowPosition_(win, &x, &y);
+    const Size size = window_.bounds().size;
+    const int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
+    // The far edges first, then the near ones: a window larger than the display keeps its title
+    // bar (and the top left) on it.
+    int nx = std::min(x, int(usable.maxX()) - w - right);
+    int ny = std::min(y, int(usable.maxY()) - h - bottom);
+    nx = std::max(nx, int(usable.x()) + left);
+    ny = std::max(ny, int(usable.y()) + top);
+    if (nx != x || ny != y) sdl().SDL_SetWindowPosition_(win, nx, ny);
+}
+
+void WindowHost::zoomIn() {
+    const double next = std::floor(scale_ / kScaleStep + 1e-9) * kScaleStep + kScaleStep;
+    // Never past what fits the display, nor smaller than now (a scale given bigger stays).
+    const double limit = std::max(scaleFittingDisplay(), scale_);
+    setScale(std::min(next, limit));
+}
+
+void WindowHost::zoomOut() {
+    setScale(std::ceil(scale_ / kScaleStep - 1e-9) * kScaleStep - kScaleStep);
 }
 
 void WindowHost::fitDisplay() {
     if (!sdlWindow_) return;
-    int display = sdl().SDL_GetWindowDisplayIndex_(static_cast<SDL_Window*>(sdlWindow_));
-    setScale(fittingScale(window_.bounds().size, usableDisplaySize(display < 0 ? 0 : display)));
+    setScale(scaleFittingDisplay());
 }
 
 Size WindowHost::pixelSize() const {
@@ -207,6 +420,13 @@ Size WindowHost::pixelSize() const {
     return Size{double(w), double(h)};
 }
 
+Rect WindowHost::frameOnDesktop() const {
+    if (!sdlWindow_) return {};
+    int x = 0, y = 0;
+    sdl().SDL_GetWindowPosition_(static_cast<SDL_Window*>(sdlWindow_), &x, &y);
+    return Rect(Point{double(x), double(y)}, pixelSize());
+}
+
 void WindowHost::present() {
     if (!sdlWindow_) return;
     Canvas canvas(window_.bounds().size, scale_);
@@ -214,13 +434,27 @@ void WindowHost::present() {
     view_renderer::drawWindow(canvas.context(), window_, true);
     auto* surface = static_cast<cairo_surface_t*>(canvas.nativeSurface());
     cairo_surface_flush(surface);
-    sdl().SDL_UpdateTexture_(static_cast<SDL_Texture*>(texture_), nullptr,
-                             cairo_image_surface_get_data(surface),
-                             cairo_image_surface_get_stride(surface));
-    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
-    sdl().SDL_RenderClear_(renderer);
-    sdl().SDL_RenderCopy_(renderer, static_cast<SDL_Texture*>(texture_), nullptr, nullptr);
-    sdl().SDL_RenderPresent_(renderer);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (presenter_ == Presenter::Surface) {
+        auto* win = static_cast<SDL_Window*>(sdlWindow_);
+        SDL_Surface* target = sdl().SDL_GetWindowSurface_(win);
+        if (target) {
+            // The window's pixels may still have the old size right after a resize: what
+            // overlaps is copied, the next frame has it all.
+            const int w = std::min(target->w, cairo_image_surface_get_width(surface));
+            const int h = std::min(target->h, cairo_image_surface_get_height(surface));
+            sdl().SDL_ConvertPixels_(w, h, SDL_PIXELFORMAT_ARGB8888, pixels, stride,
+                                     target->format->format, target->pixels, target->pitch);
+            sdl().SDL_UpdateWindowSurface_(win);
+        }
+    } else {
+        sdl().SDL_UpdateTexture_(static_cast<SDL_Texture*>(texture_), nullptr, pixels, stride);
+        auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
+        sdl().SDL_RenderClear_(renderer);
+        sdl().SDL_RenderCopy_(renderer, static_cast<SDL_Texture*>(texture_), nullptr, nullptr);
+        sdl().SDL_RenderPresent_(renderer);
+    }
     drawnChange_ = window_.changeCount();
     lastDraw_ = wallNow();
     ++frames_;
@@ -262,6 +496,11 @@ void WindowHost::handleEvent(const void* raw) {
                 window_.sendTouch(TouchPhase::Cancelled, point(x, y));
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) drawnChange_ = 0;
+            // While the window is not the active one, reminders are also posted on the desktop.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                LocalNotificationCenter::shared().setAppInFront(e.window.event ==
+                                                                SDL_WINDOWEVENT_FOCUS_GAINED);
             break;
         case SDL_DROPFILE:
             // A photo dropped on the window goes to the scanning view on screen, if any.
@@ -271,13 +510,18 @@ void WindowHost::handleEvent(const void* raw) {
             }
             break;
         case SDL_MOUSEWHEEL: {
-            // Each notch zooms a quarter in or out about the pointer (a map; others ignore it).
-            const int notches =
-                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            if (notches == 0) break;
-            int x = 0, y = 0;
-            sdl().SDL_GetMouseState_(&x, &y);
-            window_.sendZoom(point(x, y), std::pow(kWheelZoomStep, notches));
+            // Over the map each notch zooms a quarter in or out about the pointer; anywhere else
+            // it scrolls the list, page or text under the pointer, as a finger's drag would.
+            const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+            const int notchesY = flipped ? -e.wheel.y : e.wheel.y;
+            const int notchesX = flipped ? -e.wheel.x : e.wheel.x;
+            if (notchesY == 0 && notchesX == 0) break;
+            // Where the pointer is, in the window (not lastTouch_: the finger is not moved).
+            const Point at{e.wheel.mouseX / scale_, e.wheel.mouseY / scale_};
+            if (notchesY != 0 && window_.sendZoom(at, std::pow(kWheelZoomStep, notchesY))) break;
+            // Turning the wheel away from oneself (y > 0) shows what is above.
+            window_.sendScroll(at,
+                               Point{notchesX * kWheelScrollStep, -notchesY * kWheelScrollStep});
             break;
         }
         case SDL_TEXTINPUT:
@@ -307,15 +551,15 @@ void WindowHost::handleEvent(const void* raw) {
                         }
                     }
                     break;
-                // Ctrl with +, - or 0: one whole step bigger, smaller, or back to what fits.
+                // Ctrl with +, - or 0: one step bigger, smaller, or back to what fits.
                 case SDLK_EQUALS:
                 case SDLK_PLUS:
                 case SDLK_KP_PLUS:
-                    if (ctrl) scaleShortcut([this] { setScale(std::floor(scale_) + 1); });
+                    if (ctrl) scaleShortcut([this] { zoomIn(); });
                     break;
                 case SDLK_MINUS:
                 case SDLK_KP_MINUS:
-                    if (ctrl) scaleShortcut([this] { setScale(std::ceil(scale_) - 1); });
+                    if (ctrl) scaleShortcut([this] { zoomOut(); });
                     break;
                 case SDLK_0:
                 case SDLK_KP_0:

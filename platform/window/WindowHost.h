@@ -1,16 +1,28 @@
 #pragma once
 // Shows a Window in an SDL2 window on the desktop and runs the main run loop with it: the mouse
 // is the finger (button down, drag, up become a touch sequence), the keyboard types into the
-// first responder (text, Return, Backspace), the wheel zooms what is under the pointer (the
-// map: View::zoom), and an image file dropped on the window goes to
-// the scanning screen on screen. The window's title is "Tarvio". The picture is
-// redrawn when the window changed (Window::changeCount), and at about 30 frames a second while
-// anything is animating or the run loop has timers due soon.
+// first responder (text, Return, Backspace), the wheel zooms what is under the pointer when it
+// zooms (the map: View::zoom) and else scrolls the scroll view under it (lists, pages, text
+// views: Window::sendScroll), and an image file dropped on the window goes to the scanning
+// screen on screen. The window's title is "Tarvio" and its icon the desktop entry's. The
+// picture is redrawn when the window changed (Window::changeCount), and at about 30 frames a
+// second while anything is animating or the run loop has timers due soon.
 //
-// Scale: the window opens at the scale it is given, or (scale 0) at the one that fits the
-// display: 2 pixels per point when the phone fits that way, else the largest whole scale that
-// fits, at least 1. Ctrl with +/= and - change it by one whole step (1 to 8), Ctrl+0 goes back
-// to what fits the display the window is on.
+// Display: X11 or Wayland (whichever SDL finds first, X11 when both are there), or the driver
+// SDL_VIDEODRIVER names. A display that cannot be opened is a failure (displayUnavailable()),
+// never SDL's invisible off-screen window.
+//
+// Scale: steps of kScaleStep pixels per point from kMinScale to kMaxScale. The window opens at
+// the scale it is given, or (scale 0) at the largest step whose window fits the display's usable
+// area. Ctrl with +/= and - change it by one step and keep the whole window on the display (the
+// scale stops at the largest that fits, the window moves back onto the display); Ctrl+0 goes
+// back to what fits the display the window is on. The view tree is drawn at the scale itself
+// (Cairo), so text and rules stay sharp at fractional scales.
+//
+// Presenting: the frame goes to the screen through SDL's accelerated renderer when the machine
+// has a graphics driver for it, else straight into the window's own pixels (X11 shared memory):
+// a renderer that would run on the processor (a software GL driver: tens of megabytes of code and
+// a dozen threads) only to show one bitmap is not started.
 #include <cstdint>
 #include <string>
 
@@ -22,12 +34,28 @@ class Window;
 
 class WindowHost {
   public:
-    static constexpr double kPreferredScale = 2;
+    static constexpr double kScaleStep = 0.25;
+    static constexpr double kMinScale = 1;
     static constexpr double kMaxScale = 8;
+    // The setting that chooses how frames are presented: "renderer", "surface" or "auto" (any
+    // other value): for comparing the two.
+    static constexpr const char* kPresenterSetting = "WindowPresenter";
 
-    // The scale for content on a display with this much usable room: kPreferredScale when it
-    // fits, else the largest whole scale that fits, at least 1.
+    enum class Presenter {
+        Automatic,  // the renderer when it runs on a graphics driver, else the window surface
+        Renderer,   // SDL's renderer and a streaming texture
+        Surface,    // the window's own pixels, SDL_UpdateWindowSurface
+    };
+
+    // The largest step from kMinScale to kMaxScale at which content fits the usable size;
+    // kMinScale when none does (or the size is unknown).
     static double fittingScale(Size content, Size usable);
+    // Whether scale is one of the steps from kMinScale to kMaxScale.
+    static bool isScaleStep(double scale) {
+        if (!(scale >= kMinScale && scale <= kMaxScale)) return false;
+        const double steps = (scale - kMinScale) / kScaleStep;
+        return steps == double(static_cast<long>(steps));
+    }
 
     // scale: pixels per point of the desktop window (1 shows the phone at 320 x 568 pixels);
     // 0 picks the one that fits the display when the window opens.
@@ -36,8 +64,22 @@ class WindowHost {
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // Opens the desktop window; false with the reason when there is no display.
+    // Before open(): how to present (default: the setting kPresenterSetting, else Automatic).
+    void setPresenter(Presenter presenter) { presenter_ = presenter; }
+    // After open(): Renderer or Surface, the one in use.
+    Presenter presenter() const { return presenter_; }
+    // Before open(): the SVG picture the window shows as its icon (the desktop entry's).
+    void setIconFile(const std::string& path) { iconFile_ = path; }
+    bool hasIcon() const { return iconSet_; }
+
+    // Opens the desktop window; false with the reason when it cannot.
     bool open(std::string& error);
+    // After a failed open(): true when it was the display that could not be opened (no X11 or
+    // Wayland server where DISPLAY / WAYLAND_DISPLAY point), not the window on it.
+    bool displayUnavailable() const { return displayUnavailable_; }
+    // The name of SDL's video driver in use ("x11", "wayland"; empty when not open).
+    std::string videoDriver() const;
+
     // Runs until the desktop window is closed or RunLoop::main().quit(); returns the quit code.
     int run();
     // One pass: handles pending events, runs due work, redraws when needed. Waits at most
@@ -46,23 +88,45 @@ class WindowHost {
     bool isOpen() const { return sdlWindow_ != nullptr; }
     // Pixels per point now (0 before open() when it was asked to fit the display).
     double scale() const { return scale_; }
-    // Resizes the open window to the scale (kept within 1 to kMaxScale) and redraws.
+    // Resizes the open window to the scale (kept within kMinScale to kMaxScale), moves it back
+    // onto its display where it overhangs, and redraws.
     void setScale(double scale);
-    // Back to the scale that fits the display the window is on.
+    // One step bigger, as far as the window still fits the display (Ctrl+=).
+    void zoomIn();
+    // One step smaller, down to kMinScale (Ctrl+-).
+    void zoomOut();
+    // Back to the scale that fits the display the window is on (Ctrl+0).
     void fitDisplay();
     // The window's size in pixels as the desktop has it (empty when not open).
     Size pixelSize() const;
+    // The window's place and size on the desktop, in pixels, without its frame.
+    Rect frameOnDesktop() const;
+    // The usable area of the display the window is on (without panels and docks).
+    Rect usableArea() const;
     // Frames drawn so far.
     long framesDrawn() const { return frames_; }
 
   private:
     void present();
     void makeTexture();
-    Size usableDisplaySize(int display) const;
+    Rect usableBounds(int display) const;
+    int displayIndex() const;
+    // The frame the desktop adds around the window (title bar, borders), when it says.
+    void frameExtents(int& top, int& left, int& bottom, int& right) const;
+    // The scale that fits the window's display now, frame included.
+    double scaleFittingDisplay() const;
+    void keepOnDisplay();
+    void applyScale(double scale);
+    bool rendererWouldBeSoftware() const;
+    void setIcon();
     void handleEvent(const void* sdlEvent);
 
     Window& window_;
     double scale_;
+    Presenter presenter_;
+    std::string iconFile_;
+    bool iconSet_ = false;
+    bool displayUnavailable_ = false;
     void* sdlWindow_ = nullptr;    // SDL_Window*
     void* sdlRenderer_ = nullptr;  // SDL_Renderer*
     void* texture_ = nullptr;      // SDL_Texture*

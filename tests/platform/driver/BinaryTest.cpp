@@ -81,4 +81,64 @@ TEST(TarvioBinary, CommandLineMistakesAndNoDisplay) {
     EXPECT_NE(version.output.find("Tarvio 1.0.0"), std::string::npos) << version.output;
 }
 
+// DISPLAY names a server that is not there: the app says so and exits as it does without any
+// display, instead of running on SDL's invisible off-screen driver.
+TEST(TarvioBinary, ADisplayThatCannotBeOpenedExitsTwoWithTheReason) {
+    std::string dir = testing_support::makeTempDir("bin");
+    TarvioRun r = testing_support::runTarvio(
+        TARVIO_BINARY, "",
+        {dir,
+         {},
+         "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 TARVIO_HOME='" + dir +
+             "/home' TARVIO_SERVER=http://127.0.0.1:9"});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("tarvio: cannot open display :987"), std::string::npos) << r.output;
+
+    // A Wayland session without DISPLAY is tried, not refused as having no display.
+    r = testing_support::runTarvio(
+        TARVIO_BINARY, "",
+        {dir,
+         {},
+         "-u SDL_VIDEODRIVER WAYLAND_DISPLAY=tarvio-test-none TARVIO_HOME='" + dir +
+             "/home' TARVIO_SERVER=http://127.0.0.1:9"});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("tarvio: cannot open display wayland:tarvio-test-none"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("no display"), std::string::npos) << r.output;
+}
+
+// Without TARVIO_SERVER the app asks the bundle's address; it says once which, and how to
+// choose another. With it, nothing is said.
+TEST(TarvioBinary, WithoutAServerAddressItSaysWhichItAsksAndHowToChange) {
+    std::string dir = testing_support::makeTempDir("bin");
+    auto script = writeScript(dir, "wait \"主页\"\n");
+    const std::string home = "TARVIO_HOME='" + dir + "/home' TARVIO_CAMERA_DEVICE=none ";
+    TarvioRun r = testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'",
+                                             {dir, {}, "-u TARVIO_SERVER " + home});
+    EXPECT_EQ(r.code, 0) << r.output;
+    const std::string said =
+        "tarvio: asking the query server at http://127.0.0.1 (the setting ServerBaseURL); set "
+        "TARVIO_SERVER=http://HOST:PORT to ask another";
+    const auto at = r.output.find(said);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(said, at + 1), std::string::npos) << "said more than once";
+
+    r = testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'",
+                                   {dir, {}, home + "TARVIO_SERVER=http://127.0.0.1:9"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("asking the query server"), std::string::npos) << r.output;
+}
+
+TEST(TarvioBinary, HelpGoesToStandardOutputAndAMistakePointsToIt) {
+    TarvioRun help = runTarvio("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* word : {"--help", "--window-scale N", "TARVIO_SERVER", "TARVIO_SETTING_"})
+        EXPECT_NE(help.output.find(word), std::string::npos) << word;
+    TarvioRun wrong = runTarvio("--window-scale 1.1");
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.output.find("tarvio --help lists the options"), std::string::npos)
+        << wrong.output;
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     bool editable = true;
     TableViewCellEditingStyle style = TableViewCellEditingStyle::Delete;
     int made = 0;
+    int heightsAsked = 0;
     std::vector<IndexPath> selected, deselected, committed;
 
     std::int64_t numberOfSections(TableView&) override { return std::int64_t(counts.size()); }
@@ -45,6 +46,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         if (s == TableViewCellEditingStyle::Delete) committed.push_back(p);
     }
     double heightForRow(TableView&, const IndexPath& p) override {
+        ++heightsAsked;
         auto it = heights.find(p);
         return it == heights.end() ? kUseTableValue : it->second;
     }
@@ -214,6 +216,105 @@ TEST_F(TableViewTest, OnlyVisibleRowsHaveCellsAndScrolledOutCellsAreReused) {
     EXPECT_TRUE(table->cellForRow({0, 0}));
     EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "0.0");
     (void)first;
+}
+
+// The texts of the rows on screen, top to bottom, with their frames' tops.
+std::vector<std::pair<std::string, double>> shownRows(TableView& table) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const auto& path : table.indexPathsForVisibleRows()) {
+        auto cell = table.cellForRow(path);
+        out.emplace_back(cell->textLabel()->text(), cell->frame().y());
+    }
+    return out;
+}
+
+// A million rows of one height: a reload asks a few heights, not a million, and every row's
+// place is still exact, far down and back at the top.
+TEST_F(TableViewTest, AMillionRowsOfOneHeightCostWhatAScreenfulDoes) {
+    rows.counts = {1000000};
+    rows.headerHeight = 10;
+    rows.heightsAsked = 0;
+    table->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_LE(rows.heightsAsked, 60);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, 10 + 44.0 * 1000000);
+    EXPECT_TRUE(
+        uitest::rectNear(table->rectForRow({0, 765432}), Rect(0, 10 + 44.0 * 765432, 320, 44)));
+    EXPECT_EQ(table->indexPathForRowAtPoint({5, 10 + 44.0 * 765432 + 43}), (IndexPath{0, 765432}));
+    EXPECT_EQ(table->indexPathForRowAtPoint({5, 10 + 44.0 * 765433}), (IndexPath{0, 765433}));
+
+    table->scrollToRow({0, 999999}, TableViewScrollPosition::Bottom, false);
+    window->layoutIfNeeded();
+    auto last = table->cellForRow({0, 999999});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->textLabel()->text(), "0.999999");
+    EXPECT_DOUBLE_EQ(last->frame().maxY(), table->contentSize().height);
+    const auto far = shownRows(*table);
+    ASSERT_EQ(far.size(), 10u);
+    for (std::size_t i = 1; i < far.size(); ++i)
+        EXPECT_DOUBLE_EQ(far[i].second - far[i - 1].second, 44);
+
+    table->setContentOffset({0, 0});
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "0.0");
+    EXPECT_DOUBLE_EQ(table->cellForRow({0, 0})->frame().y(), 10);
+    EXPECT_LE(rows.heightsAsked, 200);
+}
+
+// Rows of another height far down a long section are measured as they come on screen: the rows
+// after them move down, no two rows overlap, and the rows shown are the right ones both ways.
+TEST_F(TableViewTest, LongSectionsMeasureRowsAsTheyComeOnScreen) {
+    rows.counts = {100000};
+    for (std::int64_t r = 50000; r < 50010; ++r) rows.heights[{0, r}] = 100;
+    table->reloadData();
+    window->layoutIfNeeded();
+    const double estimated = 44.0 * 100000;
+    EXPECT_DOUBLE_EQ(table->contentSize().height, estimated);
+
+    table->setContentOffset({0, 44.0 * 49995});
+    window->layoutIfNeeded();
+    EXPECT_GT(table->contentSize().height, estimated);
+    const auto shown = shownRows(*table);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().first, "0.49995");
+    for (const auto& path : table->indexPathsForVisibleRows()) {
+        const Rect r = table->rectForRow(path);
+        EXPECT_DOUBLE_EQ(r.height(), path.row >= 50000 && path.row < 50010 ? 100 : 44);
+        EXPECT_EQ(table->indexPathForRowAtPoint({5, r.midY()}), path);
+    }
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i].second, shown[i - 1].second);
+    // Once all ten have been shown, the rows after them sit 10 x 56 points lower.
+    table->setContentOffset({0, table->rectForRow({0, 50005}).y()});
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 50010}).y(), 44.0 * 50010 + 56 * 10);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, estimated + 56 * 10);
+    table->setContentOffset({0, 44.0 * 49995});
+    window->layoutIfNeeded();
+
+    // Past them and back: the same rows at the same places.
+    table->setContentOffset({0, 44.0 * 90000});
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRow({0, 90000 - 13})->textLabel()->text(), "0.89987");
+    table->setContentOffset({0, 44.0 * 49995});
+    window->layoutIfNeeded();
+    EXPECT_EQ(shownRows(*table), shown);
+}
+
+// Deleting from a long section: the rows after the deleted one move up into its place.
+TEST_F(TableViewTest, DeletingFromALongSectionShowsTheRowsAfterIt) {
+    rows.counts = {20000};
+    table->reloadData();
+    table->setContentOffset({0, 44.0 * 12000});
+    window->layoutIfNeeded();
+    ASSERT_TRUE(table->cellForRow({0, 12000}));
+    rows.counts = {19999};
+    table->deleteRows({{0, 12000}}, TableViewRowAnimation::Automatic);
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 19999);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, 44.0 * 19999);
+    // The data source's own labels say which row each cell is for now.
+    EXPECT_EQ(table->cellForRow({0, 12000})->textLabel()->text(), "0.12000");
+    EXPECT_DOUBLE_EQ(table->cellForRow({0, 12000})->frame().y(), 44.0 * 12000);
 }
 
 TEST_F(TableViewTest, DequeueFindsOnlyItsIdentifier) {

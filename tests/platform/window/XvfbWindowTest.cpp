@@ -1,0 +1,170 @@
+// The desktop window on a real X server: Xvfb with a 1920 x 1080 screen of its own (skipped where
+// Xvfb is not installed). What size the window opens at and keeps through Ctrl+= and Ctrl+-, that
+// it stays on the display, how it presents its frames without a graphics card, and its icon.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "platform/window/WindowHost.h"
+
+using namespace plat;
+
+namespace {
+
+// An Xvfb server on a free display number, stopped when this goes.
+class Xvfb {
+  public:
+    explicit Xvfb(const std::string& screen) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it listens.
+        pollfd p{fds[0], POLLIN, 0};
+        std::string number;
+        while (pid_ > 0 && poll(&p, 1, 15000) == 1) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // ":N", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+bool xvfbInstalled() {
+    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+void pushCtrlKey(SDL_Keycode sym) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = sym;
+    key.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&key);
+}
+
+// The whole window lies inside the area.
+::testing::AssertionResult inside(const Rect& window, const Rect& area) {
+    if (window.x() >= area.x() && window.y() >= area.y() && window.maxX() <= area.maxX() &&
+        window.maxY() <= area.maxY())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "window at " << window.x() << "," << window.y() << " " << window.width() << "x"
+           << window.height() << " overhangs " << area.x() << "," << area.y() << " " << area.width()
+           << "x" << area.height();
+}
+
+TEST(XvfbWindow, OpensAtOnePointSevenFiveOn1080pAndStaysOnTheDisplay) {
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server("1920x1080x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    window.addSubview(std::make_shared<Label>(Rect(20, 20, 200, 30)));
+    WindowHost host(window, 0);
+    host.setIconFile(std::string(TARVIO_SOURCE_DIR) + "/packaging/tarvio.svg");
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    EXPECT_EQ(host.videoDriver(), "x11");
+    // No graphics card behind Xvfb: frames go straight into the window's pixels.
+    EXPECT_EQ(host.presenter(), WindowHost::Presenter::Surface);
+    EXPECT_TRUE(host.hasIcon());
+    EXPECT_GE(host.framesDrawn(), 1);
+
+    const Rect usable = host.usableArea();
+    EXPECT_EQ(usable.size, (Size{1920, 1080}));
+    EXPECT_EQ(host.scale(), 1.75);
+    EXPECT_EQ(host.pixelSize(), (Size{560, 994}));
+    EXPECT_TRUE(inside(host.frameOnDesktop(), usable));
+
+    struct Step {
+        const char* what;
+        SDL_Keycode key;
+        double scale;
+        Size pixels;
+    } steps[] = {
+        {"Ctrl+= at the largest that fits: stays", SDLK_EQUALS, 1.75, {560, 994}},
+        {"Ctrl+-: a quarter smaller", SDLK_MINUS, 1.5, {480, 852}},
+        {"Ctrl+- again", SDLK_MINUS, 1.25, {400, 710}},
+        {"Ctrl+=: a quarter bigger", SDLK_EQUALS, 1.5, {480, 852}},
+        {"Ctrl+0: fits again", SDLK_0, 1.75, {560, 994}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        pushCtrlKey(s.key);
+        host.pumpOnce(0);
+        EXPECT_EQ(host.scale(), s.scale);
+        EXPECT_EQ(host.pixelSize(), s.pixels);
+        EXPECT_TRUE(inside(host.frameOnDesktop(), usable));
+    }
+
+    // Moved down to the corner at a smaller scale, the window grows back onto the display.
+    pushCtrlKey(SDLK_MINUS);
+    host.pumpOnce(0);
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_SetWindowPosition(sdlWindow, 1400, 200);
+    host.pumpOnce(0.1);
+    EXPECT_EQ(host.frameOnDesktop().origin, (Point{1400, 200}));
+    pushCtrlKey(SDLK_EQUALS);
+    host.pumpOnce(0);
+    EXPECT_EQ(host.scale(), 1.75);
+    EXPECT_TRUE(inside(host.frameOnDesktop(), usable));
+    EXPECT_EQ(host.frameOnDesktop().origin, (Point{1920 - 560, 1080 - 994}));
+}
+
+TEST(XvfbWindow, ARendererCanStillBeChosen) {
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server("1024x768x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    WindowHost host(window, 0);
+    host.setPresenter(WindowHost::Presenter::Renderer);
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    EXPECT_EQ(host.presenter(), WindowHost::Presenter::Renderer);
+    EXPECT_EQ(host.scale(), 1.25);
+    EXPECT_EQ(host.pixelSize(), (Size{400, 710}));
+    const long frames = host.framesDrawn();
+    pushCtrlKey(SDLK_MINUS);
+    host.pumpOnce(0);
+    EXPECT_EQ(host.pixelSize(), (Size{320, 568}));
+    EXPECT_GT(host.framesDrawn(), frames);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// tarvio-reminder-agent as a login starts it: it posts a reminder at its time while the app is
+// closed, posts nothing while the app runs (the app delivers then), opens the app with the
+// alert when the posted reminder is clicked, posts what was missed by under an hour once, and
+// keeps working without a session bus. The desktop is a notification service of the tests' own
+// on a private session bus; the times are a few seconds ahead on the real clock.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/LocalNotificationCenter.h"
+#include "tests/support/NotificationBus.h"
+#include "tests/support/TarvioRun.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using plat::Date;
+using plat::LocalNotification;
+using plat::LocalNotificationCenter;
+using testing_support::NotificationBus;
+
+namespace {
+
+constexpr double kDay = 86400;
+
+#define SKIP_WITHOUT_BUS() \
+    if (auto why = NotificationBus::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+
+LocalNotification reminder(double fireAt, const std::string& body, bool daily = true) {
+    LocalNotification n;
+    n.fireDate = Date(fireAt);
+    n.repeatInterval =
+        daily ? LocalNotification::RepeatInterval::Day : LocalNotification::RepeatInterval::None;
+    n.soundName = LocalNotification::kDefaultSoundName;
+    n.alertBody = body;
+    // As the app's reminders carry it: the end day far ahead, so the app shows the alert.
+    n.userInfo = plat::UserInfo{{"drugAlertEndDate", Date(fireAt + 30 * kDay)}};
+    return n;
+}
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A data folder of a user past the first launch (which would clear the schedule).
+std::string makeHome() {
+    std::string home = testing_support::makeTempDir("home");
+    plat::UserDefaults(home + "/UserDefaults.json").setBool("UserDefaultKey_IsNotFirstSetup", true);
+    return home;
+}
+
+// Schedules as the app does (the center is gone afterwards, as after the app quit); the id.
+std::string schedule(const std::string& home, const LocalNotification& n) {
+    LocalNotificationCenter center(home + "/" + LocalNotificationCenter::kFileName);
+    return center.scheduleLocalNotification(n);
+}
+
+std::vector<LocalNotification> scheduled(const std::string& home) {
+    return LocalNotificationCenter::readScheduleFile(home + "/" +
+                                                     LocalNotificationCenter::kFileName)
+        .notifications;
+}
+
+// The agent running in the background as the login started it, ended with SIGTERM.
+class RunningAgent {
+  public:
+    RunningAgent(const std::string& home, const std::string& bus,
+                 const std::vector<std::string>& args = {}) {
+        std::vector<std::string> words = {"/usr/bin/env",
+                                          "-u",
+                                          "DISPLAY",
+                                          "TARVIO_HOME=" + home,
+                                          "DBUS_SESSION_BUS_ADDRESS=" + bus,
+                                          TARVIO_AGENT_BINARY,
+                                          "--recheck",
+                                          "0.5"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+    ~RunningAgent() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    bool started() const { return pid_ > 0; }
+    // Still running (it must not have ended on its own).
+    bool running() const {
+        int status = 0;
+        return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+TEST(ReminderAgent, PostsAReminderAtItsTimeWhileTheAppIsClosedAndMovesItOn) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double fire = now() + 2;
+    const std::string id = schedule(home, reminder(fire, "阿莫西林胶囊 两粒 饭后"));
+
+    RunningAgent agent(home, bus.address());
+    ASSERT_TRUE(agent.started());
+    sleepFor(1);
+    EXPECT_TRUE(bus.shown().empty()) << "posted before its time";
+    ASSERT_TRUE(bus.waitForShown(1, 10));
+    auto shown = bus.shown();
+    EXPECT_EQ(shown[0]["summary"], "服药提醒");
+    EXPECT_EQ(shown[0]["body"], "阿莫西林胶囊 两粒 饭后");
+    EXPECT_EQ(shown[0]["sound-name"], "message-new-instant");
+
+    // Moved on to tomorrow as the app would, in the same file, under the same identifier.
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].scheduleId(), id);
+    EXPECT_NEAR(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), fire + kDay,
+                1e-3);
+    sleepFor(1);
+    EXPECT_EQ(bus.shown().size(), 1u) << "posted once";
+    EXPECT_TRUE(agent.running());
+}
+
+TEST(ReminderAgent, PostsNothingWhileTheAppRunsWhichShowsTheAlertItself) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double fire = now() + 3;
+    schedule(home, reminder(fire, "布洛芬 一粒"));
+    RunningAgent agent(home, bus.address());
+    ASSERT_TRUE(agent.started());
+
+    // The app runs across the fire time and shows the reminder in its own alert.
+    const std::string dir = testing_support::makeTempDir("script");
+    const std::string script = testing_support::writeScript(dir, "wait \"布洛芬 一粒\" 15\n");
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run =
+        testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    ASSERT_GT(now(), fire);
+
+    // After the app quit, the agent looked again (the app let go of the folder): the app had
+    // moved the reminder on, so the occurrence is not posted a second time.
+    sleepFor(2);
+    EXPECT_TRUE(bus.shown().empty()) << bus.shown().size() << " posted";
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), fire);
+    EXPECT_TRUE(agent.running());
+}
+
+TEST(ReminderAgent, AClickOnThePostedReminderOpensTheAppWithTheAlert) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/true);
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    schedule(home, reminder(now() + 2, "头孢克肟 一片"));
+    const std::string out = testing_support::makeTempDir("opened");
+    const std::string script = testing_support::writeScript(
+        out, "wait \"服药提醒\" 15\nwait \"头孢克肟 一片\"\ndump alert.json\n");
+
+    RunningAgent agent(home, bus.address(),
+                       {"--app", TARVIO_BINARY, "--app-arg", "--headless", "--app-arg", "--script",
+                        "--app-arg", script, "--app-arg", "--out", "--app-arg", out});
+    ASSERT_TRUE(agent.started());
+    ASSERT_TRUE(bus.waitForShown(1, 10));
+    // The service clicks it; the agent starts tarvio --notification ID, which shows the alert.
+    const std::string dump = out + "/alert.json";
+    bool opened = false;
+    for (int i = 0; i < 300 && !opened; ++i) {
+        opened = testing_support::readFile(dump).find("头孢克肟 一片") != std::string::npos;
+        if (!opened) sleepFor(0.1);
+    }
+    EXPECT_TRUE(opened) << "the app did not show the clicked reminder";
+    EXPECT_NE(testing_support::readFile(dump).find("确定"), std::string::npos);
+}
+
+TEST(ReminderAgent, WhatWasMissedByUnderAnHourIsPostedOnceOlderIsNot) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double t = now();
+    // As a machine that slept through them finds them on waking (or a login just after).
+    LocalNotificationCenter::writeScheduleFile(
+        home + "/" + LocalNotificationCenter::kFileName,
+        {reminder(t - 1800, "半小时前", false), reminder(t - 7200, "两小时前", false),
+         reminder(t - 3 * kDay - 600, "每天 十分钟前"),
+         reminder(t - 3 * kDay - 7200, "每天 两小时前"), reminder(t + 3600, "一小时后", false)},
+        0);
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    for (int pass = 0; pass < 2; ++pass) {
+        auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+        EXPECT_EQ(run.code, 0) << run.output;
+    }
+    std::vector<std::string> bodies;
+    for (const auto& n : bus.shown()) bodies.push_back(n["body"]);
+    // The daily one that came due ten minutes ago counts from today, not from three days ago.
+    EXPECT_EQ(bodies, (std::vector<std::string>{"每天 十分钟前", "半小时前"}));
+
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 3u);
+    for (const auto& n : list)
+        EXPECT_GT(LocalNotificationCenter::nextMoment(n).timeIntervalSince1970(), t);
+    EXPECT_EQ(list[2].alertBody, "一小时后");
+}
+
+// A reminder is shown through its end day and never after, as the app shows it: one whose end
+// day is over leaves the schedule without a post; one on its end day is posted and kept, so a
+// click still finds it (the app ends it when it answers).
+TEST(ReminderAgent, ARemindersEndDayIsItsLastOnTheDesktopToo) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double t = now();
+    plat::Calendar calendar;
+    const Date today = calendar.startOfDay(Date(t - 600));  // the day of the occurrence
+    LocalNotification ended = reminder(t - 600, "昨天结束");
+    ended.userInfo = plat::UserInfo{{"drugAlertEndDate", calendar.addingDays(today, -1)}};
+    LocalNotification lastDay = reminder(t - 600, "今天结束");
+    lastDay.userInfo = plat::UserInfo{{"drugAlertEndDate", today}};
+    LocalNotificationCenter::writeScheduleFile(home + "/" + LocalNotificationCenter::kFileName,
+                                               {ended, lastDay}, 0);
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+
+    auto shown = bus.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["body"], "今天结束");
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].alertBody, "今天结束");
+}
+
+// At login the agent may start before the desktop's notification service: what it posts then
+// is shown once the service is there.
+TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/false, /*lateSeconds=*/1.5);
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    schedule(home, reminder(now() + 0.5, "登录后 一粒"));
+    sleepFor(0.6);
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    auto shown = bus.shown();
+    ASSERT_EQ(shown.size(), 1u) << run.output;
+    EXPECT_EQ(shown[0]["body"], "登录后 一粒");
+}
+
+TEST(ReminderAgent, WithoutASessionBusItMovesTheScheduleOnAndSaysSoOnce) {
+    const std::string home = makeHome();
+    const double t = now();
+    schedule(home, reminder(t + 1, "一"));
+    schedule(home, reminder(t + 1, "二"));
+    sleepFor(1.2);
+    const std::string runtime = testing_support::makeTempDir("runtime");  // no bus socket in it
+    testing_support::TarvioOptions options;
+    options.env =
+        "-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + runtime + "' TARVIO_HOME='" + home + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    std::size_t said = 0;
+    for (std::size_t at = run.output.find("no session bus"); at != std::string::npos;
+         at = run.output.find("no session bus", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << run.output;
+    for (const auto& n : scheduled(home))
+        EXPECT_GT(LocalNotificationCenter::nextMoment(n).timeIntervalSince1970(), t + kDay - 1);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+#include "tools/reminder-agent/ReminderAgent.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "platform/core/Log.h"
+#include "platform/core/StringFormat.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DataFolder.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/DailyRepeat.h"
+#include "platform/services/DesktopNotifier.h"
+#include "platform/services/LocalNotificationCenter.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using plat::Date;
+using plat::LocalNotification;
+using plat::LocalNotificationCenter;
+using plat::strformat;
+using plat::log::error;
+using plat::log::info;
+
+namespace reminder_agent {
+namespace {
+
+// The latest occurrence at or before `now` of a due notification (a daily one missed for days
+// counts from its most recent day, not its first missed one).
+Date latestOccurrence(const LocalNotification& n, const Date& now) {
+    Date at = LocalNotificationCenter::nextMoment(n);
+    if (n.repeatInterval != LocalNotification::RepeatInterval::Day) return at;
+    for (int guard = 0; guard < 100000; ++guard) {
+        Date next = plat::daily_repeat::nextAfterOccurrence(n.fireDate, at, n.timeZone);
+        if (next > now || next <= at) break;
+        at = next;
+    }
+    return at;
+}
+
+// Whether a reminder's end day (its "drugAlertEndDate", the first moment of that day) was over
+// at `occurrence`, on the device's calendar as the app counts it.
+bool endedBefore(const LocalNotification& n, const Date& occurrence) {
+    auto end = n.userInfoDate("drugAlertEndDate");
+    if (!end) return false;
+    plat::Calendar calendar;
+    return occurrence >= calendar.addingDays(calendar.startOfDay(*end), 1);
+}
+
+std::string selfDir() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+std::string appProgram(const Options& options) {
+    if (!options.app.empty()) return options.app;
+    const std::string dir = selfDir();
+    std::error_code ec;
+    if (!dir.empty() && fs::exists(fs::path(dir) / "tarvio", ec))
+        return (fs::path(dir) / "tarvio").string();
+    if (!dir.empty() && fs::exists(fs::path(dir) / "../../app/tarvio", ec))  // the build tree
+        return fs::weakly_canonical(fs::path(dir) / "../../app/tarvio").string();
+    return "tarvio";
+}
+
+class Agent {
+  public:
+    explicit Agent(const Options& options)
+        : options_(options),
+          notifier_(plat::DesktopNotifier::sessionBusAddress()),
+          program_(appProgram(options)) {}
+
+    int run();
+
+  private:
+    // One pass; returns when to look again (nothing: only when the schedule changes).
+    std::optional<Date> pass();
+    bool appRunning();
+    void openApp(const std::string& id);
+
+    Options options_;
+    plat::DesktopNotifier notifier_;
+    std::string program_;
+    std::string dataDir_;
+    std::string schedulePath_;
+    std::string lockPath_;
+    int lockFd_ = -1;
+    std::mutex spawnMutex_;
+};
+
+bool Agent::appRunning() {
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(lockFd_, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+void Agent::openApp(const std::string& id) {
+    std::lock_guard<std::mutex> guard(spawnMutex_);
+    if (appRunning()) {
+        // The app has the reminder's alert in front of the user already, or will have it at the
+        // next delivery; a second window on the same data is not opened.
+        info(strformat("Reminder agent: %s clicked while the app runs; not opening it again",
+                       id.c_str()));
+        return;
+    }
+    std::vector<std::string> words = {program_, "--notification", id};
+    words.insert(words.end(), options_.appArgs.begin(), options_.appArgs.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // The app gets the usual signal dispositions and mask, not the agent's.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGHUP);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program_.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0)
+        error(
+            strformat("Reminder agent: cannot start %s (%s)", program_.c_str(), std::strerror(rc)));
+    else
+        info(strformat("Reminder agent: opened %s for %s (process %d)", program_.c_str(),
+                       id.c_str(), static_cast<int>(pid)));
+}
+
+std::optional<Date> Agent::pass() {
+    const Date now = Date::now();
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        // The app runs and delivers itself; look again later (its exit wakes us sooner).
+        return now.addingTimeInterval(options_.recheckSeconds);
+    }
+    auto file = LocalNotificationCenter::readScheduleFile(schedulePath_);
+    std::optional<Date> next;
+    if (file.readable) {
+        auto due = LocalNotificationCenter::moveOnDue(file.notifications, now);
+        const bool moved = !due.empty();
+        // A reminder whose end day is over is not shown again: it leaves the schedule, as the
+        // app's start-up takes it out (one on its end day is shown, and the app ends it when it
+        // answers the click).
+        std::erase_if(due, [&](const LocalNotification& n) {
+            if (!endedBefore(n, latestOccurrence(n, now))) return false;
+            info(strformat("Reminder agent: %s ended before this time; cancelled",
+                           n.scheduleId().c_str()));
+            std::erase_if(file.notifications, [&](const LocalNotification& kept) {
+                return kept.scheduleId() == n.scheduleId();
+            });
+            return true;
+        });
+        if (moved && !LocalNotificationCenter::writeScheduleFile(schedulePath_, file.notifications,
+                                                                 file.badge)) {
+            // Posting what we could not move on would post it again next time.
+            error("Reminder agent: the schedule could not be moved on; nothing posted");
+        } else {
+            for (const auto& n : due) {
+                const double late = now.timeIntervalSinceDate(latestOccurrence(n, now));
+                if (late >= kMissedLimitSeconds) {
+                    info(strformat("Reminder agent: %s missed by %.0f minutes; not posted",
+                                   n.scheduleId().c_str(), late / 60));
+                    continue;
+                }
+                info(strformat("Reminder agent: posting %s", n.scheduleId().c_str()));
+                notifier_.post(kTitle, n.alertBody, !n.soundName.empty(), n.scheduleId());
+            }
+        }
+        for (const auto& n : file.notifications) {
+            Date at = LocalNotificationCenter::nextMoment(n);
+            if (!next || at < *next) next = at;
+        }
+    }
+    ::flock(lockFd_, LOCK_UN);
+    return next;
+}
+
+int Agent::run() {
+    dataDir_ = options_.dataDir.empty() ? plat::Settings::shared().appDataDir() : options_.dataDir;
+    plat::data_folder::makePrivate(dataDir_);
+    schedulePath_ = (fs::path(dataDir_) / LocalNotificationCenter::kFileName).string();
+    lockPath_ = LocalNotificationCenter::lockPath(schedulePath_);
+    lockFd_ = ::open(lockPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) {
+        error(strformat("Reminder agent: cannot open %s (%s)", lockPath_.c_str(),
+                        std::strerror(errno)));
+        return 1;
+    }
+    notifier_.setActivationHandler([this](const std::string& id) { openApp(id); });
+
+    if (options_.once) {
+        pass();
+        notifier_.flush(15);  // a service that comes up late is waited for (DesktopNotifier)
+        return 0;
+    }
+
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGHUP);
+    int signals = ::signalfd(-1, &stops, SFD_CLOEXEC);
+    int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    int timer = ::timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (signals < 0 || watch < 0 || timer < 0) {
+        error(strformat("Reminder agent: cannot set up its waits (%s)", std::strerror(errno)));
+        return 1;
+    }
+    const bool watching = ::inotify_add_watch(watch, dataDir_.c_str(),
+                                              IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MOVED_TO |
+                                                  IN_MOVED_FROM | IN_DELETE) >= 0;
+    if (!watching)
+        error(strformat("Reminder agent: cannot watch %s (%s); looking every %.0f s",
+                        dataDir_.c_str(), std::strerror(errno), options_.recheckSeconds));
+    info(strformat("Reminder agent: watching %s", schedulePath_.c_str()));
+
+    for (;;) {
+        std::optional<Date> wake = pass();
+        if (!watching) {
+            Date latest = Date::now().addingTimeInterval(options_.recheckSeconds);
+            if (!wake || latest < *wake) wake = latest;
+        }
+        // With nothing scheduled the timer still stands (a year ahead), so a clock that is set
+        // wakes us all the same.
+        double at = wake ? wake->timeIntervalSince1970()
+                         : Date::now().timeIntervalSince1970() + 365 * 86400.0;
+        itimerspec spec{};
+        spec.it_value.tv_sec = static_cast<time_t>(std::floor(at));
+        spec.it_value.tv_nsec = static_cast<long>((at - std::floor(at)) * 1e9);
+        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        if (::timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) !=
+            0)
+            error(strformat("Reminder agent: cannot set its timer (%s)", std::strerror(errno)));
+
+        bool again = false;
+        while (!again) {
+            pollfd fds[3] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}, {timer, POLLIN, 0}};
+            int n = ::poll(fds, 3, -1);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error(strformat("Reminder agent: poll failed (%s)", std::strerror(errno)));
+                return 1;
+            }
+            if (fds[0].revents & POLLIN) {
+                info("Reminder agent: stopping");
+                return 0;
+            }
+            if (fds[1].revents & POLLIN) {
+                alignas(inotify_event) char buf[4096];
+                ssize_t len;
+                while ((len = ::read(watch, buf, sizeof buf)) > 0) {
+                    for (char* p = buf; p < buf + len;) {
+                        auto* ev = reinterpret_cast<inotify_event*>(p);
+                        std::string name = ev->len ? ev->name : "";
+                        // The schedule changed, or the folder itself was closed (an app that
+                        // ends lets go of its lock so).
+                        const bool rewritten =
+                            ev->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+                        if ((name == LocalNotificationCenter::kFileName && rewritten) ||
+                            (name.empty() && (ev->mask & IN_CLOSE_NOWRITE)) ||
+                            (ev->mask & IN_Q_OVERFLOW))
+                            again = true;
+                        p += sizeof(inotify_event) + ev->len;
+                    }
+                }
+            }
+            if (fds[2].revents & POLLIN) {
+                std::uint64_t ticks = 0;
+                // ECANCELED: the clock was set; either way the schedule is looked at again.
+                (void)::read(timer, &ticks, sizeof ticks);
+                again = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int run(const Options& options) {
+    // Stopping signals are read from a signalfd, so they are blocked before any thread exists
+    // (the notifier's inherits the mask). Children are reaped by the kernel.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    ::signal(SIGCHLD, SIG_IGN);
+    Agent agent(options);
+    return agent.run();
+}
+
+}  // namespace reminder_agent
