@@ -14,10 +14,10 @@ struct CommandLineOptions {
     std::string script;
     std::string shot;
     std::string out;
-    std::string position;    // "LAT,LON": where this desktop is (the pharmacy tab's position)
+    std::string position;      // "LAT,LON": where this desktop is (the pharmacy tab's position)
     std::string notification;  // a reminder clicked on the desktop: answered once launched
-    double scale = 2;        // pixels per point of screenshots and headless frames
-    double windowScale = 0;  // 0: the largest step that fits the display
+    double scale = 2;          // pixels per point of screenshots and headless frames
+    double windowScale = 0;    // 0: the largest step that fits the display
 };
 
 struct CommandLineOption {

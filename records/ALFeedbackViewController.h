@@ -17,8 +17,6 @@ class ALFeedbackViewController : public JK_BaseViewController {
     static constexpr const char* kEmptyTextToast = "请填写反馈意见后提交，谢谢！";
     static constexpr std::int64_t kMaxTextLength = 200;
 
-    std::string className() const override { return "ALFeedbackViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void navEventActionHandler() override;

@@ -1,7 +1,5 @@
 // The tarvio binary's command line: --help lists exactly the options the parser takes, with
 // their ranges, and every environment variable the app's code reads.
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+
+#include "app/CommandLine.h"
 
 namespace {
 

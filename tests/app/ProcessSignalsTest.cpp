@@ -26,9 +26,10 @@ class RunningTarvio {
   public:
     RunningTarvio(const std::string& dir, const std::string& home, const std::string& server,
                   const std::string& args, const std::string& before = {}) {
-        const std::string command = before + "cd '" + dir + "' && exec env -u DISPLAY TARVIO_HOME='" +
-                                    home + "' TARVIO_SERVER='" + server + "' '" + TARVIO_BINARY +
-                                    "' " + args + " >'" + dir + "/output.txt' 2>&1";
+        const std::string command = before + "cd '" + dir +
+                                    "' && exec env -u DISPLAY TARVIO_HOME='" + home +
+                                    "' TARVIO_SERVER='" + server + "' '" + TARVIO_BINARY + "' " +
+                                    args + " >'" + dir + "/output.txt' 2>&1";
         pid_ = ::fork();
         if (pid_ == 0) {
             // Signals back to their defaults in the child, whatever the test runner set.
@@ -68,8 +69,7 @@ class RunningTarvio {
 };
 
 bool waitForFile(const std::string& path, double seconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::error_code ec;
     while (!fs::exists(path, ec)) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -134,7 +134,7 @@ TEST(ProcessSignals, FileSizeLimitIsMetAsAFullDisk) {
     const auto status = app.waitForEnd(60);
     ASSERT_TRUE(status);
     const std::string output = testing_support::readFile(dir + "/output.txt");
-    ASSERT_TRUE(WIFEXITED(*status)) << "killed by signal "
-                                    << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << output;
+    ASSERT_TRUE(WIFEXITED(*status))
+        << "killed by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << output;
     EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
 }

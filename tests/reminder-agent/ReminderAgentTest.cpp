@@ -34,7 +34,7 @@ namespace {
 
 constexpr double kDay = 86400;
 
-#define SKIP_WITHOUT_BUS()                                                                      \
+#define SKIP_WITHOUT_BUS() \
     if (auto why = NotificationBus::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
 
 LocalNotification reminder(double fireAt, const std::string& body, bool daily = true) {
@@ -157,8 +157,8 @@ TEST(ReminderAgent, PostsNothingWhileTheAppRunsWhichShowsTheAlertItself) {
     const std::string script = testing_support::writeScript(dir, "wait \"布洛芬 一粒\" 15\n");
     testing_support::TarvioOptions options;
     options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
-    auto run = testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'",
-                                          options);
+    auto run =
+        testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + script + "'", options);
     EXPECT_EQ(run.code, 0) << run.output;
     ASSERT_GT(now(), fire);
 
@@ -205,13 +205,12 @@ TEST(ReminderAgent, WhatWasMissedByUnderAnHourIsPostedOnceOlderIsNot) {
     const std::string home = makeHome();
     const double t = now();
     // As a machine that slept through them finds them on waking (or a login just after).
-    LocalNotificationCenter::writeScheduleFile(home + "/" + LocalNotificationCenter::kFileName,
-                                               {reminder(t - 1800, "半小时前", false),
-                                                reminder(t - 7200, "两小时前", false),
-                                                reminder(t - 3 * kDay - 600, "每天 十分钟前"),
-                                                reminder(t - 3 * kDay - 7200, "每天 两小时前"),
-                                                reminder(t + 3600, "一小时后", false)},
-                                               0);
+    LocalNotificationCenter::writeScheduleFile(
+        home + "/" + LocalNotificationCenter::kFileName,
+        {reminder(t - 1800, "半小时前", false), reminder(t - 7200, "两小时前", false),
+         reminder(t - 3 * kDay - 600, "每天 十分钟前"),
+         reminder(t - 3 * kDay - 7200, "每天 两小时前"), reminder(t + 3600, "一小时后", false)},
+        0);
     testing_support::TarvioOptions options;
     options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
     for (int pass = 0; pass < 2; ++pass) {
@@ -225,7 +224,8 @@ TEST(ReminderAgent, WhatWasMissedByUnderAnHourIsPostedOnceOlderIsNot) {
 
     auto list = scheduled(home);
     ASSERT_EQ(list.size(), 3u);
-    for (const auto& n : list) EXPECT_GT(LocalNotificationCenter::nextMoment(n).timeIntervalSince1970(), t);
+    for (const auto& n : list)
+        EXPECT_GT(LocalNotificationCenter::nextMoment(n).timeIntervalSince1970(), t);
     EXPECT_EQ(list[2].alertBody, "一小时后");
 }
 
@@ -237,8 +237,8 @@ TEST(ReminderAgent, WithoutASessionBusItMovesTheScheduleOnAndSaysSoOnce) {
     sleepFor(1.2);
     const std::string runtime = testing_support::makeTempDir("runtime");  // no bus socket in it
     testing_support::TarvioOptions options;
-    options.env = "-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + runtime + "' TARVIO_HOME='" +
-                  home + "'";
+    options.env =
+        "-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + runtime + "' TARVIO_HOME='" + home + "'";
     auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
     EXPECT_EQ(run.code, 0) << run.output;
     std::size_t said = 0;

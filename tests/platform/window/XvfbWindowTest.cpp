@@ -78,8 +78,8 @@ void pushCtrlKey(SDL_Keycode sym) {
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "window at " << window.x() << "," << window.y() << " " << window.width() << "x"
-           << window.height() << " overhangs " << area.x() << "," << area.y() << " "
-           << area.width() << "x" << area.height();
+           << window.height() << " overhangs " << area.x() << "," << area.y() << " " << area.width()
+           << "x" << area.height();
 }
 
 TEST(XvfbWindow, OpensAtOnePointSevenFiveOn1080pAndStaysOnTheDisplay) {

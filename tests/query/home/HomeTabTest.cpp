@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "app/DrugCodeEntry.h"
 #include "platform/core/Clock.h"
 #include "platform/services/AnalyticsReporter.h"
-#include "query/DrugCodeEntry.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"

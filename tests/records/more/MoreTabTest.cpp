@@ -8,9 +8,9 @@
 #include "records/ADPersonalInfoViewController.h"
 #include "records/ALAboutViewController.h"
 #include "records/ALFeedbackViewController.h"
+#include "style/Palette.h"
 #include "tests/records/more/MoreTestSupport.h"
 #include "widgets/AKRedPointCell.h"
-#include "widgets/Palette.h"
 
 namespace {
 
