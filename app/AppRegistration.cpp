@@ -12,7 +12,7 @@ void registerAppClasses() {
     apps.registerDelegate<JK_AppDelegate>("JK_AppDelegate");
 
     auto& screens = plat::ScreenRegistry::shared();
-    screens.registerScreenClass<JK_BaseViewController>("JK_BaseViewController");
+    screens.registerScreenClass<JK_BaseViewController>();
     for (const char* name : {"TLHomeViewController", "ALAdminServiceViewController",
                              "ALDrugStoreViewController", "ADPersonalInfoViewController"})
         screens.registerPlaceholder(name);

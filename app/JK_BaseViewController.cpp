@@ -1,10 +1,11 @@
 #include "app/JK_BaseViewController.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace {
 
@@ -80,7 +81,11 @@ void JK_BaseViewController::setNavEventBtnTitle(const std::optional<std::string>
 void JK_BaseViewController::pushViewControllerWithName(const std::string& name,
                                                        const ConfigureBlock& block) {
     auto screen = plat::ScreenRegistry::shared().create(name);
-    if (!screen) return;  // logged by the registry
+    // A name the code spells that no screen registered is a typo: loud where asserts check,
+    // else the tap opens nothing (the registry logs the name).
+    TV_ASSERT_TEXT(screen, "JK_BaseViewController::pushViewControllerWithName: no screen \"" +
+                               name + "\" is registered");
+    if (!screen) return;
     if (block) block(*screen);
     if (auto* nav = navigationController()) nav->pushViewController(screen, true);
 }

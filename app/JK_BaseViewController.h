@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebPageViewController.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 class JK_BaseViewController : public plat::ViewController {
   public:

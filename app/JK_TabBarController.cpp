@@ -1,8 +1,9 @@
 #include "app/JK_TabBarController.h"
 
+#include "platform/core/Assert.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 void JK_TabBarController::viewDidLoad() {
     plat::TabBarController::viewDidLoad();
@@ -19,6 +20,8 @@ std::shared_ptr<plat::ViewController> JK_TabBarController::viewControllerWithTab
     const std::string& title, const std::string& image, const std::string& selectedImage,
     const std::string& vcName) {
     auto screen = plat::ScreenRegistry::shared().create(vcName);
+    TV_ASSERT_TEXT(screen, "JK_TabBarController::viewControllerWithTabTitle: no screen \"" +
+                               vcName + "\" is registered");
     auto item = std::make_shared<JK_TabBarItem>();
     item->setBackgroundColor(plat::Color::white());
     item->setImage(plat::Image::named(image), plat::ControlState::Normal);

@@ -11,8 +11,6 @@ class ALDrugCallBackDetailViewController : public DrugWebPageScreen {
   public:
     static constexpr const char* kTitle = "药品召回信息";
 
-    std::string className() const override { return "ALDrugCallBackDetailViewController"; }
-
     std::optional<std::string> goUrl;  // set by the opener before the screen loads
 
     void viewDidLoad() override;

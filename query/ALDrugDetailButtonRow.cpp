@@ -1,3 +1,4 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // The detail screen's button row: "附近药店" (no action) and "药品流向", which opens the
 // full-screen flow page at a fixed sample address. No layout step lays the row out.
 #include "net/DataManager.h"

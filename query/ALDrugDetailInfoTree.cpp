@@ -1,3 +1,4 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // The detail screen's information tree: the screen is the data source and delegate of a tree
 // view of DrugInfoItemDTO items, each row an ALDrugInfoCell. No layout step shows the tree;
 // addDrugAllInfo builds it and loadData fills it with the sample items.

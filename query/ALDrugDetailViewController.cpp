@@ -1,8 +1,9 @@
 // ALDrugDetailViewController: the drug query. It sends the scanned or typed code, waits, and
 // shows the drug the server knows, its recall notice and its flow, or says why there is none.
 //
-// [SECTION] Map of this file (the screen's other parts: ALDrugDetailInfoTree.cpp, the
-//           information tree; ALDrugDetailButtonRow.cpp, the nearby-pharmacy/flow buttons)
+// [SECTION] Map of this file (the screen's parts that nothing lays out, marked NOT IN THE APP:
+//           ALDrugDetailInfoTree.cpp, the information tree; ALDrugDetailButtonRow.cpp, the
+//           nearby-pharmacy/flow buttons)
 //   Set-up ................ constructor, showTypeValue, viewDidLoad
 //   The query ............. getDrugInfoData (request, loading indicator, answer), processData
 //                           (the recall items)
@@ -14,7 +15,7 @@
 // [SECTION] Call flow of one query
 //   a code typed (drug_code_entry::submitTypedCode checks its length), read by the scanner or
 //   picked in the history
-//     -> drug_code_entry::openDrugDetail (query/DrugCodeEntry.cpp): the screen by its class
+//     -> drug_code_entry::openDrugDetail (app/DrugCodeEntry.cpp): the screen by its class
 //        name, with barCode and operType ("1" a new query, "0" reopened from the history)
 //   viewDidLoad -> getDrugInfoData (first: the views are built while the query is on the network)
 //     -> CodeQueryRequestDTO (code, format "0" product barcode / "1" supervision code)
@@ -54,12 +55,12 @@
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALModuleDataHelper.h"
+#include "style/Palette.h"
 #include "util/DateFormat.h"
 #include "util/TLHelper.h"
 #include "widgets/AssociateTipView.h"
 #include "widgets/CWebView.h"
 #include "widgets/FormItemText.h"
-#include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/ZXBtnSegmentedControl.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DrugCodeEntry.h"
 #include "app/JK_BaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -28,6 +29,7 @@ class ResponseDTO;
 class ZXBtnSegmentedControl;
 
 class ALDrugDetailViewController : public JK_BaseViewController,
+                                   public drug_code_entry::QueryTarget,
                                    public plat::TreeViewDataSource,
                                    public plat::TreeViewDelegate {
   public:
@@ -46,13 +48,11 @@ class ALDrugDetailViewController : public JK_BaseViewController,
 
     ALDrugDetailViewController();
     ~ALDrugDetailViewController() override;
-    std::string className() const override { return "ALDrugDetailViewController"; }
 
     // ---- Properties ------------------------------------------------------------------------
     std::shared_ptr<ALDrugInfoDTO> drugDto;  // the answer; set on success only
-    std::string barCode;                     // the code to query
+    // barCode and operType: drug_code_entry::QueryTarget's, set by the opener
     std::string codeType;                    // "0" product barcode, "1" supervision code
-    std::string operType;                    // "1" new query, "0" reopened from the history
     std::string urlString;                   // declared, unused
     Items data;                              // the information tree's top-level items
     bool expanded = false;                   // declared, unused

@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // A drug's flow through the supply chain as a full-screen web page under "药品流向". The detail
 // screen shows the flow inside its own flow tab; this screen is kept for a button row that opens
 // it by class name. Only an http or https address is loaded, and a page that cannot be shown
@@ -11,8 +12,6 @@
 class ALDrugFlowViewController : public DrugWebPageScreen {
   public:
     static constexpr const char* kTitle = "药品流向";
-
-    std::string className() const override { return "ALDrugFlowViewController"; }
 
     std::optional<std::string> drugFlowUrl;  // set by the opener before the screen loads
 

@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // One row of the drug information tree: a heading ("showType" 1) on a grey 40-point row in white
 // text, with " + " in front when the item has nested items; a paragraph ("showType" 2) on white,
 // wrapped over as many lines as its value needs. A row reads "   name：value"; without a name it

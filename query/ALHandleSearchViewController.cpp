@@ -1,8 +1,8 @@
 #include "query/ALHandleSearchViewController.h"
 
+#include "app/DrugCodeEntry.h"
 #include "platform/core/Color.h"
-#include "query/DrugCodeEntry.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 void ALHandleSearchViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();

@@ -3,7 +3,7 @@
 #include "net/ALDrugInfoDTO.h"
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 #include "query/ALScanViewController.h"
 
+#include "app/DrugCodeEntry.h"
 #include "platform/core/Color.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Layer.h"
-#include "query/DrugCodeEntry.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "widgets/ZXUIHelper.h"
 

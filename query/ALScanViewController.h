@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // An earlier scan screen titled "扫码": the scan screen embedded as a child, a zbar camera reader
 // view over it, masks above and below the scan band, four corner marks and a red aiming line,
 // and "手动输入" on the bar. The reader runs while the screen shows and lets one read through
@@ -27,8 +28,6 @@ class ALScanViewController : public JK_BaseViewController, public plat::ZBarRead
     static constexpr const char* kHint =
         "请将条形码置于扫描框的红线内，避免反光和阴影，提示：【中国药品电子监管码】和【商品码】"
         "一般分别位于药盒的背面和侧面";
-
-    std::string className() const override { return "ALScanViewController"; }
 
     void viewDidLoad() override;
     // Starts the reader view.

@@ -5,7 +5,7 @@
 #include "platform/core/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 JK_EmptyHistoryView::JK_EmptyHistoryView(const plat::Rect& frame) : plat::View(frame) {
     initContentView();

@@ -12,17 +12,16 @@
 
 void registerQueryScreens() {
     auto& screens = plat::ScreenRegistry::shared();
-    screens.registerScreenClass<ALDrugDetailViewController>("ALDrugDetailViewController");
-    screens.registerScreenClass<ALDrugCallBackDetailViewController>(
-        "ALDrugCallBackDetailViewController");
+    screens.registerScreenClass<ALDrugDetailViewController>();
+    screens.registerScreenClass<ALDrugCallBackDetailViewController>();
     // Opened by class name only; no screen of the app offers it at present.
-    screens.registerScreenClass<ALDrugFlowViewController>("ALDrugFlowViewController");
+    screens.registerScreenClass<ALDrugFlowViewController>();
     // The home side: the first tab (replacing the frame's placeholder), scanning, manual entry.
-    screens.registerScreenClass<TLHomeViewController>("TLHomeViewController");
-    screens.registerScreenClass<TBScanBarcodeQRViewController>("TBScanBarcodeQRViewController");
-    screens.registerScreenClass<ALHandleSearchViewController>("ALHandleSearchViewController");
+    screens.registerScreenClass<TLHomeViewController>();
+    screens.registerScreenClass<TBScanBarcodeQRViewController>();
+    screens.registerScreenClass<ALHandleSearchViewController>();
     // The earlier scan screen, opened by class name only.
-    screens.registerScreenClass<ALScanViewController>("ALScanViewController");
+    screens.registerScreenClass<ALScanViewController>();
     // The nearby-pharmacy tab (replacing the frame's placeholder).
-    screens.registerScreenClass<ALDrugStoreViewController>("ALDrugStoreViewController");
+    screens.registerScreenClass<ALDrugStoreViewController>();
 }

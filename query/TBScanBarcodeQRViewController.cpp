@@ -9,7 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "query/ALDrugDetailViewController.h"
 #include "query/ALHandleSearchViewController.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "query/TLHomeViewController.h"
 
+#include "app/DrugCodeEntry.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "net/ALDrugInfoDTO.h"
 #include "platform/core/Color.h"
@@ -9,10 +10,9 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/ImageView.h"
-#include "query/DrugCodeEntry.h"
 #include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
 #include "widgets/ZXUIHelper.h"

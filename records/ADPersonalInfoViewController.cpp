@@ -6,8 +6,8 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Screen.h"
 #include "records/RecordsStyle.h"
+#include "style/Palette.h"
 #include "widgets/AKRedPointCell.h"
-#include "widgets/Palette.h"
 #include "widgets/ZXTableBinding.h"
 
 std::string ADPersonalInfoViewController::storeReviewURL() {

@@ -17,8 +17,6 @@ class ADPersonalInfoViewController : public JK_BaseViewController {
     static constexpr int kRatingRowId = 12;
     static constexpr const char* kCellType = "CELL_AD";
 
-    std::string className() const override { return "ADPersonalInfoViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -8,7 +8,5 @@ class ALAboutViewController : public JK_BaseViewController {
   public:
     static constexpr const char* kTitle = "zador说明";
 
-    std::string className() const override { return "ALAboutViewController"; }
-
     void viewDidLoad() override;
 };

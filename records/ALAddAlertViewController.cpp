@@ -16,10 +16,11 @@
 #include "records/RecordsStyle.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
+#include "style/Palette.h"
 #include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
 #include "widgets/ButtonBlock.h"
-#include "widgets/Palette.h"
+#include "widgets/ZXTableBinding.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ void ALAddAlertViewController::initData() {
 void ALAddAlertViewController::initContentView() {
     addImage = plat::Image::named("icon_tianjia2");
     delImage = plat::Image::named("icon_shanchu");
-    tableView = records_style::makeTable(contentView->bounds());
+    tableView =
+        zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     contentView->addSubview(tableView);

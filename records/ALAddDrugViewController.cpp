@@ -6,9 +6,10 @@
 #include "platform/ui/NavigationController.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
+#include "style/Palette.h"
 #include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
-#include "widgets/Palette.h"
+#include "widgets/ZXTableBinding.h"
 
 namespace {
 constexpr const char* kNamePlaceholder = "药品名称";
@@ -57,7 +58,7 @@ void ALAddDrugViewController::initData() {
 void ALAddDrugViewController::initContentView() {
     plat::Rect frame = contentView->bounds();
     if (drugModel_) frame.size.height -= records_style::kDeleteBarHeight;
-    tableView = records_style::makeTable(frame);
+    tableView = zxPlainTable(frame, plat::Color::clear(), plat::Autoresizing::FlexibleSize);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     contentView->addSubview(tableView);

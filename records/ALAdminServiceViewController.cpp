@@ -3,14 +3,9 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "records/RecordsStyle.h"
-#include "widgets/Palette.h"
-
-ALAdminServiceViewController::~ALAdminServiceViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
-}
+#include "style/Palette.h"
+#include "widgets/ZXListRows.h"
+#include "widgets/ZXTableBinding.h"
 
 void ALAdminServiceViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
@@ -21,46 +16,48 @@ void ALAdminServiceViewController::viewDidLoad() {
 
 void ALAdminServiceViewController::initData() {
     datas = {
-        {"我的药箱", "icon_wdyx", "ALDrugBoxViewController"},
-        {"服药提醒", "icon_fytx", "ALDrugAlertViewController"},
-        {"我的收藏", "icon_wdsc", "ALCollectionViewController"},
-        {"历史查询", "icon_lsjl", "ALSearchHistoryViewController"},
+        std::make_shared<Row>(Row{"我的药箱", "icon_wdyx", "ALDrugBoxViewController"}),
+        std::make_shared<Row>(Row{"服药提醒", "icon_fytx", "ALDrugAlertViewController"}),
+        std::make_shared<Row>(Row{"我的收藏", "icon_wdsc", "ALCollectionViewController"}),
+        std::make_shared<Row>(Row{"历史查询", "icon_lsjl", "ALSearchHistoryViewController"}),
     };
 }
 
 void ALAdminServiceViewController::initContentView() {
-    tableView = records_style::makeTable(contentView->bounds());
+    tableView =
+        zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
     // An empty footer keeps separators from being drawn under the last row.
     tableView->setTableFooterView(std::make_shared<plat::View>());
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
     contentView->addSubview(tableView);
+
+    ZXTableBinding<ALAdminServiceViewController, Row> binding;
+    binding.cell = &ALAdminServiceViewController::createCell;
+    binding.select = &ALAdminServiceViewController::rowSelected;
+    binding.rowHeight = plat::TableViewCell::kDefaultRowHeight;
+    dataSource_ = binding.bind(*this, tableView);
+    zx_list_rows::show(*dataSource_, datas);
+    tableView->reloadData();
 }
 
-std::int64_t ALAdminServiceViewController::numberOfRows(plat::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(datas.size());
-}
-
-std::shared_ptr<plat::TableViewCell> ALAdminServiceViewController::cellForRow(
-    plat::TableView& table, const plat::IndexPath& indexPath) {
+std::shared_ptr<plat::TableViewCell> ALAdminServiceViewController::createCell(
+    const std::shared_ptr<Row>& row, const ZXSectionDictionary&, plat::TableView& table) {
     auto cell = table.dequeueReusableCell("cell");
     if (!cell)
         cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "cell");
-    const Row& row = datas.at(static_cast<std::size_t>(indexPath.row));
     cell->setBackgroundView(records_style::whiteBackground());
-    cell->textLabel()->setText(row.name);
+    cell->textLabel()->setText(row->name);
     cell->textLabel()->setFont(plat::Font::systemFont(16));
     cell->textLabel()->setTextColor(palette::bodyText);
-    cell->imageView()->setImage(plat::Image::named(row.image));
+    cell->imageView()->setImage(plat::Image::named(row->image));
     cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     return cell;
 }
 
-void ALAdminServiceViewController::didSelectRow(plat::TableView& table,
-                                                const plat::IndexPath& indexPath) {
-    table.deselectRow(indexPath, false);
-    const Row row = datas.at(static_cast<std::size_t>(indexPath.row));
+void ALAdminServiceViewController::rowSelected(const std::shared_ptr<Row>& row) {
+    // The menu keeps no row selected once the tap has opened its screen.
+    if (auto selected = tableView->indexPathForSelectedRow())
+        tableView->deselectRow(*selected, false);
     pushViewControllerWithName(
-        row.module, [name = row.name](plat::ViewController& screen) { screen.setTitle(name); });
+        row->module, [name = row->name](plat::ViewController& screen) { screen.setTitle(name); });
 }

@@ -1,7 +1,7 @@
 #include "records/ALCollectionViewCell.h"
 
 #include "platform/graphics/TextMeasurer.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace {
 

@@ -11,8 +11,6 @@ class ALCollectionViewController
     static constexpr const char* kTitle = "我的收藏";
     static constexpr const char* kEmptyText = "暂无收藏记录";
 
-    std::string className() const override { return "ALCollectionViewController"; }
-
   protected:
     std::string listTitle() const override { return kTitle; }
     std::string emptyText() const override { return kEmptyText; }

@@ -6,7 +6,7 @@
 #include "records/RecordsStyle.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 void ALDrugAlertViewController::initData() {
     resetSelectionState();

@@ -4,7 +4,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/graphics/Font.h"
 #include "records/RecordsStyle.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 ALDrugBoxCell::ALDrugBoxCell(plat::TableViewCellStyle style, const std::string& reuseIdentifier)
     : plat::TableViewCell(style, reuseIdentifier) {

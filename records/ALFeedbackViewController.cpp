@@ -7,9 +7,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceInfo.h"
 #include "store/ALModuleDataHelper.h"
+#include "style/Palette.h"
 #include "util/RUtiles.h"
 #include "util/TLHelper.h"
-#include "widgets/Palette.h"
 
 namespace {
 

@@ -19,8 +19,6 @@ class ALFeedbackViewController : public JK_BaseViewController {
     static constexpr const char* kFailedToast = "反馈提交失败，请稍后再试";
     static constexpr std::int64_t kMaxTextLength = 200;
 
-    std::string className() const override { return "ALFeedbackViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void navEventActionHandler() override;

@@ -1,7 +1,7 @@
 #include "records/ALHistoryCellTableViewCell.h"
 
 #include "platform/graphics/TextMeasurer.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 #include "records/ALHomeLittleCell.h"
 
 #include "net/ALLittleDataDTO.h"
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "records/RecordsStyle.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace {
 

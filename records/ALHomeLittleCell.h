@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // One row of the health-tips list: the tip's title in bold, 40 points high.
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 #include "records/ALMoreTipsViewController.h"
 
 #include "app/ZXHUDAlertUtils.h"
@@ -5,7 +6,7 @@
 #include "records/ALHomeLittleCell.h"
 #include "records/ALTipsDetailViewController.h"
 #include "store/ALModuleDataHelper.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
 

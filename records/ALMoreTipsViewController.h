@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // The health-tips list: the server's current tips by title; a tap opens the tip page, where the
 // tip can be kept as a favourite. No screen offers it yet; it opens by class name unconfigured.
 #include <memory>
@@ -15,8 +16,6 @@ class ALMoreTipsViewController : public JK_BaseViewController {
   public:
     static constexpr const char* kTitle = "小贴士";
     static constexpr const char* kCellIdentifier = "CONTACT_CELL";
-
-    std::string className() const override { return "ALMoreTipsViewController"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -1,6 +1,6 @@
 #include "records/ALSearchHistoryViewController.h"
 
-#include "query/DrugCodeEntry.h"
+#include "app/DrugCodeEntry.h"
 
 void ALSearchHistoryViewController::loadRows(ListBlock block) {
     ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(std::move(block));

@@ -15,8 +15,6 @@ class ALSearchHistoryViewController
     static constexpr const char* kTitle = "历史查询";
     static constexpr const char* kEmptyText = "暂无历史记录";
 
-    std::string className() const override { return "ALSearchHistoryViewController"; }
-
   protected:
     std::string listTitle() const override { return kTitle; }
     std::string emptyText() const override { return kEmptyText; }

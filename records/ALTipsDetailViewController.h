@@ -13,8 +13,6 @@ class ALTipsDetailViewController : public JK_BaseViewController {
     static constexpr const char* kTitle = "小贴士";
     static constexpr const char* kFavouriteType = "1";
 
-    std::string className() const override { return "ALTipsDetailViewController"; }
-
     void setDto(std::shared_ptr<ALLittleDataDTO> dto) { dto_ = std::move(dto); }
     const std::shared_ptr<ALLittleDataDTO>& dto() const { return dto_; }
 

@@ -8,7 +8,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 #include "records/RecordsStyle.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
+#include "widgets/ZXTableBinding.h"
 
 using records_style::kDeleteBarHeight;
 
@@ -55,7 +56,8 @@ void MedicineEntryListScreen::navEventActionHandler() {
 }
 
 void MedicineEntryListScreen::initContentView() {
-    tableView = records_style::makeTable(contentView->bounds());
+    tableView =
+        zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     contentView->addSubview(tableView);

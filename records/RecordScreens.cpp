@@ -17,18 +17,18 @@
 void registerRecordScreens() {
     auto& screens = plat::ScreenRegistry::shared();
     // The second tab (replacing the frame's placeholder) and the screens it opens.
-    screens.registerScreenClass<ALAdminServiceViewController>("ALAdminServiceViewController");
-    screens.registerScreenClass<ALDrugBoxViewController>("ALDrugBoxViewController");
-    screens.registerScreenClass<ALAddDrugViewController>("ALAddDrugViewController");
-    screens.registerScreenClass<ALDrugAlertViewController>("ALDrugAlertViewController");
-    screens.registerScreenClass<ALAddAlertViewController>("ALAddAlertViewController");
+    screens.registerScreenClass<ALAdminServiceViewController>();
+    screens.registerScreenClass<ALDrugBoxViewController>();
+    screens.registerScreenClass<ALAddDrugViewController>();
+    screens.registerScreenClass<ALDrugAlertViewController>();
+    screens.registerScreenClass<ALAddAlertViewController>();
     // History, favourites and tip pages; the fourth tab (replacing the frame's placeholder)
     // and the screens it opens.
-    screens.registerScreenClass<ALSearchHistoryViewController>("ALSearchHistoryViewController");
-    screens.registerScreenClass<ALCollectionViewController>("ALCollectionViewController");
-    screens.registerScreenClass<ALTipsDetailViewController>("ALTipsDetailViewController");
-    screens.registerScreenClass<ALMoreTipsViewController>("ALMoreTipsViewController");
-    screens.registerScreenClass<ADPersonalInfoViewController>("ADPersonalInfoViewController");
-    screens.registerScreenClass<ALFeedbackViewController>("ALFeedbackViewController");
-    screens.registerScreenClass<ALAboutViewController>("ALAboutViewController");
+    screens.registerScreenClass<ALSearchHistoryViewController>();
+    screens.registerScreenClass<ALCollectionViewController>();
+    screens.registerScreenClass<ALTipsDetailViewController>();
+    screens.registerScreenClass<ALMoreTipsViewController>();
+    screens.registerScreenClass<ADPersonalInfoViewController>();
+    screens.registerScreenClass<ALFeedbackViewController>();
+    screens.registerScreenClass<ALAboutViewController>();
 }

@@ -14,11 +14,4 @@ std::shared_ptr<plat::View> emptyFooter() {
     return v;
 }
 
-std::shared_ptr<plat::TableView> makeTable(const plat::Rect& frame) {
-    auto table = std::make_shared<plat::TableView>(frame, plat::TableViewStyle::Plain);
-    table->setBackgroundColor(plat::Color::clear());
-    table->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
-    return table;
-}
-
 }  // namespace records_style

@@ -18,7 +18,5 @@ inline constexpr double kDeleteButtonWidth = 80;
 std::shared_ptr<plat::View> whiteBackground();
 // An empty, transparent footer view (the gap under a section).
 std::shared_ptr<plat::View> emptyFooter();
-// A plain table with a clear background that stretches with its superview.
-std::shared_ptr<plat::TableView> makeTable(const plat::Rect& frame);
 
 }  // namespace records_style

@@ -20,7 +20,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"

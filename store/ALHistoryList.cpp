@@ -1,3 +1,30 @@
+// ALHistoryList: the query history as a screen lists it, a window of pages read on demand.
+//
+// [SECTION] Map of this file
+//   Constants ......... rows per page and per read, the window's size, the row attributes read
+//   Letting go ........ releaseQueue / waitForReleases: a long list's records freed off the
+//                       main thread
+//   Rows .............. at (the page of a row, read when missing, the runs after it queued),
+//                       held, trimAround (pages outside the window let go of, marks kept),
+//                       loadedRows, keysFrom
+//   Reading ........... readRecords (the next run of the order, or rows by key), queueRuns
+//                       (the two runs a scroll goes on to, read ahead), read (a run into pages)
+//   Items and all ..... itemsAt (a row's items, read when asked for), allWithItems
+//
+// [SECTION] Call flow of the history read path (six files)
+//   the home tab or the history screen: ALModuleDataHelper::getSearchHistoryRows
+//     (store/ALModuleDataHelper.cpp) -> HistoryCache::list (store/HistoryCache.cpp): a list over
+//     the current HistoryOrder (store/HistoryOrder.cpp: the count and the keys, newest first)
+//   the table shows a row: zx_list_rows::ListRows::rowItem (widgets/ZXListRows.h) -> at(i)
+//     page missing -> read -> readRecords
+//       the next rows of the order: HistoryOrder::takeNext (a run read ahead) or readNext
+//         -> ManagedObjectContext::fetchValues (platform/data/ContextValueReads.cpp)
+//         -> RecordStore::fetchAhead / fetch on the store's queue
+//            (platform/data/RecordStore.cpp, StoreQuery.cpp)
+//       -> queueRuns: the following runs read ahead (readNextAhead / readAfterAhead)
+//       -> one ALDrugInfoDTO per row, its day from the query time (store/HistoryDays.cpp)
+//     -> trimAround: pages far from this one let go of
+//
 #include "store/ALHistoryList.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/Image.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 using plat::Font;

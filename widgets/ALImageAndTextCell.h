@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // A grid cell: a picture over the upper two thirds and a centred name in the lower third.
 // Both views sit directly on the cell, not on its content view.
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 using plat::Color;
 using plat::ControlEvent;

@@ -2,7 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 using namespace plat;

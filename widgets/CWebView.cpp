@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/foundation/Bundle.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 using namespace plat;
 

@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // A button drawn on a background image with a title of its own: a clear label laid over the
 // button at (2, (H - 16) / 2, W - 4, 16). The forms are made by the static init* functions,
 // which differ in how the background images are stretched and in whether the label is kept.

@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // A small icon (16 x 16) over a title, on a coloured ground.
 #include <memory>
 #include <string>

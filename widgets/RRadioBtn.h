@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // A radio row: an icon (an RImageBtn that follows the row's selection) and a white name.
 // The item holds "btnImage", "selectedImage" and "name".
 #include <memory>

@@ -1,6 +1,6 @@
 #include "widgets/RRoundColorButton.h"
 
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 using plat::Color;
 

@@ -1,11 +1,12 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 #include "widgets/TLUpdateFormItem.h"
 
 #include <algorithm>
 
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Label.h"
+#include "style/Palette.h"
 #include "widgets/FormItemText.h"
-#include "widgets/Palette.h"
 
 using namespace plat;
 

@@ -1,4 +1,5 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 // The editable sister of TLFormItem: the key in a fixed 80-point column, the value in a text
 // field. Item data: {"LABEL_NAME", "LABEL_VALUE", "PLACE_HOLDER"}.
 #include <memory>

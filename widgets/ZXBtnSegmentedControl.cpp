@@ -1,8 +1,8 @@
 #include "widgets/ZXBtnSegmentedControl.h"
 
 #include "platform/graphics/Image.h"
+#include "style/Palette.h"
 #include "widgets/ImageFrameCategory.h"
-#include "widgets/Palette.h"
 #include "widgets/ZXUIHelper.h"
 
 using namespace plat;

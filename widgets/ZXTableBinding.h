@@ -19,12 +19,15 @@
 #include "widgets/ZXSection.h"
 #include "widgets/ZXTableViewDataSource.h"
 
-// The bound screens' table: plain, single-line separators, over the given background.
-inline std::shared_ptr<plat::TableView> zxPlainTable(const plat::Rect& frame,
-                                                     const plat::Color& background) {
+// The app's one table factory: plain, single-line separators, over the given background,
+// resizing with its container as the mask says (plat::Autoresizing; none by default).
+inline std::shared_ptr<plat::TableView> zxPlainTable(
+    const plat::Rect& frame, const plat::Color& background,
+    unsigned autoresizing = plat::Autoresizing::None) {
     auto table = std::make_shared<plat::TableView>(frame, plat::TableViewStyle::Plain);
     table->setBackgroundColor(background);
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
+    table->setAutoresizingMask(autoresizing);
     return table;
 }
 

@@ -11,8 +11,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/ui/TableView.h"
 
 // A row item: whatever the screen stores for a row, usually a std::shared_ptr to a record.
@@ -41,9 +44,21 @@ struct ZXTableItemData {
     std::optional<std::vector<ZXSectionDictionary>> sectionData;  // "SECTION_DATA"
 };
 
-// The record of a row item, or null when the item holds something else.
+// The record of a row item of a list of T records. An item that holds something else is a
+// programmer error (a list bound to the wrong record type): it stops Debug and sanitizer builds
+// (TV_ASSERT); elsewhere it gives null. An empty item gives null.
 template <class T>
 std::shared_ptr<T> zxRowItemAs(const ZXRowItem& item) {
+    if (const auto* p = std::any_cast<std::shared_ptr<T>>(&item)) return *p;
+    TV_ASSERT_TEXT(!item.has_value(), std::string("zxRowItemAs<") + typeid(T).name() +
+                                          ">: the row holds a " + item.type().name());
+    return nullptr;
+}
+
+// The record of a row item when it is a T, else null: for a table whose rows hold records of
+// several types, asked type by type.
+template <class T>
+std::shared_ptr<T> zxRowItemIf(const ZXRowItem& item) {
     if (const auto* p = std::any_cast<std::shared_ptr<T>>(&item)) return *p;
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #include "widgets/ZXTextView.h"
 
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 using namespace plat;
 

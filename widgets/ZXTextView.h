@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXTextViewHelper.h"
 
 class ZXTextView : public plat::TextView {

@@ -6,7 +6,7 @@
 
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/TextField.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 using namespace plat;
 

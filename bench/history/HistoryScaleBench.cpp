@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/AppRegistration.h"
+#include "app/DrugCodeEntry.h"
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "bench/history/BareHistoryReader.h"
@@ -45,7 +46,6 @@
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
 #include "query/ALDrugDetailViewController.h"
-#include "query/DrugCodeEntry.h"
 #include "query/QueryScreens.h"
 #include "query/TLHomeViewController.h"
 #include "store/ALHistoryList.h"

@@ -18,7 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 extern char** environ;
 

@@ -6,12 +6,25 @@
 // is made. In other builds the condition is not evaluated and the call goes on with its quiet
 // answer (an empty rect, nothing done). Never for outside input: a file, an answer or a user's
 // text that is wrong is an error to report, not a programmer error.
+//
+// TV_ASSERT_TEXT(condition, text) is the same check with a message made when it fails (a
+// std::string: the call's name and the name or key it was given); the text is never made when
+// the condition holds or the build does not check.
+#include <string>
+
 #if defined(TARVIO_ASSERTS)
 #define TV_ASSERT(condition, message)   \
     ((condition) ? static_cast<void>(0) \
                  : ::plat::assertionFailed(message, #condition, __FILE__, __LINE__))
+#define TV_ASSERT_TEXT(condition, text) \
+    ((condition)                        \
+         ? static_cast<void>(0)         \
+         : ::plat::assertionFailed(std::string(text).c_str(), #condition, __FILE__, __LINE__))
 #else
 #define TV_ASSERT(condition, message) static_cast<void>(sizeof(!(condition)))
+// The text is named but not made (an unevaluated operand), so what it names counts as used.
+#define TV_ASSERT_TEXT(condition, text) \
+    static_cast<void>(sizeof(!(condition)) + sizeof(std::string(text)))
 #endif
 
 namespace plat {

@@ -1,6 +1,6 @@
 #pragma once
 // Colours as RGB 0-255 with an alpha of 0-1. The platform takes colours from its callers and
-// holds no palette; the app's own is widgets/Palette.h.
+// holds no palette; the app's own is style/Palette.h.
 #include <cstdint>
 
 namespace plat {

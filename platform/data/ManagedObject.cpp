@@ -1,18 +1,29 @@
 #include "platform/data/ManagedObject.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/data/ManagedObjectContext.h"
 
 namespace plat {
 
+int ManagedObject::attributeIndex(std::string_view key, const char* call) const {
+    const int index = entity_ ? entity_->attributeIndex(key) : -1;
+    // A key the model does not list is a misspelt key in the code: it would read as empty and
+    // write nothing. Loud where asserts check; else read as absent (and a write is logged).
+    TV_ASSERT_TEXT(!entity_ || index >= 0, std::string("ManagedObject::") + call + ": " +
+                                               entity_->name + " has no attribute \"" +
+                                               std::string(key) + "\"");
+    return index;
+}
+
 AttributeValue ManagedObject::valueForKey(std::string_view key) const {
-    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    int index = attributeIndex(key, "valueForKey");
     if (index < 0) return std::monostate{};
     return toAttribute(ColumnValue(columns_[index]));
 }
 
 void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
-    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    int index = attributeIndex(key, "setValueForKey");
     if (index < 0) {
         log::error("Record store: " + (entity_ ? entity_->name : std::string("?")) +
                    " has no attribute " + std::string(key));
@@ -33,7 +44,7 @@ void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
 }
 
 std::optional<std::string> ManagedObject::stringForKey(std::string_view key) const {
-    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    int index = attributeIndex(key, "stringForKey");
     if (index < 0) return std::nullopt;
     if (auto s = std::get_if<std::string>(&columns_[index])) return *s;
     return std::nullopt;
@@ -44,7 +55,7 @@ void ManagedObject::setStringForKey(std::string_view key, std::optional<std::str
 }
 
 std::optional<Date> ManagedObject::dateForKey(std::string_view key) const {
-    int index = entity_ ? entity_->attributeIndex(key) : -1;
+    int index = attributeIndex(key, "dateForKey");
     if (index < 0) return std::nullopt;
     if (auto d = std::get_if<double>(&columns_[index])) return Date(*d);
     return std::nullopt;

@@ -36,7 +36,9 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     // Changed since the last save began.
     bool hasChanges() const { return changeCount_ > queuedCount_; }
 
-    // Attribute values by name; an unknown name reads as absent and is not written.
+    // Attribute values by name. An unknown name is a programmer error: it stops Debug and
+    // sanitizer builds (TV_ASSERT, with the call and the key); elsewhere it reads as absent and
+    // is not written.
     AttributeValue valueForKey(std::string_view key) const;
     void setValueForKey(std::string_view key, AttributeValue value);
     std::optional<std::string> stringForKey(std::string_view key) const;
@@ -62,6 +64,8 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     void deleteEntity();
 
   private:
+    // The key's column, or -1 (asserted on) when the entity has no such attribute.
+    int attributeIndex(std::string_view key, const char* call) const;
     friend class ManagedObjectContext;
 
     // Before a change: lets the context keep the values a failed save must put back.

@@ -1,7 +1,40 @@
+// ManagedObjectContext: the main thread's view of the record store. One object per stored row
+// (found again by its key, never copied), unsaved changes laid over what the file answers, and
+// saves written by the store's queue and finished back on the main thread.
+//
+// [SECTION] Map of this file (and of the context's other files)
+//   Set-up ............ create, checkThread (the main thread only; TV_ASSERT naming the call)
+//   Objects ........... newInstance / registered / materialize (one object per row key),
+//                       insertNewObject, objectWillChange / objectChanged (unsynced_), to-one
+//                       and to-many relations, deleteObject (cascades)
+//   Finders ........... find (the one path of every finder), the read ahead
+//                       (readAheadByAttribute / takeReadAhead), answeredByFileIndex,
+//                       findAll / findAllWithPredicate / findByAttribute / findAllSortedBy,
+//                       prefetchRelationship
+//   Save .............. hasChanges, collectChanges (a Batch of write ops), saveWithCompletion,
+//                       saveAndWait, finishSave (what the file now holds, or roll back)
+//   ContextValueReads.cpp ........ fetchValues / fetchValuesAhead (rows without objects),
+//                                  updateValues (one attribute of many rows), change
+//                                  generations
+//   ManagedObjectContextRollback.cpp . rollBack / didRollBack: a failed save undone in memory
+//
+// [SECTION] Call flow
+//   a find (ALModuleDataHelper -> findAllWithPredicate ...) -> find(entity, conditions)
+//     whole entity in memory and no file index to ask: the cached objects that match
+//     else: takeReadAhead, or RecordStore::fetch (the store's queue, waited for)
+//       -> materialize each row (an object already held keeps its unsaved values)
+//       -> unsaved objects not in the file's answer added, by key
+//   a change: setValueForKey -> objectWillChange (the file's values kept) -> objectChanged
+//   a save: saveWithCompletion -> collectChanges -> RecordStore::writeAsync
+//     -> (store's queue) writeNow -> RunLoop::main().post -> finishSave
+//          ok: objects now match the file; failed: rollBack, observers told (didRollBack)
+//     -> the caller's completion, on the main thread
+//
 #include "platform/data/ManagedObjectContext.h"
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 
@@ -54,10 +87,12 @@ std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
 
 ManagedObjectContext::~ManagedObjectContext() = default;
 
-void ManagedObjectContext::checkThread() const {
-    if (!RunLoop::main().isMainThread()) {
-        log::error("Record store: the context is used off the main thread");
-    }
+void ManagedObjectContext::checkThread(std::source_location call) const {
+    if (RunLoop::main().isMainThread()) return;
+    log::error("Record store: the context is used off the main thread");
+    TV_ASSERT_TEXT(RunLoop::main().isMainThread(),
+                   std::string(call.function_name()) +
+                       ": the record store's context used off the main thread");
 }
 
 // ---- Objects ----
@@ -309,7 +344,8 @@ std::optional<RecordStore::Result> ManagedObjectContext::takeReadAhead(
     }
     ReadAhead ahead = std::move(*readAhead_);
     readAhead_.reset();
-    if (ahead.store.lock() != store_ || !store_->missesNoWrite(*ahead.read)) return std::nullopt;
+    const std::shared_ptr<RecordStore> store = ahead.store.lock();
+    if (!store || store != store_ || !store->missesNoWrite(*ahead.read)) return std::nullopt;
     return ahead.read->take(rows);
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -313,7 +314,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void rollBack(ManagedObject& object, std::vector<RelatedList>* stale);
     // After objects were put back: those lists are read again, observers hear of it.
     void didRollBack(const std::vector<RelatedList>& stale);
-    void checkThread() const;
+    // Use off the main thread races the store's own thread: logged, and it stops Debug and
+    // sanitizer builds (TV_ASSERT) naming the call that did it (the caller's own location).
+    void checkThread(std::source_location call = std::source_location::current()) const;
     // The entity of a read of many rows; nullptr when unknown (logged) or there is no file.
     const EntityDescription* entityForValueRead(const std::string& entityName) const;
     // The store's query for a value read (its key list aside); false when a key is unknown.

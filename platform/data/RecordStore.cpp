@@ -1,3 +1,33 @@
+// RecordStore: one SQLite file of the app's records, written and read on a serial queue of its
+// own, so no SQLite call ever runs on the main thread.
+//
+// [SECTION] Map of this file (and of the store's other files)
+//   Opening ........... open -> openFile (the file made 0600, header read, WAL, schema brought up
+//                       to the model: bringSchemaUpToDate) or openForReadingOnly; the condition
+//                       it found (condition, cannotWriteBecause)
+//   Errors ............ sqliteError, exec / execKept, kindOfLastError, hasRoom (a full disk)
+//   Writing ........... writeNow (one transaction per save, cached statements), noteFailure /
+//                       noteSuccessfulWrite (the condition and the problem handler);
+//                       writeAsync / writeAndWait / afterQueued (onto the queue)
+//   Reading ........... fetch (queue_.sync), fetchAhead / fetchAheadAfter -> runAhead (a read
+//                       queued now, taken later: PendingRead), count, maxId, waitIdle
+//   StoreQuery.cpp .... fetchNow and the SELECT texts: conditions, order, pages, counts
+//   StoreWriteSql.cpp . writeSql: the INSERT/UPDATE/DELETE texts, made once per entity
+//   StoreSql.h ........ quoting of model names, binding and reading column values
+//   DefaultStack.cpp .. the app's default store and context, setting a damaged file aside
+//
+// [SECTION] Call flow
+//   a save: ManagedObjectContext::saveWithCompletion (main thread) -> collectChanges
+//     -> writeAsync(ops): writesQueued_ + 1, the queue runs writeNow
+//          BEGIN IMMEDIATE -> one cached statement per op (writeSql) -> COMMIT, or ROLLBACK
+//          and noteFailure (DiskFull / Damaged told once to the problem handler)
+//     -> the completion, posted back to the main run loop by the context (finishSave)
+//   a find: ManagedObjectContext::find -> fetch -> queue_.sync(fetchNow) -> rows
+//   a read ahead (the history's pages, a find about to be asked):
+//     fetchAhead -> PendingRead (writesBefore_ noted) -> the queue runs runAhead
+//     -> the caller's take() waits for it; missesNoWrite tells whether a write came between
+//     fetchAheadAfter: the next page after `previous`, from its last row (continueAfter_)
+//
 #include "platform/data/RecordStore.h"
 
 #include <fcntl.h>

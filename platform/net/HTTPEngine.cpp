@@ -1,3 +1,28 @@
+// HTTPEngine: the one network thread of the process, running every HTTP transfer on one
+// libcurl multi handle; what it is told arrives as commands, what it finishes leaves through
+// each task's finish (which posts to the caller's run loop).
+//
+// [SECTION] Map of this file
+//   Transfer .......... one transfer's state; onBody / onHeader (the answer limit ends a
+//                       transfer at once), trim, errorCodeFor (curl codes as HTTPError codes)
+//   Impl .............. the multi, share and cookie handles; add (an easy handle set up from
+//                       the task: method, headers, body, time-outs, TLS checks), remove
+//                       (cancel), complete (the response or error handed to the task)
+//   Engine ............ shared, setUpLibraries, the constructor (thread started) and destructor
+//                       (thread joined, transfers cleaned up), post / start / cancel,
+//                       withCookieHandle, loop
+//
+// [SECTION] Call flow
+//   HTTPClient::POST / GET (any thread) -> URLSessionManager -> HTTPTask -> start(task)
+//     -> post(command): queued under the mutex, curl_multi_wakeup
+//   loop (the network thread): run the queued commands (Impl::add / Impl::remove)
+//     -> curl_multi_perform -> curl_multi_info_read: each CURLMSG_DONE -> Impl::complete
+//          -> HTTPTask::finish(response or error) -> the session checks and parses the answer
+//             off the main thread, then posts the callback to the caller's run loop
+//     -> curl_multi_poll (until a transfer moves, a command arrives, or a second passes)
+//   cancel(task) -> post -> Impl::remove -> complete(CURLE_ABORTED_BY_CALLBACK), or finish
+//     at once for a task not on the network yet
+//
 #include "platform/net/HTTPEngine.h"
 
 #include <curl/curl.h>

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
 
 namespace plat {
 
@@ -47,15 +46,17 @@ class ImageLoader {
     // Shows placeholder in the view now and the picture once it has arrived, unless the view
     // has been given another address (or has gone) in the meantime. An empty or unloadable
     // address, or a failure, leaves the placeholder.
-    // (Defined here, so that this library needs the view toolkit only where it is used.)
-    void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url,
+    // Any view with setImage(std::shared_ptr<const Image>) (plat::ImageView): a template, so
+    // that the services stay below the view toolkit and need it only where it is used.
+    template <class PictureView>
+    void setImageWithURL(const std::shared_ptr<PictureView>& view, const std::string& url,
                          std::shared_ptr<const Image> placeholder) {
         if (!view) return;
         view->setImage(placeholder);
         viewURLs_[view.get()] = url;
         if (!isLoadableURL(url)) return;
-        std::weak_ptr<ImageView> weak = view;
-        const View* key = view.get();
+        std::weak_ptr<PictureView> weak = view;
+        const void* key = view.get();
         loadImage(url,
                   [this, weak, key](std::shared_ptr<const Image> image, const std::string& asked) {
                       auto target = weak.lock();
@@ -91,7 +92,7 @@ class ImageLoader {
     std::map<std::string, std::shared_ptr<const Image>> cache_;
     std::deque<std::string> cacheOrder_;  // oldest first
     std::map<std::string, std::vector<Completion>> waiting_;
-    std::map<const View*, std::string> viewURLs_;  // the address each view shows last
+    std::map<const void*, std::string> viewURLs_;  // the address each view shows last
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,7 +1,10 @@
 #pragma once
-// Screens created from their class names. Each screen class registers a factory under its name
-// (explicitly, from a registration function: static libraries drop self-registering objects).
-// An unknown name is logged and gives null, so nothing is pushed or shown for it.
+// Screens created from their class names. Each screen class registers by its type, under the
+// name its objects give as className() (explicitly, from a registration function: static
+// libraries drop self-registering objects), so a screen's name is written nowhere but in its
+// class. An unknown name is logged and gives null; the app's openers
+// (JK_BaseViewController::pushViewControllerWithName, the tab frame) also stop Debug and
+// sanitizer builds on it (TV_ASSERT), since a name there is a typo in the code.
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +23,13 @@ class ScreenRegistry {
 
     // Replaces an earlier factory of the same name.
     void registerScreen(const std::string& name, Factory factory);
+    // The screen class T under its own class name ("TLHomeViewController").
+    template <class T>
+    void registerScreenClass() {
+        registerScreen(ViewController::classNameOf(typeid(T)),
+                       [] { return std::make_shared<T>(); });
+    }
+    // A stand-in of class T under another screen's name (tests, frames without their screens).
     template <class T>
     void registerScreenClass(const std::string& name) {
         registerScreen(name, [] { return std::make_shared<T>(); });

@@ -19,9 +19,13 @@ ViewController::~ViewController() {
 }
 
 std::string ViewController::className() const {
+    return classNameOf(typeid(*this));
+}
+
+std::string ViewController::classNameOf(const std::type_info& type) {
     int status = 0;
-    char* dem = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && dem) ? dem : typeid(*this).name();
+    char* dem = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && dem) ? dem : type.name();
     std::free(dem);
     if (name.rfind("plat::", 0) == 0) name = name.substr(6);
     return name;

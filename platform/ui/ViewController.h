@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 
-    // The C++ class name without the plat:: prefix ("TLHomeViewController").
+    // The C++ class name without the plat:: prefix ("TLHomeViewController"). Screens do not
+    // override it: their class name is their type's (ScreenRegistry::registerScreenClass).
     virtual std::string className() const;
+    // The same name for a type: classNameOf(typeid(T)).
+    static std::string classNameOf(const std::type_info& type);
 
     // ---- View ------------------------------------------------------------------------------
     // Loads the view when needed.

@@ -1,3 +1,34 @@
+// WindowHost: the app's view tree in a real desktop window (SDL2, loaded when the first window
+// opens), on the main thread: SDL events become touches, text and keys; the tree is drawn with
+// Cairo and shown whenever it changed or something moves.
+//
+// [SECTION] Map of this file (the icon: WindowIcon.cpp)
+//   SDL loading ....... Sdl (the function table), sdlLibrary, loadSdl, sdl: headless runs and
+//                       tests never load SDL2
+//   The display ....... hasRenderNode / xServerOffersDirectRendering (a software GL renderer
+//                       avoided), videoDriver, open (window, renderer or surface, icon)
+//   Scale and place ... fittingScale, usableBounds / usableArea / frameExtents,
+//                       scaleFittingDisplay, makeTexture, setScale / applyScale, keepOnDisplay,
+//                       zoomIn / zoomOut / fitDisplay, pixelSize, frameOnDesktop
+//   Drawing ........... present: view_renderer::drawWindow into a Cairo image, then the window's
+//                       surface or texture
+//   Events ............ handleEvent: mouse -> Window::sendTouch, wheel -> scroll or map zoom,
+//                       text and keys -> sendText / sendKey (Ctrl+V pastes, Ctrl with +, -, 0
+//                       zooms), a dropped file -> the scanning view, focus -> desktop reminders
+//   The loop .......... pumpOnce, run
+//
+// [SECTION] Call flow
+//   main.cpp (the window mode) -> open -> run
+//   run: until the window closes or the run loop is told to quit -> pumpOnce
+//     -> RunLoop::main().drain (posted work: answers, saves, timers)
+//     -> present when the window's changeCount moved, or at the frame rate while a timer is
+//        due within a second or an animation runs
+//     -> SDL_WaitEventTimeout (another thread's post wakes it through the run loop's hook)
+//        -> handleEvent for it and every queued event
+//     -> drain again, present if the events changed anything
+//   a click: SDL_MOUSEBUTTONDOWN / UP -> Window::sendTouch(Began / Ended) at the point / scale
+//     -> the window's hit-test -> the control's target (platform/ui/Window.cpp)
+//
 #include "platform/window/WindowHost.h"
 
 #include <SDL2/SDL.h>

@@ -7,11 +7,12 @@
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "app/JK_TabBarItem.h"
+#include "platform/core/Assert.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/StatusBar.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace {
 
@@ -155,8 +156,16 @@ TEST_F(BaseScreenTest, BackButtonHiddenOnTheFirstScreenShownWhenPushed) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(root->backButton()->isHidden());
 
-    // An unknown class name pushes nothing.
-    root->pushViewControllerWithName("NoSuchScreen", {});
+    // An unknown class name is a typo in the code: it stops where asserts check, naming the call
+    // and the name; elsewhere it pushes nothing.
+    if (plat::kAssertsEnabled) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(root->pushViewControllerWithName("NoSuchScreen", {}),
+                     "JK_BaseViewController::pushViewControllerWithName: no screen "
+                     "\"NoSuchScreen\" is registered");
+    } else {
+        root->pushViewControllerWithName("NoSuchScreen", {});
+    }
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 

@@ -16,8 +16,8 @@ namespace {
 // The repository's top-level folders a page may point into.
 const char* const kRoots[] = {"app/",       "bench/",     "cmake/",    "docs/",  "fuzz/",
                               "net/",       "packaging/", "platform/", "query/", "records/",
-                              "resources/", "scripts/",   "store/",    "tests/", "tools/",
-                              "util/",      "widgets/"};
+                              "resources/", "scripts/",   "store/",    "style/", "tests/",
+                              "tools/",     "util/",      "widgets/"};
 
 bool isPathChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||

@@ -20,8 +20,8 @@
 #include "query/ALMapBottomView.h"
 #include "query/ALPOIAnnotation.h"
 #include "records/ALAddDrugViewController.h"
+#include "style/Palette.h"
 #include "tests/platform/render/ImageCompare.h"
-#include "widgets/Palette.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/ZXBtnSegmentedControl.h"
 

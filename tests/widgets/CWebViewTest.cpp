@@ -5,11 +5,11 @@
 #include "WidgetTestSupport.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewTree.h"
+#include "style/Palette.h"
 #include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CWebView.h"
-#include "widgets/Palette.h"
 
 using namespace plat;
 

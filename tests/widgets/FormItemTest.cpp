@@ -5,7 +5,7 @@
 #include "WidgetTestSupport.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Label.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/TLFormItem.h"
 #include "widgets/TLUpdateFormItem.h"
 

@@ -12,11 +12,11 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "style/Palette.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/ADPersonCenterDTO.h"
 #include "widgets/AKRedPointCell.h"
 #include "widgets/ALSelectView.h"
-#include "widgets/Palette.h"
 #include "widgets/RColorButton.h"
 #include "widgets/RRoundColorButton.h"
 #include "widgets/ZXTableViewDataSource.h"
@@ -94,7 +94,7 @@ TEST_F(GalleryTest, DrawsTheListsSheetAndButtons) {
     });
     dataSource.setCellBlock([](const ZXRowItem& item, const ZXSectionDictionary&,
                                TableView& t) -> std::shared_ptr<TableViewCell> {
-        if (auto dto = zxRowItemAs<ADPersonCenterDTO>(item)) {
+        if (auto dto = zxRowItemIf<ADPersonCenterDTO>(item)) {
             auto cell =
                 std::make_shared<AKRedPointCell>(TableViewCellStyle::Default, "AKRedPointCell");
             cell->setCellDto(dto);

@@ -5,8 +5,8 @@
 #include "WidgetTestSupport.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "style/Palette.h"
 #include "widgets/ImageFrameCategory.h"
-#include "widgets/Palette.h"
 #include "widgets/RUILabel.h"
 #include "widgets/ZXUIHelper.h"
 

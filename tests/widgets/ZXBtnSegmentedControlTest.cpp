@@ -6,7 +6,7 @@
 
 #include "WidgetTestSupport.h"
 #include "platform/graphics/Image.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXBtnSegmentedControl.h"
 
 using namespace plat;

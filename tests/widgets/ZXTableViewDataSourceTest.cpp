@@ -311,3 +311,20 @@ TEST_F(DataSourceTest, ProvidedRowsAreMadeOnlyWhenShown) {
     table->reloadData();
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
 }
+
+// A row read as the wrong record type is a list bound to the wrong type: loud where asserts
+// check, null elsewhere. An empty row is null, and zxRowItemIf asks a mixed table quietly.
+TEST(ZXRowItemTest, AWrongRecordTypeStopsWhereAssertsCheck) {
+    struct Other {};
+    const ZXRowItem row = std::make_shared<Row>(Row{"行"});
+    EXPECT_EQ(zxRowItemAs<Row>(row)->name, "行");
+    EXPECT_EQ(zxRowItemAs<Row>(ZXRowItem{}), nullptr);
+    EXPECT_EQ(zxRowItemIf<Other>(row), nullptr);
+    EXPECT_EQ(zxRowItemIf<Row>(row)->name, "行");
+    if (kAssertsEnabled) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(zxRowItemAs<Other>(row), "zxRowItemAs<.*>: the row holds a");
+    } else {
+        EXPECT_EQ(zxRowItemAs<Other>(row), nullptr);
+    }
+}

@@ -7,7 +7,7 @@
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toast.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 #include "widgets/ZXTextView.h"
 
 using namespace plat;

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/data/ManagedObjectContext.h"
 #include "platform/data/RecordStore.h"
@@ -666,6 +669,45 @@ TEST(DataModelTest, TheBundledModelLoads) {
     ASSERT_NE(items, nullptr);
     EXPECT_TRUE(items->toMany);
     EXPECT_EQ(items->deleteRule, plat::DeleteRule::Cascade);
+}
+
+// Misuse is loud: a key the model does not list, and the context used off the main thread,
+// stop Debug and sanitizer builds naming the call; elsewhere they keep their quiet answer (the
+// key reads as absent and writes nothing; the thread is logged).
+TEST_F(RecordStoreTest, AnUnknownKeyStopsWhereAssertsCheckAndReadsAsAbsentElsewhere) {
+    auto box = ctx->insertNewObject("Box");
+    box->setStringForKey("name", std::string("kept"));
+    if (plat::kAssertsEnabled) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(box->stringForKey("nmae"),
+                     "ManagedObject::stringForKey: Box has no attribute \"nmae\"");
+        EXPECT_DEATH(box->setStringForKey("nmae", std::string("x")),
+                     "ManagedObject::setValueForKey: Box has no attribute \"nmae\"");
+        EXPECT_DEATH(box->dateForKey("mdae"), "ManagedObject::dateForKey: Box has no attribute");
+    } else {
+        EXPECT_EQ(box->stringForKey("nmae"), std::nullopt);
+        box->setStringForKey("nmae", std::string("x"));
+        EXPECT_EQ(box->dateForKey("mdae"), std::nullopt);
+    }
+    EXPECT_EQ(box->stringForKey("name"), "kept");
+}
+
+TEST_F(RecordStoreTest, TheContextOffTheMainThreadStopsWhereAssertsCheckAndIsLoggedElsewhere) {
+    auto useOffMain = [this] {
+        std::thread other([this] { (void)ctx->findAll("Box"); });
+        other.join();
+    };
+    if (plat::kAssertsEnabled) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(useOffMain(), "ManagedObjectContext::find.*used off the main thread");
+    } else {
+        std::vector<std::string> lines;
+        plat::log::setSink([&](plat::log::Level, const std::string& l) { lines.push_back(l); });
+        useOffMain();
+        plat::log::setSink({});
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find("off the main thread"), std::string::npos);
+    }
 }
 
 }  // namespace

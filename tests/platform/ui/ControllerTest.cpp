@@ -231,6 +231,21 @@ TEST_F(ControllerTest, TabsSwitchKeepScreensAliveAndForwardAppearanceToTheSelect
     EXPECT_EQ(g_calls, (std::vector<std::string>{"t2.load"}));
 }
 
+// A screen class outside any namespace, as the app's are.
+class RegisteredByType : public ViewController {};
+
+// A screen registered by its type goes by its class name, the one its objects give.
+TEST_F(ControllerTest, RegistryNamesAScreenRegisteredByTypeAfterItsClass) {
+    auto& reg = ScreenRegistry::shared();
+    reg.registerScreenClass<RegisteredByType>();
+    ASSERT_TRUE(reg.isRegistered("RegisteredByType"));
+    auto made = reg.create("RegisteredByType");
+    ASSERT_NE(dynamic_cast<RegisteredByType*>(made.get()), nullptr);
+    EXPECT_EQ(made->className(), "RegisteredByType");
+    EXPECT_EQ(ViewController::classNameOf(typeid(RegisteredByType)), "RegisteredByType");
+    reg.unregisterScreen("RegisteredByType");
+}
+
 TEST_F(ControllerTest, RegistryCreatesByNameAndLogsUnknownNames) {
     auto& reg = ScreenRegistry::shared();
     reg.registerScreen("Screen1", [] { return screen("made"); });

@@ -5,7 +5,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "query/ALHistoryCell.h"
 #include "query/JK_EmptyHistoryView.h"
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 TEST(ALHistoryCellTest, EmptyNameOrCodeGivesAZeroWidthLabelAndTheOthersKeepTheirPlaces) {
     ALHistoryCell cell(plat::TableViewCellStyle::Default, "CONTACT_CELL");

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "app/DrugCodeEntry.h"
 #include "platform/core/Clock.h"
 #include "platform/data/RecordStore.h"
 #include "platform/services/AnalyticsReporter.h"
-#include "query/DrugCodeEntry.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"

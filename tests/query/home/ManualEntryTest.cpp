@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "app/DrugCodeEntry.h"
 #include "query/ALHandleSearchViewController.h"
-#include "query/DrugCodeEntry.h"
 #include "tests/query/home/HomeTestSupport.h"
 
 using querytest::QueryTest;

@@ -12,8 +12,8 @@
 #include "records/ALDrugBoxViewController.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
+#include "style/Palette.h"
 #include "tests/records/boxes/EditorTestSupport.h"
-#include "widgets/Palette.h"
 
 namespace recordstest {
 namespace {
@@ -83,8 +83,8 @@ TEST_F(DrugBoxTest, ProductionAfterExpiryIsRefusedEqualDaysPass) {
     openBox();
     ASSERT_TRUE(tapText("添加药品"));
     auto editor = top<ALAddDrugViewController>();
-    type(*editor, 0, "药");
-    type(*editor, 1, "厂");
+    type(*editor, "药品名称", "药");
+    type(*editor, "生产厂家", "厂");
     chooseDate(*editor, "生产日期", at(2026, 5, 2));
     chooseDate(*editor, "有效日期", at(2026, 5, 1));
     ASSERT_TRUE(tapText("保存"));
@@ -110,11 +110,10 @@ TEST_F(DrugBoxTest, EditingKeepsItselfButRefusesAnotherEntrysValues) {
 
     ASSERT_TRUE(tapText("甲"));
     editor = top<ALAddDrugViewController>();
-    auto field = editor->tableView->cellForRow(plat::IndexPath::forRow(0, 0))
-                     ->contentView()
-                     .viewWithTag(ALAddDrugViewController::kFieldTag);
-    std::dynamic_pointer_cast<plat::TextField>(field)->setText("");
-    type(*editor, 0, "乙");
+    auto name = field(*editor, "药品名称");
+    ASSERT_TRUE(name);
+    name->setText("");
+    type(*editor, "药品名称", "乙");
     ASSERT_TRUE(tapText("保存"));
     EXPECT_TRUE(find("药品已经存在，不用重复添加")) << texts();
 }
@@ -126,9 +125,8 @@ TEST_F(DrugBoxTest, ARemarkStillBeingTypedIsSaved) {
     auto editor = top<ALAddDrugViewController>();
     EXPECT_TRUE(find("2026-01-01"));
     EXPECT_TRUE(find("2027-01-01"));
-    auto cell = editor->tableView->cellForRow(plat::IndexPath::forRow(0, 1));
-    ASSERT_TRUE(cell);
-    auto remark = cell->contentView().viewWithTag(ALAddDrugViewController::kRemarkTag);
+    auto remark =
+        viewInRowLabelled(*editor->tableView, "备注", ALAddDrugViewController::kRemarkTag);
     ASSERT_TRUE(remark);
     const plat::Rect bar = editor->navView->frameInWindow();
     EXPECT_TRUE(tapView(*remark));

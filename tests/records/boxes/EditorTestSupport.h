@@ -39,10 +39,14 @@ class BoxEditorTest : public RecordsTest {
     std::size_t stored() {
         return ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox().size();
     }
-    void type(ALAddDrugViewController& editor, int row, const std::string& text) {
-        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(row, 0));
-        ASSERT_TRUE(cell);
-        auto field = cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag);
+    // The field of the row that says the label (its placeholder: "药品名称", "生产厂家").
+    std::shared_ptr<plat::TextField> field(ALAddDrugViewController& editor,
+                                           const std::string& label) {
+        return std::dynamic_pointer_cast<plat::TextField>(
+            viewInRowLabelled(*editor.tableView, label, ALAddDrugViewController::kFieldTag));
+    }
+    void type(ALAddDrugViewController& editor, const std::string& label, const std::string& text) {
+        auto field = this->field(editor, label);
         ASSERT_TRUE(field);
         EXPECT_TRUE(tapView(*field));
         window->sendText(text);
@@ -53,8 +57,8 @@ class BoxEditorTest : public RecordsTest {
         ASSERT_TRUE(tapText("确定")) << texts();
     }
     void fill(ALAddDrugViewController& editor, const std::string& name) {
-        type(editor, 0, name);
-        type(editor, 1, "厂家");
+        type(editor, "药品名称", name);
+        type(editor, "生产厂家", "厂家");
         chooseDate(editor, "生产日期", at(2026, 1, 1, 15));
         chooseDate(editor, "有效日期", at(2027, 1, 1, 9));
     }
@@ -72,10 +76,8 @@ class ReminderEditorTest : public RecordsTest {
         return top<ALAddAlertViewController>();
     }
     void typeMessage(ALAddAlertViewController& editor, const std::string& text) {
-        auto cell = editor.tableView->cellForRow(plat::IndexPath::forRow(0, 0));
-        ASSERT_TRUE(cell);
-        auto field = std::dynamic_pointer_cast<plat::TextField>(
-            cell->contentView().viewWithTag(ALAddAlertViewController::kFieldTag));
+        auto field = std::dynamic_pointer_cast<plat::TextField>(viewInRowLabelled(
+            *editor.tableView, "自定义添加提醒内容", ALAddAlertViewController::kFieldTag));
         ASSERT_TRUE(field);
         field->setText("");
         EXPECT_TRUE(tapView(*field));

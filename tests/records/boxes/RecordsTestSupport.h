@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/JK_BaseViewController.h"
@@ -16,8 +17,11 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/LocalNotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
 #include "records/ALAdminServiceViewController.h"
@@ -29,6 +33,45 @@ namespace recordstest {
 
 inline plat::Date at(int y, int m, int d, int hh = 0, int mm = 0) {
     return *plat::Calendar().dateFromComponents(y, m, d, hh, mm);
+}
+
+// Whether the view or one inside it says the label: a label's text, or a field's or text
+// view's placeholder or text.
+inline bool says(const plat::View& view, const std::string& label) {
+    if (auto* l = dynamic_cast<const plat::Label*>(&view); l && l->text() == label) return true;
+    if (auto* input = dynamic_cast<const plat::TextInput*>(&view);
+        input && (input->placeholder() == label || input->text() == label))
+        return true;
+    for (const auto& child : view.subviews())
+        if (child && says(*child, label)) return true;
+    return false;
+}
+
+// A form's row found as a user finds it, by what it says ("生产日期", a field's placeholder
+// "药品名称", a time "08:00"), never by where it sits: a field added to a form moves no test.
+inline std::optional<plat::IndexPath> rowLabelled(plat::TableView& table,
+                                                  const std::string& label) {
+    for (std::int64_t section = 0; section < table.numberOfSections(); ++section) {
+        for (std::int64_t row = 0; row < table.numberOfRowsInSection(section); ++row) {
+            const auto path = plat::IndexPath::forRow(row, section);
+            table.scrollToRow(path, plat::TableViewScrollPosition::None, false);
+            if (auto cell = table.cellForRow(path); cell && says(*cell, label)) return path;
+        }
+    }
+    return std::nullopt;
+}
+
+// The view with the tag in the form row that says the label; null (and a failed expectation)
+// when there is none.
+inline std::shared_ptr<plat::View> viewInRowLabelled(plat::TableView& table,
+                                                     const std::string& label, std::int64_t tag) {
+    const auto path = rowLabelled(table, label);
+    EXPECT_TRUE(path) << "no row says " << label;
+    if (!path) return nullptr;
+    auto cell = table.cellForRow(*path);
+    auto view = cell ? cell->viewWithTag(tag) : nullptr;
+    EXPECT_TRUE(view) << "the row that says " << label << " has no view tagged " << tag;
+    return view;
 }
 
 class RecordsTest : public testing_support::WindowTest {

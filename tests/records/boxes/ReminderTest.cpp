@@ -58,11 +58,13 @@ TEST_F(ReminderTest, TimesAreListedNewestFirstAndDuplicatesRefused) {
     EXPECT_TRUE(find("时间已存在"));
     EXPECT_EQ(editor->timeArray.size(), 2u);
     // Editing 08:00 to itself is accepted; to 20:30 it is refused.
-    editor->selectedAlertTime("08:00", plat::IndexPath::forRow(2, 1));
+    const auto eight = rowLabelled(*editor->tableView, "08:00");
+    ASSERT_TRUE(eight);
+    editor->selectedAlertTime("08:00", eight);
     EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "08:00"}));
-    editor->selectedAlertTime("20:30", plat::IndexPath::forRow(2, 1));
+    editor->selectedAlertTime("20:30", eight);
     EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "08:00"}));
-    editor->selectedAlertTime("09:15", plat::IndexPath::forRow(2, 1));
+    editor->selectedAlertTime("09:15", eight);
     EXPECT_EQ(editor->timeArray, (std::vector<std::string>{"20:30", "09:15"}));
     EXPECT_TRUE(find("09:15"));
 }
@@ -70,9 +72,8 @@ TEST_F(ReminderTest, TimesAreListedNewestFirstAndDuplicatesRefused) {
 TEST_F(ReminderTest, DeletingATimeAsksFirst) {
     auto editor = openNew();
     addTime(*editor, 8, 0);
-    auto cell = editor->tableView->cellForRow(plat::IndexPath::forRow(1, 1));
-    ASSERT_TRUE(cell);
-    auto button = cell->viewWithTag(ALAddAlertViewController::kDeleteButtonTag);
+    auto button =
+        viewInRowLabelled(*editor->tableView, "08:00", ALAddAlertViewController::kDeleteButtonTag);
     ASSERT_TRUE(button);
     EXPECT_TRUE(tapView(*button));
     ASSERT_TRUE(find("确定删除？"));
@@ -87,7 +88,9 @@ TEST_F(ReminderTest, DeletingATimeAsksFirst) {
 TEST_F(ReminderTest, ATimeRowSwipedAsideSaysDeleteAndGoesAtOnce) {
     auto editor = openNew();
     addTime(*editor, 8, 0);
-    const auto row = plat::IndexPath::forRow(1, 1);
+    const auto found = rowLabelled(*editor->tableView, "08:00");
+    ASSERT_TRUE(found);
+    const auto row = *found;
     ASSERT_TRUE(editor->tableView->showDeleteConfirmation(row));
     auto cell = editor->tableView->cellForRow(row);
     ASSERT_TRUE(cell && cell->deleteConfirmationButton());

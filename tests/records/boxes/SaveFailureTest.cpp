@@ -67,11 +67,10 @@ TEST_F(BoxSaveFailureTest, FailedEditKeepsTheStoredValuesListed) {
     openBox();
     ASSERT_TRUE(tapText("甲"));
     auto editor = top<ALAddDrugViewController>();
-    auto field = editor->tableView->cellForRow(plat::IndexPath::forRow(0, 0))
-                     ->contentView()
-                     .viewWithTag(ALAddDrugViewController::kFieldTag);
-    std::static_pointer_cast<plat::TextField>(field)->setText("");
-    type(*editor, 0, "乙");
+    auto name = field(*editor, "药品名称");
+    ASSERT_TRUE(name);
+    name->setText("");
+    type(*editor, "药品名称", "乙");
     refuseWrites(true);
     saveTwiceQuickly(*editor);
     EXPECT_TRUE(find("保存失败"));

@@ -44,6 +44,24 @@ TEST(MoreScreensRegistration, TheMoreTabReplacesTheFramePlaceholder) {
     }
 }
 
+// Screens register by type, so a screen's name is its class's: every name the app registers
+// makes a screen of exactly that class (only the frame's placeholders stand in for one).
+TEST(MoreScreensRegistration, EveryRegisteredNameMakesAScreenOfThatClass) {
+    registerAppClasses();
+    registerQueryScreens();
+    registerRecordScreens();
+    auto& screens = plat::ScreenRegistry::shared();
+    const auto names = screens.names();
+    EXPECT_GE(names.size(), 21u);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(screens.isPlaceholder(name));
+        auto screen = screens.create(name);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->className(), name);
+    }
+}
+
 TEST(MoreScripts, MoreTabScriptSendsFeedbackAndShootsTheTab) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();

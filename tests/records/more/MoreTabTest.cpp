@@ -8,11 +8,11 @@
 #include "records/ADPersonalInfoViewController.h"
 #include "records/ALAboutViewController.h"
 #include "records/ALFeedbackViewController.h"
+#include "style/Palette.h"
 #include "tests/records/more/MoreTestSupport.h"
 #include "tests/support/AppServer.h"
 #include "tests/support/LoopbackSocket.h"
 #include "widgets/AKRedPointCell.h"
-#include "widgets/Palette.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "query/DrugCodeEntry.h"
+#include "app/DrugCodeEntry.h"
 
 #include "app/JK_BaseViewController.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/ui/TextInput.h"
-#include "query/ALDrugDetailViewController.h"
 
 namespace drug_code_entry {
 
@@ -14,13 +13,13 @@ bool hasAcceptedLength(const std::string& code) {
 
 void openDrugDetail(JK_BaseViewController& from, const std::string& code,
                     const std::string& operType) {
-    from.pushViewControllerWithName(
-        "ALDrugDetailViewController", [code, operType](plat::ViewController& screen) {
-            if (auto* detail = dynamic_cast<ALDrugDetailViewController*>(&screen)) {
-                detail->barCode = code;
-                detail->operType = operType;
-            }
-        });
+    from.pushViewControllerWithName("ALDrugDetailViewController",
+                                    [code, operType](plat::ViewController& screen) {
+                                        if (auto* detail = dynamic_cast<QueryTarget*>(&screen)) {
+                                            detail->barCode = code;
+                                            detail->operType = operType;
+                                        }
+                                    });
 }
 
 bool submitTypedCode(JK_BaseViewController& from, const std::string& code) {
