@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "widgets/Palette.h"
+#include "style/Palette.h"
 
 namespace web_page_failure {
 
