@@ -17,6 +17,7 @@
 #include "net/ALLittleDataDTO.h"
 #include "net/CodeQueryRequestDTO.h"
 #include "net/DataManager.h"
+#include "net/NetAdapterIndex.h"
 #include "net/NetHttpClient.h"
 #include "net/ResponseDTO.h"
 #include "net/UpdateInfoRequestDTO.h"
@@ -642,4 +643,25 @@ TEST_F(ALModuleDataHelperNetTest, ABaseAddressEndingInASlashStillReachesThePaths
     EXPECT_EQ(server.requests("/drug/query").size(), 1u);
     for (const auto& r : server.requests())
         EXPECT_EQ(r.value("path", "").rfind("//", 0), std::string::npos);
+}
+
+// A base address with a path of its own: the live requests go below it, as the request
+// pipeline's do (and the flow page's address is made the same way).
+TEST_F(ALModuleDataHelperNetTest, ABaseAddressWithAPathHoldsTheLiveRequests) {
+    for (const std::string suffix : {"/api/", "/api"}) {
+        SCOPED_TRACE(suffix);
+        auto client = testing_support::useServerAt(server.baseURL() + suffix);
+        EXPECT_EQ(client->absoluteURL(client->mappingModelAtIndex(NetAdapterDrugFlow).pathPattern),
+                  server.baseURL() + "/api/" +
+                      client->mappingModelAtIndex(NetAdapterDrugFlow).pathPattern);
+        ask(kSupervision, "1");
+        int calls = 0;
+        helper.getUpdateInfo(std::make_shared<UpdateInfoRequestDTO>(),
+                             [&](std::shared_ptr<UpdateInfoResponseDTO>, bool) { ++calls; });
+        // The server knows no such path: the check, which nobody waits for, stays silent.
+        EXPECT_TRUE(server.waitForRequests("/api/update/check", suffix == "/api/" ? 1 : 2));
+    }
+    EXPECT_EQ(server.requests("/api/drug/query").size(), 2u);
+    EXPECT_TRUE(server.requests("/drug/query").empty());
+    EXPECT_TRUE(server.requests("/update/check").empty());
 }
