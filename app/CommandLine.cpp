@@ -127,6 +127,11 @@ const std::vector<EnvironmentVariable>& environmentVariables() {
         {"SDL_VIDEODRIVER", "SDL's video driver for the window (default x11, then wayland)"},
         {"LIBGL_ALWAYS_SOFTWARE",
          "set and not 0: GL runs on the processor, so the window shows its frames without it"},
+        {"DBUS_SESSION_BUS_ADDRESS",
+         "the session bus whose notification service shows reminders while the window is\n"
+         "not the active one (default $XDG_RUNTIME_DIR/bus; none: in the app only)"},
+        {"XDG_RUNTIME_DIR",
+         "where the session bus's socket is when DBUS_SESSION_BUS_ADDRESS is unset"},
         {"XDG_DATA_HOME", "where the default data folder lies (default ~/.local/share)"},
         {"HOME", "the user's home folder"},
         {"TZ", "the device's time zone (default the machine's)"},

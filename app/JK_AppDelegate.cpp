@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <limits>
-#include <set>
 
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
@@ -26,9 +25,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/MapServices.h"
 #include "platform/ui/Screen.h"
-#include "store/ALDrugAlertModel.h"
 #include "store/ALModuleDataHelper.h"
-#include "util/TextSplit.h"
 
 bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& application,
                                                               const nlohmann::json&) {
@@ -162,17 +159,7 @@ bool JK_AppDelegate::isReminderOnItsLastDay(const plat::LocalNotification& notif
 }
 
 void JK_AppDelegate::reconcileReminderNotifications() {
-    auto stored = ALModuleDataHelper::sharedALModuleDataHelper().readAllDrugAlert();
-    if (!stored) {
-        plat::log::error(
-            "Reminders: the store cannot be read; scheduled reminders left as they are");
-        return;
-    }
-    std::set<std::string> ids;
-    for (const auto& reminder : *stored) {
-        for (auto& id : text_split::split(reminder->alertId().value_or(""))) ids.insert(id);
-    }
-    reminder_startup::reconcile(ids);
+    reminder_startup::reconcileWithStore();
 }
 
 void JK_AppDelegate::applicationDidReceiveLocalNotification(

@@ -46,8 +46,9 @@ class JK_AppDelegate : public plat::ApplicationDelegate {
     // Whether `now` falls on the reminder's end day or later: a delivery then is its last, as
     // the next daily repeat would come after the reminder has ended.
     static bool isReminderOnItsLastDay(const plat::LocalNotification& notification, double now);
-    // Cancels the reminder notifications that the store does not back (see ReminderStartupCheck);
-    // nothing when the store cannot be read, so an unreadable file never costs a reminder.
+    // Cancels the reminder notifications that the store does not back and schedules the ones a
+    // running stored reminder lacks (see ReminderStartupCheck); nothing when the store cannot be
+    // read, so an unreadable file never costs a reminder.
     void reconcileReminderNotifications();
 
   private:

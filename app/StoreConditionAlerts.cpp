@@ -1,5 +1,6 @@
 #include "app/StoreConditionAlerts.h"
 
+#include "app/ReminderStartupCheck.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/StringFormat.h"
 #include "platform/data/RecordStore.h"
@@ -114,6 +115,9 @@ void StoreConditionAlerts::startNewStore() {
         return;
     }
     declined_ = false;
+    // The reminders of the file set aside are no longer stored: their notifications go now, not
+    // at the next launch.
+    reminder_startup::reconcileWithStore();
     refreshScreens();
     hud.toggleMessage(plat::strformat(kNewStoreDone, keptAs.c_str()));
 }

@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto record = plat::RecordRegistry::shared().map(name, *answer, &why)) {
             (void)record->toDictionary().dump();
         }
+        // The shape check that tells a well-formed "no record" answer from an unreadable one.
+        if (auto shape = plat::RecordRegistry::shared().map(name, *answer, &why,
+                                                            plat::MissingKeys::Allowed)) {
+            (void)shape->toDictionary().dump();
+        }
     }
     fuzz::fillNodeModel(body, false);
     return 0;

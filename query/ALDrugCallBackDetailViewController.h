@@ -1,13 +1,13 @@
 #pragma once
 // The recall notice of a recalled drug, as a web page. The drug detail screen opens it with the
-// address of the answer's recall item; only an http or https address is loaded, anything else
-// leaves the page blank.
+// address of the answer's recall item; only an http or https address is loaded, and a page that
+// cannot be shown says so on the page (DrugWebPageScreen).
 #include <optional>
 #include <string>
 
-#include "app/JK_BaseViewController.h"
+#include "query/DrugWebPageScreen.h"
 
-class ALDrugCallBackDetailViewController : public JK_BaseViewController {
+class ALDrugCallBackDetailViewController : public DrugWebPageScreen {
   public:
     static constexpr const char* kTitle = "药品召回信息";
 

@@ -25,7 +25,8 @@
 //     -> the callback on the main run loop (the screen is held until it comes):
 //          found a drug ..... processData -> setUpViews
 //          no drug .......... setupEmptyView(the server's message, else "nothing found")
-//          network failure .. setupEmptyView(ResponseDTO::kNetworkFailureText)
+//          network failure .. setupEmptyView(ResponseDTO::kNetworkFailureText), also for an
+//                             answer that cannot be read as a result (wrong kinds of fields)
 //   the tab strip -> changeTabView: item list, or the flow page (addDrugFlowView, flowPageURL)
 //   "+药箱" -> navEventActionHandler -> doAddDrugBox -> ALModuleDataHelper::addDrugBox
 
@@ -168,6 +169,12 @@ void ALDrugDetailViewController::getDrugInfoData() {
             self->setupEmptyView(
                 record ? record->retMessage
                        : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
+        },
+        // The history row of the answer: said when it was not kept, also once the user has
+        // left the screen.
+        [](const std::string&, bool saved) {
+            if (!saved)
+                ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kHistoryNotKept));
         });
 }
 

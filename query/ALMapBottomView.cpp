@@ -152,5 +152,9 @@ void ALMapBottomView::callPhone() {
     const std::string url = "telprompt:" + _telLabel->text();
     auto* app = plat::Application::sharedApplication();
     const bool opened = app ? app->openURL(url) : plat::URLOpener::shared().openURL(url);
-    if (!opened) ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kCallFailed));
+    if (opened) return;
+    // A machine where nothing answers telephone addresses cannot call at all: that is what the
+    // user is told, rather than that one call failed.
+    const bool canCall = plat::URLOpener::shared().hasHandlerFor(url);
+    ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(canCall ? kCallFailed : kNoPhone));
 }

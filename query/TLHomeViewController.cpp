@@ -201,13 +201,18 @@ void TLHomeViewController::getLittleData() {
         this, [](TLHomeViewController& screen, std::shared_ptr<ALHistoryList> list, bool success) {
             ZXHUDAlertUtils::shareInstance().hideLoadingInView(screen.contentView.get());
             if (!success) return;
-            screen.tableArray = std::move(list);
+            // Rows a damaged file cannot give are left out, not listed empty.
+            screen.tableArray = ALHistoryList::withReadableRows(std::move(list));
             screen.updateUI();
         }));
 }
 
 void TLHomeViewController::updateUI() {
     if (zx_list_rows::isEmpty(tableArray)) {
+        // An empty history and one the damaged file could not give are not the same to the user.
+        emptyView->titleLabel->setText(tableArray && tableArray->unreadable()
+                                           ? JK_EmptyHistoryView::kUnreadableTitle
+                                           : JK_EmptyHistoryView::kTitle);
         emptyView->setHidden(false);
         tableView->setHidden(true);
         return;

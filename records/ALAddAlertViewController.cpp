@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <random>
 
+#include "app/ReminderStartupCheck.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/StringFormat.h"
 #include "platform/core/TestStop.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/DeviceSettings.h"
 #include "platform/graphics/Font.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -357,26 +357,33 @@ void ALAddAlertViewController::doSave() {
     if (*startDate > *endDate) return toast("开始时间不能大于结束时间");
     if (timeArray.empty()) return toast("请添加提醒时间");
 
+    // A reminder none of whose times comes again within its days would be stored to remind of
+    // nothing: said now, with the form kept so the dates can be changed.
+    const plat::Date now = plat::Date::now();
+    std::vector<std::optional<plat::Date>> fires;
+    for (const auto& time : timeArray)
+        fires.push_back(reminder_notifications::nextOccurrence(*startDate, *endDate, time, now));
+    if (std::none_of(fires.begin(), fires.end(), [](const auto& f) { return f.has_value(); })) {
+        const plat::Calendar calendar;
+        const bool endDayOver = calendar.startOfDay(*endDate) < calendar.startOfDay(now);
+        ZXHUDAlertUtils::shareInstance().showZXColorAlert(
+            kWillNotRemindTitle, std::string(endDayOver ? kEndDayOverText : kTimesPassedText),
+            std::nullopt, "确定", 1, 40, [](ZXColorAlert&, std::int64_t) {});
+        return;
+    }
+
     // The new notifications are scheduled before the write and the old ones cancelled only
     // after it: a failed write cancels the new ones and leaves the stored reminder with its own,
     // and a stop at any moment leaves at most notifications of identifiers the store does not
     // hold, which the next start drops.
     auto& center = plat::LocalNotificationCenter::shared();
-    const plat::Date now = plat::Date::now();
     std::vector<std::string> ids;
     std::vector<std::string> scheduledIds;
-    for (const auto& time : timeArray) {
+    for (const auto& fire : fires) {
         std::string id = newOccurrenceId();
-        if (auto fire = reminder_notifications::nextOccurrence(*startDate, *endDate, time, now)) {
-            plat::LocalNotification note;
-            note.fireDate = *fire;
-            note.timeZone = plat::DeviceSettings::shared().timeZone();
-            note.repeatInterval = plat::LocalNotification::RepeatInterval::Day;
-            note.soundName = plat::LocalNotification::kDefaultSoundName;
-            note.alertBody = message;
-            note.userInfo = plat::UserInfo{{reminder_notifications::kAlertIdKey, id},
-                                           {reminder_notifications::kEndDateKey, *endDate}};
-            center.scheduleLocalNotification(note);
+        if (fire) {
+            center.scheduleLocalNotification(
+                reminder_startup::reminderNotification(message, id, *fire, *endDate));
             scheduledIds.push_back(id);
         }
         ids.push_back(id);

@@ -26,6 +26,13 @@ class ALAddAlertViewController : public JK_BaseViewController,
   public:
     static constexpr std::int64_t kFieldTag = 1001;
     static constexpr std::int64_t kDeleteButtonTag = 1002;
+    // Said when saving a reminder that would never remind (an alert over the form, which stays
+    // open): the title, and why.
+    static constexpr const char* kWillNotRemindTitle = "这条提醒不会再提醒";
+    static constexpr const char* kEndDayOverText = "结束时间已经过去。请修改结束时间后再保存。";
+    static constexpr const char* kTimesPassedText =
+        "结束时间是今天，今天的提醒时间都已过去。请修改结束时间，或添加今天之后的提醒时间，再保存"
+        "。";
 
     ~ALAddAlertViewController() override;
 
@@ -50,7 +57,9 @@ class ALAddAlertViewController : public JK_BaseViewController,
     void delTime(plat::TableViewCell& cell);
     void deleteAlertTimeWithCell(plat::TableViewCell& cell);
     void deleteAlertTimeAtIndexPath(const plat::IndexPath& indexPath);
-    // Validates, schedules and stores; takes no further call while its write is in flight.
+    // Validates, schedules and stores; takes no further call while its write is in flight. A
+    // reminder none of whose times would come again by its end day is not saved: the form stays
+    // with a message saying why.
     void doSave();
     bool isSaving() const { return saving_; }
     void removeAlertNotification(const std::string& alertId);

@@ -12,6 +12,16 @@ void ALCollectionViewController::deleteRow(const std::shared_ptr<ALLittleDataDTO
                                                                                std::move(block));
 }
 
+void ALCollectionViewController::deleteRows(
+    const std::vector<std::shared_ptr<ALLittleDataDTO>>& rows,
+    ALModuleDataHelper::MessageBlock block) {
+    std::vector<std::optional<std::string>> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) keys.push_back(row->title);
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteCollectionDataByTitles(keys,
+                                                                                std::move(block));
+}
+
 void ALCollectionViewController::openRow(const std::shared_ptr<ALLittleDataDTO>& row) {
     pushViewControllerWithName("ALTipsDetailViewController", [row](plat::ViewController& screen) {
         if (auto* tip = dynamic_cast<ALTipsDetailViewController*>(&screen)) tip->setDto(row);

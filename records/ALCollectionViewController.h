@@ -17,5 +17,7 @@ class ALCollectionViewController
     void loadRows(ListBlock block) override;
     void deleteRow(const std::shared_ptr<ALLittleDataDTO>& row,
                    ALModuleDataHelper::MessageBlock block) override;
+    void deleteRows(const std::vector<std::shared_ptr<ALLittleDataDTO>>& rows,
+                    ALModuleDataHelper::MessageBlock block) override;
     void openRow(const std::shared_ptr<ALLittleDataDTO>& row) override;
 };

@@ -15,12 +15,13 @@ namespace {
 
 const plat::Color kTextColor = palette::bodyText;
 
-// What the user is told about the answer: the server's own message; a refusal without one
-// still says that nothing was sent, so the kept text is not mistaken for sent.
+// What the user is told about the answer: the server's own message (the network text when no
+// answer came); a refusal or an unreadable answer without one still says that the feedback was
+// not taken, so the kept text is not mistaken for sent.
 std::optional<std::string> answerMessage(const std::shared_ptr<ResponseDTO>& record, bool success) {
     const std::optional<std::string> message = record ? record->retMessage : std::nullopt;
     if (success || (message && !message->empty())) return message;
-    return std::string(ResponseDTO::kNetworkFailureText);
+    return std::string(ALFeedbackViewController::kFailedToast);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ class ALFeedbackViewController : public JK_BaseViewController {
     static constexpr const char* kTextPlaceholder = "请留下您的意见，它将是我们前进的动力。";
     static constexpr const char* kContactPlaceholder = "请留下您的联系方式以便我们能给您反馈。";
     static constexpr const char* kEmptyTextToast = "请填写反馈意见后提交，谢谢！";
+    // Said when the server did not take the feedback and gave no reason of its own.
+    static constexpr const char* kFailedToast = "反馈提交失败，请稍后再试";
     static constexpr std::int64_t kMaxTextLength = 200;
 
     void viewDidLoad() override;

@@ -11,7 +11,24 @@ void ALSearchHistoryViewController::deleteRow(const std::shared_ptr<ALDrugInfoDT
     ALModuleDataHelper::sharedALModuleDataHelper().deleteHistoryByCode(row->code, std::move(block));
 }
 
+bool ALSearchHistoryViewController::keepReadableRows(std::shared_ptr<ALHistoryList>& list,
+                                                     bool success) {
+    // Its first rows are shown at once: read now, so a damaged file's rows are left out rather
+    // than listed empty.
+    list = ALHistoryList::withReadableRows(std::move(list));
+    return !success || (list && list->unreadable());
+}
+
 // Reopened: queried again, not saved to the history again.
+void ALSearchHistoryViewController::deleteRows(
+    const std::vector<std::shared_ptr<ALDrugInfoDTO>>& rows,
+    ALModuleDataHelper::MessageBlock block) {
+    std::vector<std::optional<std::string>> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) keys.push_back(row->code);
+    ALModuleDataHelper::sharedALModuleDataHelper().deleteHistoryByCodes(keys, std::move(block));
+}
+
 void ALSearchHistoryViewController::openRow(const std::shared_ptr<ALDrugInfoDTO>& row) {
     drug_code_entry::openDrugDetail(*this, row->code.value_or(""), drug_code_entry::kReopenedQuery);
 }

@@ -21,5 +21,8 @@ class ALSearchHistoryViewController
     void loadRows(ListBlock block) override;
     void deleteRow(const std::shared_ptr<ALDrugInfoDTO>& row,
                    ALModuleDataHelper::MessageBlock block) override;
+    void deleteRows(const std::vector<std::shared_ptr<ALDrugInfoDTO>>& rows,
+                    ALModuleDataHelper::MessageBlock block) override;
     void openRow(const std::shared_ptr<ALDrugInfoDTO>& row) override;
+    bool keepReadableRows(std::shared_ptr<ALHistoryList>& list, bool success) override;
 };

@@ -21,10 +21,7 @@ bool removeAlertNotification(const std::string& alertId);
 using text_split::split;
 
 // When a daily time "HH:mm" of a reminder running from startDay to endDay (both included) comes
-// next: the first such moment at or after `now`, in the device's time zone. Nothing once the
-// end day is over, or for a time that is not "HH:mm". A time that happens twice on the night
-// the clocks go back is its first moment; a day whose night skips the time is passed over (a
-// daily repeat keeps the wall-clock time of its first moment, so it cannot start at the jump).
+// next (reminder_startup::nextOccurrence: the start-up check schedules the same way).
 std::optional<plat::Date> nextOccurrence(const plat::Date& startDay, const plat::Date& endDay,
                                          const std::string& time, const plat::Date& now);
 

@@ -3,8 +3,9 @@
 // from the store on
 // every appearance, an edit mode of the screen's own ("编辑"/"完成" in the bar, a mark per row kept
 // in the row's isSelected "1"/"0", a 40-point bottom bar whose red "删除" removes the marked rows
-// without confirmation), swipe deletion in and out of edit mode, and an empty view with the
-// list's own text. The two screens supply the store calls, the cell and where a tap leads.
+// without confirmation, in one write that removes all of them or none), swipe deletion in and out
+// of edit mode, and an empty view with the list's own text. The two screens supply the store calls,
+// the cell and where a tap leads.
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class SavedLookupListScreen : public JK_BaseViewController {
     static constexpr const char* kDoneTitle = "完成";
     static constexpr const char* kDeleteTitle = "删除";
     static constexpr const char* kDeletedToast = "删除成功";
+    static constexpr const char* kDeleteFailedToast = "删除失败";
+    // Said when the store is damaged and rows could not be read.
+    static constexpr const char* kUnreadableText = "记录文件已损坏，无法读出的记录没有列出";
     static constexpr double kDeleteBarHeight = 40;
 
     using ListBlock = std::function<void(RowList list, bool success)>;
@@ -78,9 +82,12 @@ class SavedLookupListScreen : public JK_BaseViewController {
         hud.toggleLoadingInView(contentView.get());
         loadRows(weakAction(this, [](SavedLookupListScreen& screen, RowList list, bool success) {
             ZXHUDAlertUtils::shareInstance().hideLoadingInView(screen.contentView.get());
-            if (!success) return;
+            // A store that could not give every row: what it gave is listed, and the damage said.
+            screen.unreadable = screen.keepReadableRows(list, success);
             screen.tableArray = std::move(list);
             screen.updateUI();
+            if (screen.unreadable && !zx_list_rows::isEmpty(screen.tableArray))
+                ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kUnreadableText));
         }));
     }
 
@@ -93,10 +100,16 @@ class SavedLookupListScreen : public JK_BaseViewController {
 
     void valideHasData() { addEmptyView(zx_list_rows::isEmpty(tableArray)); }
 
+    // The empty view says the list's own text, or that the records could not be read.
     void addEmptyView(bool show) {
         if (naviBtn) naviBtn->setHidden(show);
         if (show) {
-            if (!emptyView) makeEmptyView();
+            const std::string text = unreadable ? std::string(kUnreadableText) : emptyText();
+            if (emptyView && emptyText_ != text) {
+                emptyView->removeFromSuperview();
+                emptyView.reset();
+            }
+            if (!emptyView) makeEmptyView(text);
             emptyView->setHidden(false);
         } else if (emptyView) {
             emptyView->setHidden(true);
@@ -141,21 +154,22 @@ class SavedLookupListScreen : public JK_BaseViewController {
         delteBtn->setEnabled(any);
     }
 
-    // The delete bar: removes every marked row; one toast for the batch.
+    // The delete bar: removes every marked row in one write, all or none; one toast for the
+    // batch. A failed write leaves every row listed, marked and in edit mode, to try again.
     void deleteBtnAction() {
-        bool kept = false;
-        bool asked = false;
-        // A copy: each deletion may read the list again.
-        const auto rows = zx_list_rows::markableRows(tableArray);
-        for (const auto& r : rows) {
-            if (!r || !r->isSelected || *r->isSelected != "1") continue;
-            asked = true;
-            deleteRow(r, [&kept](const std::string&, bool success) { kept = success; });
+        std::vector<std::shared_ptr<Row>> marked;
+        for (const auto& r : zx_list_rows::markableRows(tableArray)) {
+            if (r && r->isSelected && *r->isSelected == "1") marked.push_back(r);
         }
-        if (!asked || !kept) return;
-        ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kDeletedToast));
-        getLittleData();
-        deleteAction();
+        if (marked.empty()) return;
+        auto done = weakAction(this, [](SavedLookupListScreen& s, const std::string&, bool ok) {
+            auto& hud = ZXHUDAlertUtils::shareInstance();
+            if (!ok) return hud.toggleMessage(std::string(kDeleteFailedToast));
+            hud.toggleMessage(std::string(kDeletedToast));
+            s.getLittleData();
+            s.deleteAction();
+        });
+        deleteRows(marked, [done](const std::string& message, bool ok) { done(message, ok); });
     }
 
     // A confirmed swipe deletion: the store's own message as the toast; the mode stays.
@@ -194,6 +208,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
     std::shared_ptr<plat::TableView> tableView;
     std::shared_ptr<ZXTableViewDataSource> dataSource;
     RowList tableArray;
+    bool unreadable = false;  // the last read could not give every row
 
   protected:
     virtual std::string listTitle() const = 0;
@@ -201,7 +216,13 @@ class SavedLookupListScreen : public JK_BaseViewController {
     virtual void loadRows(ListBlock block) = 0;
     virtual void deleteRow(const std::shared_ptr<Row>& row,
                            ALModuleDataHelper::MessageBlock block) = 0;
+    // Every row given, in one write: all or none.
+    virtual void deleteRows(const std::vector<std::shared_ptr<Row>>& rows,
+                            ALModuleDataHelper::MessageBlock block) = 0;
     virtual void openRow(const std::shared_ptr<Row>& row) = 0;
+    // Whether a read's answer says rows could not be read (a damaged store); may leave in
+    // `list` only the rows that can be shown.
+    virtual bool keepReadableRows(RowList&, bool success) { return !success; }
 
   private:
     void addLittleTableView() {
@@ -239,18 +260,21 @@ class SavedLookupListScreen : public JK_BaseViewController {
         contentView->addSubview(deleteView);
     }
 
-    void makeEmptyView() {
+    void makeEmptyView(const std::string& text) {
+        emptyText_ = text;
         const double W = contentView->width();
         emptyView = std::make_shared<plat::View>(contentView->bounds());
         emptyView->setBackgroundColor(palette::lightBackground);
         auto image = std::make_shared<plat::ImageView>(plat::Rect((W - 75) / 2, 37.5, 75, 75));
         image->setImage(plat::Image::named("icon_wjg"));
         emptyView->addSubview(image);
-        auto label = ZXUIHelper::createUILabelWithText(emptyText(), palette::secondaryText,
+        auto label = ZXUIHelper::createUILabelWithText(text, palette::secondaryText,
                                                        plat::TextAlignment::Center,
                                                        plat::Font::systemFont(16), W - 24);
         label->setFrame(plat::Rect(12, 150, W - 24, label->height()));
         emptyView->addSubview(label);
         contentView->addSubview(emptyView);
     }
+
+    std::string emptyText_;  // what the empty view says
 };

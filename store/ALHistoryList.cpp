@@ -201,6 +201,16 @@ void ALHistoryList::trimAround(std::size_t page) const {
     if (!dropped.empty()) releaseQueue().async([rows = std::move(dropped)] {});
 }
 
+std::shared_ptr<ALHistoryList> ALHistoryList::withReadableRows(
+    std::shared_ptr<ALHistoryList> list) {
+    if (!list || list->empty()) return list;
+    list->at(0);
+    if (!list->unreadable()) return list;
+    auto readable = std::make_shared<ALHistoryList>(list->loadedRows());
+    readable->setUnreadable();
+    return readable;
+}
+
 ALHistoryList::Records ALHistoryList::loadedRows() const {
     if (inHand_) {
         Records out;
@@ -258,7 +268,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         // A run read otherwise leaves the queued ones behind: each goes on from the one before.
         if (!rows) ahead_.reset();
         if (!rows) rows = order_->readNext(*context, end - begin, rowKeys(full));
-        if (!rows) return records;
+        if (!rows) {
+            unreadable_ = true;
+            return records;
+        }
         if (!full) queueRuns(*context, end, nextRuns);
         for (auto& row : *rows) {
             keys->push_back(row.objectID);
@@ -266,7 +279,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
         }
     } else {
         *keys = keysFrom(begin, end);
-        if (keys->empty()) return records;
+        if (keys->empty()) {
+            unreadable_ = true;
+            return records;
+        }
         // The rows in order from the one before `begin`: one walk along the file's index on
         // the query time, which gives exactly these keys unless the history changed since the
         // list was made; then the rows are read by key.
@@ -283,7 +299,10 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
             }
         }
         rows = context->fetchValues(ALDrugInfoModel::kEntityName, request);
-        if (!rows) return records;
+        if (!rows) {
+            unreadable_ = true;
+            return records;
+        }
         byPosition.assign(keys->size(), nullptr);
         bool inStep = rows->size() == keys->size();
         for (std::size_t i = 0; inStep && i < keys->size(); ++i) {

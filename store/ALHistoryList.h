@@ -54,6 +54,15 @@ class ALHistoryList {
     Records loadedRows() const;
     // The stored items of the row at a position, in no particular order.
     std::vector<std::shared_ptr<DrugInfoItemDTO>> itemsAt(std::size_t position) const;
+    // Whether the store failed a read of this list's rows (a damaged file): rows it could not
+    // give are missing from it.
+    bool unreadable() const { return unreadable_; }
+    // Marks a list made in hand because the store's rows could not be read.
+    void setUnreadable() { unreadable_ = true; }
+    // For a screen about to show the list: reads its first rows and gives the list back, or,
+    // when the store cannot give them (a file that counts rows it cannot read), a list of only
+    // the rows read, marked unreadable, so no empty row is shown.
+    static std::shared_ptr<ALHistoryList> withReadableRows(std::shared_ptr<ALHistoryList> list);
     // Every row as new records with all the row holds (produceEntName, prodImgUrl and
     // queryInfo too) and its items, read in as few reads as the store allows.
     Records allWithItems() const;
@@ -80,6 +89,7 @@ class ALHistoryList {
     std::shared_ptr<HistoryOrder> order_;
     std::size_t size_ = 0;
     bool inHand_ = false;  // made from records: nothing to read
+    mutable bool unreadable_ = false;
     // Rows in hand (a list made from records): every row by position.
     mutable Records records_;
     // Pages of rows read from the store, by page; a row is null when it is gone. Marked rows of

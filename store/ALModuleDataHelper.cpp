@@ -179,9 +179,30 @@ void ALModuleDataHelper::deleteCollectionDataByTitle(const std::optional<std::st
     answer(block, kUncollectSucceeded, true);
 }
 
+void ALModuleDataHelper::deleteCollectionDataByTitles(
+    const std::vector<std::optional<std::string>>& titles, MessageBlock block) {
+    auto ctx = context();
+    for (const auto& title : titles) {
+        if (auto favourite =
+                ctx->findFirstByAttribute<ALCollectionData>("title", plat::attributeValue(title))) {
+            favourite->deleteEntity();
+        }
+    }
+    // One write for the batch: a failed one brings every favourite of it back.
+    if (ctx->saveAndWait().failed()) {
+        answer(block, kDeleteFailed, false);
+        return;
+    }
+    answer(block, "", true);
+}
+
 void ALModuleDataHelper::getCollectionData(std::shared_ptr<void>, CollectionListBlock block) {
     std::vector<std::shared_ptr<ALLittleDataDTO>> list;
-    for (const auto& favourite : context()->findAllSortedBy<ALCollectionData>("title", true)) {
+    auto ctx = context();
+    const auto favourites = ctx->findAllSortedBy<ALCollectionData>("title", true);
+    // A file that could not be read (a damaged table) answers NO with what could be read.
+    const bool read = !ctx->store() || !ctx->lastFindFailed();
+    for (const auto& favourite : favourites) {
         auto record = std::make_shared<ALLittleDataDTO>();
         record->title = favourite->title();
         record->url = favourite->url();
@@ -189,7 +210,7 @@ void ALModuleDataHelper::getCollectionData(std::shared_ptr<void>, CollectionList
         record->isSelected.emplace(1, '0');
         list.push_back(std::move(record));
     }
-    if (block) block(std::move(list), true);
+    if (block) block(std::move(list), read);
 }
 
 // ---- Query history ----
@@ -237,6 +258,29 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
     if (current)
         history_->recordChange(*ctx, HistoryOrder::Key{row->objectID(), row->queryTime()}, removed);
     saveThenAnswer(std::move(block), "");
+}
+
+void ALModuleDataHelper::deleteHistoryByCodes(const std::vector<std::optional<std::string>>& codes,
+                                              MessageBlock block) {
+    auto ctx = context();
+    const bool current = history_->isCurrent(*ctx);
+    std::vector<std::int64_t> removed;
+    for (const auto& code : codes) {
+        if (auto row =
+                ctx->findFirstByAttribute<ALDrugInfoModel>("code", plat::attributeValue(code))) {
+            removed.push_back(row->objectID());
+            row->deleteEntity();
+        }
+    }
+    // One write for the batch: a failed one brings every row of it back.
+    if (ctx->saveAndWait().failed()) {
+        answer(block, kDeleteFailed, false);
+        return;
+    }
+    if (current) {
+        for (const auto id : removed) history_->recordChange(*ctx, std::nullopt, id);
+    }
+    answer(block, "", true);
 }
 
 void ALModuleDataHelper::getSearchHistoryList(HistoryListBlock block) {

@@ -76,7 +76,13 @@ class ALModuleDataHelper {
                                    const std::optional<std::string>& url,
                                    const std::optional<std::string>& type, MessageBlock block);
     void deleteCollectionDataByTitle(const std::optional<std::string>& title, MessageBlock block);
-    // Every favourite sorted by title, as ALLittleDataDTO records; the argument is not read.
+    // Deletes the favourites of these titles in one write, all or none: "" and YES once written
+    // (also when none was stored), "删除失败" and NO when the write failed (every one is then
+    // back). Answers before returning.
+    void deleteCollectionDataByTitles(const std::vector<std::optional<std::string>>& titles,
+                                      MessageBlock block);
+    // Every favourite sorted by title, as ALLittleDataDTO records; the argument is not read. NO
+    // with the favourites that could be read when the store failed the read (a damaged file).
     void getCollectionData(std::shared_ptr<void> unused, CollectionListBlock block);
 
     // ---- Query history (found by code) ----
@@ -88,18 +94,31 @@ class ALModuleDataHelper {
     void getSearchHistoryList(HistoryListBlock block);
     // The same rows as a list whose rows are read from the store as they are shown (without
     // their items, which ALHistoryList::itemsAt reads), so a history of any length appears at
-    // once. Answers before returning.
+    // once. Answers before returning. Rows a damaged file cannot give are left out and the list
+    // says so (ALHistoryList::unreadable).
     void getSearchHistoryRows(HistoryRowsBlock block);
     void deleteHistoryByCode(const std::optional<std::string>& code, MessageBlock block);
+    // The history rows of these codes, as deleteCollectionDataByTitles.
+    void deleteHistoryByCodes(const std::vector<std::optional<std::string>>& codes,
+                              MessageBlock block);
 
     // ---- Server requests (ALModuleDataHelperNet.cpp) ----
 
     using RequestArray = std::vector<std::shared_ptr<void>>;  // handed over by screens, not read
+    // Calls back once: the drug and YES for result code 0, the drug and NO for another code, no
+    // record and YES for a well-formed answer without the drug's fields; a record with the
+    // network text and NO when no answer came or the answer cannot be read as a result (null, a
+    // list, no result code, a field of the wrong kind). A new query (operType "1") answered with
+    // a drug is saved to the history; historyBlock, when given, hears how that save went ("" and
+    // YES, or the failure text and NO), after block.
     void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
                      RequestArray* requestArr,
-                     std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
-    // Calls back once: the answer and YES for result code 0, the answer and NO for a refusal,
-    // a record with the network text and NO when no usable answer came.
+                     std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block,
+                     MessageBlock historyBlock = {});
+    // Calls back once: the answer and YES only when it states result code 0 (a JSON object
+    // whose "retCode" reads as 0); the answer (or what of it reads as a result, or nothing) and
+    // NO for a refusal or an answer that states no success; a record with the network text and
+    // NO when no usable answer came.
     void feedback(std::shared_ptr<ALFeedbackRequestDTO> info, RequestArray* requestArray,
                   std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block);
     void getUpdateInfo(

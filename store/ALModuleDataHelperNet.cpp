@@ -76,6 +76,24 @@ std::shared_ptr<plat::MappedRecord> mapAnswer(const NetMappingModel& entry,
     return plat::RecordRegistry::shared().map(entry.responseDTO, answer, error);
 }
 
+// The answer's result as the server states it: an object whose "retCode" reads as an integer
+// (and whose message, if any, as text). Nothing for anything else (null, an array, a text, an
+// object without a result code): such an answer says nothing, and is never taken for success.
+std::shared_ptr<ResponseDTO> statedResult(const nlohmann::json& answer) {
+    return plat::MappedRecord::fromDictionary<ResponseDTO>(answer);
+}
+
+// Whether the answer reads as the entry's class with its required fields left out: every field
+// it does carry has the kind the record takes. A drug answer that says there is no such drug
+// carries no drug fields; one whose name is a list or whose items are a text is unreadable.
+bool hasShapeOf(const NetMappingModel& entry, const nlohmann::json& answer, std::string* error) {
+    auto& registry = plat::RecordRegistry::shared();
+    // An adapter entry naming no known class (a short adapter list) has no shape to hold the
+    // answer to; its stated result alone decides, as before.
+    if (!registry.isRegistered(entry.responseDTO)) return true;
+    return registry.map(entry.responseDTO, answer, error, plat::MissingKeys::Allowed) != nullptr;
+}
+
 // A missing record reads as result code 0.
 std::int64_t resultCodeOf(const std::shared_ptr<plat::MappedRecord>& record) {
     auto response = std::dynamic_pointer_cast<ResponseDTO>(record);
@@ -116,7 +134,8 @@ void tipList(
 void ALModuleDataHelper::getDrugInfo(
     std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
     RequestArray* /*requestArr*/,
-    std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block) {
+    std::function<void(std::shared_ptr<ResponseDTO> record, bool success)> block,
+    MessageBlock historyBlock) {
     if (!info) info = std::make_shared<CodeQueryRequestDTO>();
     plat::log::debug(
         [&] { return std::string("扫码参数：") + "\n" + info->toDictionary().dump(); });
@@ -130,11 +149,21 @@ void ALModuleDataHelper::getDrugInfo(
 
     p.client->POST(
         p.url, parameters,
-        [this, entry = p.entry, newQuery, block](const std::shared_ptr<plat::HTTPTask>&,
-                                                 const nlohmann::json& answer) {
+        [this, entry = p.entry, newQuery, block, historyBlock](
+            const std::shared_ptr<plat::HTTPTask>&, const nlohmann::json& answer) {
             std::string why;
             auto record = mapAnswer(entry, answer, &why);
             if (!record) plat::log::debug("Json Convert Error: " + why);
+            // An answer that cannot be read as a result is no answer: the user hears that the
+            // query failed, never "no such drug", which a medicine checker's user reads as "this
+            // drug is not registered".
+            std::string shapeError;
+            if (!record && (!statedResult(answer) || !hasShapeOf(entry, answer, &shapeError))) {
+                plat::log::debug("unreadable answer: " +
+                                 (shapeError.empty() ? std::string("no result code") : shapeError));
+                if (block) block(networkFailure(), false);
+                return;
+            }
             plat::log::debug(
                 [&] { return record ? record->toDictionary().dump() : std::string("(null)"); });
             auto drug = std::dynamic_pointer_cast<ALDrugInfoDTO>(record);
@@ -143,7 +172,9 @@ void ALModuleDataHelper::getDrugInfo(
             if (resultCodeOf(record) == 0) {
                 success = true;
                 if (newQuery && drug && drug->code && !drug->code->empty()) {
-                    saveDrugHistoryData(drug, [](const std::string&, bool) {});
+                    // Its outcome goes to whoever asked for the query; a failed save must not
+                    // pass unsaid.
+                    saveDrugHistoryData(drug, historyBlock);
                 }
             }
             if (block) block(std::dynamic_pointer_cast<ResponseDTO>(record), success);
@@ -172,10 +203,13 @@ void ALModuleDataHelper::feedback(
         [entry = p.entry, block](const std::shared_ptr<plat::HTTPTask>&,
                                  const nlohmann::json& answer) {
             // A refusal comes back too, with the server's own message, so the screen can say
-            // why nothing was sent rather than leave the user retrying blindly.
-            auto record = mapAnswer(entry, answer);
-            if (block)
-                block(std::dynamic_pointer_cast<ResponseDTO>(record), resultCodeOf(record) == 0);
+            // why nothing was sent rather than leave the user retrying blindly. Only an answer
+            // that states success is one: null, a list or an object without a result code is
+            // a failure, or the form would be emptied of feedback that was never taken.
+            auto record = std::dynamic_pointer_cast<ResponseDTO>(mapAnswer(entry, answer));
+            auto stated = statedResult(answer);
+            const bool success = stated && stated->retCode == 0;
+            if (block) block(record || success ? record : stated, success);
         },
         [block](const std::shared_ptr<plat::HTTPTask>&, const plat::HTTPError& error) {
             plat::log::debug("Error: " + error.description());

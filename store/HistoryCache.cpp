@@ -70,12 +70,18 @@ std::shared_ptr<HistoryOrder> HistoryCache::currentOrder(
 
 std::shared_ptr<ALHistoryList> HistoryCache::list(
     const std::shared_ptr<plat::ManagedObjectContext>& context) {
+    bool unreadable = false;
     if (context->store() && !context->hasUnsavedChanges(kRow)) {
         if (auto order = currentOrder(context)) {
             return std::make_shared<ALHistoryList>(context, std::move(order));
         }
+        // Not even the rows could be counted (a damaged table).
+        unreadable = true;
     }
-    return std::make_shared<ALHistoryList>(recordsFromObjects(*context));
+    // Only what the context holds: the rows it has read before, and unsaved changes.
+    auto list = std::make_shared<ALHistoryList>(recordsFromObjects(*context));
+    if (unreadable) list->setUnreadable();
+    return list;
 }
 
 ALHistoryList::Records HistoryCache::recordsFromObjects(plat::ManagedObjectContext& context) {

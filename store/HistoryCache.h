@@ -22,7 +22,8 @@ class HistoryCache {
   public:
     // The history as a list. Read from the file through the order when the store can answer:
     // there is a file and every change of the rows has been handed to a save. Otherwise every
-    // row (with its items) is made now from what the context holds, unsaved changes included.
+    // row (with its items) is made now from what the context holds, unsaved changes included;
+    // so too when the file cannot count the rows, and the list then says it is unreadable.
     std::shared_ptr<ALHistoryList> list(const std::shared_ptr<plat::ManagedObjectContext>& context);
 
     // Whether the kept order is the context's current one; ask before changing the history.

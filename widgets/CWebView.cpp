@@ -1,7 +1,5 @@
 #include "widgets/CWebView.h"
 
-#include <algorithm>
-
 #include "platform/core/Log.h"
 #include "platform/foundation/Bundle.h"
 #include "style/Palette.h"
@@ -52,47 +50,22 @@ void CWebView::initChartView(const Rect& frame) {
 }
 
 void CWebView::webViewDidStartLoad(WebView&) {
-    if (failureLabel_) failureLabel_->setHidden(true);
+    web_page_failure::hide(failureLabel_);
 }
 
 void CWebView::webViewDidFinishLoad(WebView&) {
-    if (failureLabel_) failureLabel_->setHidden(true);
+    web_page_failure::hide(failureLabel_);
     if (loadingEndBlock_) loadingEndBlock_();
 }
 
 void CWebView::webViewDidFailLoadWithError(WebView&, const HTTPError& error) {
     log::info("web page failed: " + error.description());
     const std::string text = failureText(error);
-    if (!text.empty()) showFailure(text);
+    if (!text.empty()) web_page_failure::show(*this, failureLabel_, text, chartWebView_->width());
 }
 
 std::string CWebView::failureText(const HTTPError& error) {
-    if (error.code == http_error::kCancelled) return {};
-    // No answer at all: the connection is what failed, as the app says everywhere else.
-    const bool noAnswer = !error.response && (error.code == http_error::kTimedOut ||
-                                              error.code == http_error::kCannotFindHost ||
-                                              error.code == http_error::kCannotConnectToHost ||
-                                              error.code == http_error::kNetworkConnectionLost);
-    return noAnswer ? kNetworkFailureText : kPageFailureText;
-}
-
-void CWebView::showFailure(const std::string& text) {
-    if (!failureLabel_) {
-        failureLabel_ = std::make_shared<Label>();
-        failureLabel_->setFont(Font::systemFont(16));
-        failureLabel_->setTextColor(palette::secondaryText);
-        failureLabel_->setTextAlignment(TextAlignment::Center);
-        failureLabel_->setNumberOfLines(0);
-        failureLabel_->setBackgroundColor(Color::clear());
-        failureLabel_->setUserInteractionEnabled(false);
-        addSubview(failureLabel_);
-    }
-    failureLabel_->setText(text);
-    // Near the top of the page area, which is taller than what shows without scrolling.
-    const double width = std::max(0.0, chartWebView_->width() - 24);
-    const double height = failureLabel_->sizeThatFits(Size{width, 0}).height;
-    failureLabel_->setFrame(Rect(12, 24, width, height));
-    failureLabel_->setHidden(false);
+    return web_page_failure::textFor(error);
 }
 
 void CWebView::actionBtnHandler(View*) {

@@ -11,14 +11,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
+#include "widgets/WebPageFailure.h"
 
 class CWebView : public plat::View, public plat::WebViewDelegate {
   public:
     using ActionBlock = std::function<void(const nlohmann::json&)>;
     using EndBlock = std::function<void()>;
 
-    static constexpr const char* kNetworkFailureText = "网络异常，请查看当前设备的网络状态";
-    static constexpr const char* kPageFailureText = "页面加载失败，请稍后重试";
+    static constexpr const char* kNetworkFailureText = web_page_failure::kNetworkFailureText;
+    static constexpr const char* kPageFailureText = web_page_failure::kPageFailureText;
 
     CWebView(const plat::Rect& frame, nlohmann::json itemData);
     ~CWebView() override;
@@ -44,7 +45,6 @@ class CWebView : public plat::View, public plat::WebViewDelegate {
 
   private:
     void initChartView(const plat::Rect& frame);
-    void showFailure(const std::string& text);
 
     nlohmann::json itemData_;
     ActionBlock actionBtnBlock_;

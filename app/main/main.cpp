@@ -115,7 +115,12 @@ int main(int argc, char** argv) {
         std::unique_ptr<plat::WindowHost> host;
         if (windowed) {
             host = std::make_unique<plat::WindowHost>(*window, options.windowScale);
-            host->setIconFile(desktopIconFile());
+            const std::string icon = desktopIconFile();
+            if (icon.empty())
+                std::fprintf(stderr,
+                             "tarvio: the desktop entry's icon (tarvio.svg) is not "
+                             "beside the app's files; the window has none\n");
+            host->setIconFile(icon);
             std::string error;
             if (!host->open(error)) {
                 std::fprintf(stderr, "tarvio: %s\n", error.c_str());

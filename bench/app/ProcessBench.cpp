@@ -1,13 +1,19 @@
 // Whole runs of the tarvio binary, each beside a minimal Cairo + Pango program that draws one
 // line of Chinese text to a PNG (bench-cairo-line), run in the same iterations:
 //   - `tarvio --version`, process start to exit;
-//   - `tarvio --headless` with a history of 100, 10,000 and 100,000 rows, process start to the
-//     first drawn frame (the line the binary prints, as it arrives); target under 100 ms at
-//     100,000 rows;
-//   - the peak memory (maximum resident set) of a headless run through the four tabs with such
-//     a history; target under 80 MB at 100,000 rows.
+//   - `tarvio --headless` with a history of 0, 100,000 and 1,000,000 rows, process start to
+//     the first drawn frame (the line the binary prints, as it arrives), beside the Cairo line
+//     and bare sqlite3 opening the same file and reading what the home tab shows (the count and
+//     the newest rows); target at 1,000,000 rows within 2x of the empty history;
+//   - the walk: start, a query on the home tab (sample server on loopback), the query history
+//     opened, 30 drags through it and back to the home tab: its time and peak memory (maximum
+//     resident set) at 0, 100,000 and 1,000,000 rows; target within 1.3x of the empty history;
+//   - the same walk with the history scrolled through 100,000 rows on the way: peak memory
+//     within 1.2x of the walk's;
+//   - the peak memory of a headless run through the four tabs.
 // Counters: median_us / p99_us (or peak_mb) of tarvio, anchor_us (anchor_mb) and ratio.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 
 #include "bench/support/BenchStats.h"
 #include "bench/support/HistoryStores.h"
+#include "bench/support/SampleServer.h"
 
 namespace {
 
@@ -115,10 +122,36 @@ void BM_VersionBesideCairoLine(benchmark::State& state) {
 }
 BENCHMARK(BM_VersionBesideCairoLine)->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// Bare sqlite3 on the history file: opened, the count and the ten newest rows' code, name and
+// time read through the query time's index, closed.
+double bareHomeRead(std::size_t rows) {
+    const std::string path = bench::historyFolder(rows) + "/MyDatabase.sqlite";
+    const auto start = Clock::now();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t sum = 0;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"ALDrugInfoModel\"", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) sum += sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(db,
+                       "SELECT \"code\", \"prodName\", \"queryTime\" FROM \"ALDrugInfoModel\" "
+                       "ORDER BY \"queryTime\" DESC LIMIT 10",
+                       -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) sum += sqlite3_column_bytes(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+    return bench::microsSince(start);
+}
+
 void BM_FirstFrameBesideCairoLine(benchmark::State& state) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     const auto env = appEnvironment(rows);
-    std::vector<double> micros, anchor, ownFigure;
+    std::vector<double> micros, anchor, ownFigure, bare;
     for (auto _ : state) {
         Run r = run({TARVIO_BINARY, "--headless", "--print-startup-time"}, env);
         if (r.code != 0 || !r.firstFrameMicros) return state.SkipWithError(r.output.c_str());
@@ -128,15 +161,17 @@ void BM_FirstFrameBesideCairoLine(benchmark::State& state) {
         Run a = cairoLine();
         if (a.code != 0) return state.SkipWithError("the Cairo line program failed");
         anchor.push_back(a.wallMicros);
+        bare.push_back(bareHomeRead(rows));
     }
     bench::reportWithAnchor(state, micros, anchor);
     // The binary's own figure, from main() on (without the loading of its libraries).
     state.counters["from_main_us"] = bench::median(ownFigure);
+    state.counters["bare_sqlite_us"] = bench::median(bare);
 }
 BENCHMARK(BM_FirstFrameBesideCairoLine)
-    ->Arg(100)
-    ->Arg(10000)
+    ->Arg(0)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(21)
     ->Unit(benchmark::kMillisecond);
 
@@ -161,9 +196,62 @@ void BM_FourTabsPeakMemoryBesideCairoLine(benchmark::State& state) {
         state.counters["ratio"] = bench::median(peak) / bench::median(anchor);
 }
 BENCHMARK(BM_FourTabsPeakMemoryBesideCairoLine)
-    ->Arg(100)
-    ->Arg(10000)
+    ->Arg(0)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The walk: a query, the query history opened and dragged through 30 times, back home.
+// `scrolled`: the history also scrolled through 100,000 rows (65 points each) before the drags.
+std::string walkScript(bool scrolled) {
+    std::string script =
+        "wait \"主页\"\ntap \"请输入条形码数字\"\ntype \"6901234000016\"\ntap \"搜索\"\n"
+        "wait \"药品信息\"\nback\ntap \"管家服务\"\ntap \"历史查询\"\nwait \"编辑\"\n";
+    if (scrolled) script += "scroll 160 300 390 16667\n";
+    for (int i = 0; i < 30; ++i) script += "drag 160 450 160 150\n";
+    return script + "back\ntap \"主页\"\nwait \"主页\"\n";
+}
+
+void walk(benchmark::State& state, bool scrolled) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    auto env = appEnvironment(rows);
+    if (!bench::server().ok()) return state.SkipWithError("the sample server did not start");
+    env.back() = "TARVIO_SERVER=" + bench::server().baseURL();
+    const std::string script = scratch() + (scrolled ? "/scrolled.txt" : "/walk.txt");
+    std::ofstream(script) << walkScript(scrolled);
+    std::vector<double> micros, peak, anchor, anchorPeak;
+    for (auto _ : state) {
+        Run r = run({TARVIO_BINARY, "--headless", "--script", script}, env);
+        if (r.code != 0) return state.SkipWithError(r.output.c_str());
+        micros.push_back(r.wallMicros);
+        peak.push_back(static_cast<double>(r.peakKilobytes) / 1024);
+        Run a = cairoLine();
+        if (a.code != 0) return state.SkipWithError("the Cairo line program failed");
+        anchor.push_back(a.wallMicros);
+        anchorPeak.push_back(static_cast<double>(a.peakKilobytes) / 1024);
+    }
+    bench::reportWithAnchor(state, micros, anchor);
+    state.counters["peak_mb"] = bench::median(peak);
+    state.counters["anchor_mb"] = bench::median(anchorPeak);
+}
+
+void BM_WalkBesideCairoLine(benchmark::State& state) {
+    walk(state, false);
+}
+BENCHMARK(BM_WalkBesideCairoLine)
+    ->Arg(0)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WalkScrolledThrough100kRows(benchmark::State& state) {
+    walk(state, true);
+}
+BENCHMARK(BM_WalkScrolledThrough100kRows)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

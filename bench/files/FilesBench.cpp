@@ -7,13 +7,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BenchStats.h"
 #include "platform/core/FileWriter.h"
 #include "platform/data/DataModel.h"
 #include "platform/data/ManagedObjectContext.h"
 #include "platform/data/RecordStore.h"
+#include "platform/services/AnalyticsReporter.h"
 
 namespace fs = std::filesystem;
 
@@ -70,23 +73,49 @@ void BM_Anchor_SqliteDurableCommit4KB(benchmark::State& state) {
 }
 BENCHMARK(BM_Anchor_SqliteDurableCommit4KB)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One analytics line appended to a file of state.range(0) lines of 150 bytes.
-void BM_AppendAnalyticsLine(benchmark::State& state) {
+// The first analytics event of a run, as a tap sends it, on the caller's thread, with a file of
+// state.range(0) MB left by earlier runs (lines of 150 bytes). The sync and the cutting of a
+// file past its bound run on the reporter's own queue and are waited for outside the timing.
+void BM_AnalyticsEventWithFileOfMB(benchmark::State& state) {
     const std::string path = folder() + "/AnalyticsEvents.jsonl";
     const std::string line(149, 'e');
     std::string existing;
-    for (int i = 0; i < state.range(0); ++i) existing += line + "\n";
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
+    while (existing.size() < bytes) existing += line + "\n";
+    std::vector<double> micros, next, copied;
     for (auto _ : state) {
         state.PauseTiming();
+        // What an event cost before: the whole file copied with the line and synced.
         plat::file::writeAtomically(path, existing);
+        auto before = std::chrono::steady_clock::now();
+        plat::file::appendAtomically(path, line + "\n");
+        copied.push_back(bench::microsSince(before));
+        plat::file::writeAtomically(path, existing);
+        {
+            // The first event of a run: the file opened (and, past its bound, its cutting
+            // queued), the line written.
+            plat::AnalyticsReporter reporter(path);
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            reporter.event("um_event_shysm");
+            micros.push_back(bench::microsSince(start));
+            state.PauseTiming();
+            // A later event of the same run.
+            before = std::chrono::steady_clock::now();
+            reporter.event("um_event_fjyd");
+            next.push_back(bench::microsSince(before));
+            reporter.waitForBackgroundWork();
+        }
         state.ResumeTiming();
-        if (!plat::file::appendAtomically(path, line + "\n")) state.SkipWithError("append failed");
     }
+    bench::report(state, micros);
+    state.counters["next_us"] = bench::median(next);
+    state.counters["copy_before_us"] = bench::median(copied);
 }
-BENCHMARK(BM_AppendAnalyticsLine)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+BENCHMARK(BM_AnalyticsEventWithFileOfMB)
+    ->Arg(0)
+    ->Arg(20)
+    ->Iterations(30)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

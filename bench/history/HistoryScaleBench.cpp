@@ -1,6 +1,8 @@
-// The query history at 100, 10,000 and 100,000 rows (five items each, written by the store
-// generator), each figure beside its bare-library anchor measured in the same iterations
-// (counters median_us, p99_us, anchor_us and ratio):
+// The query history at up to 1,000,000 rows (five items each, written by the store generator):
+// the home tab and the search at 0, 100,000 and 1,000,000 rows, the save at 100 (a code must be
+// in the history), 100,000 and 1,000,000, reading every row at 100, 10,000 and 100,000. Each
+// figure beside its bare-library anchor measured in the same iterations (counters median_us,
+// p99_us, anchor_us and ratio):
 //   - the home tab appearing, first after launch and on return from a query, beside a bare
 //     sqlite3 read of what it shows (the count and the newest rows); target under 8 ms;
 //   - a tap on "搜索" to the laid-out answer with its history row written, beside a bare libcurl
@@ -118,9 +120,9 @@ void BM_HomeTabFirstAppearance(benchmark::State& state) {
     plat::RecordStore::cleanUp();
 }
 BENCHMARK(BM_HomeTabFirstAppearance)
-    ->Arg(100)
-    ->Arg(10000)
+    ->Arg(0)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
@@ -160,9 +162,9 @@ void BM_HomeTabReturnFromQuery(benchmark::State& state) {
     bench::windDown(frame.window);
 }
 BENCHMARK(BM_HomeTabReturnFromQuery)
-    ->Arg(100)
-    ->Arg(10000)
+    ->Arg(0)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
@@ -318,9 +320,9 @@ void BM_HomeTabSearch(benchmark::State& state) {
     bench::windDown(frame.window);
 }
 BENCHMARK(BM_HomeTabSearch)
-    ->Arg(100)
-    ->Arg(10000)
+    ->Arg(0)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
 
@@ -426,8 +428,8 @@ void BM_HistorySaveReplacingCode(benchmark::State& state) {
 }
 BENCHMARK(BM_HistorySaveReplacingCode)
     ->Arg(100)
-    ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);
 

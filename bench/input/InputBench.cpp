@@ -111,6 +111,13 @@ void BM_ReadPage_Refuse100kNested(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPage_Refuse100kNested)->Unit(benchmark::kMicrosecond);
 
+// 500,000 flat elements, 3.5 MB: within the size limit, read whole it cost about 0.5 GB and 10 s.
+void BM_ReadPage_Refuse500kFlat(benchmark::State& state) {
+    const std::string html = "<html><body>" + repeated("<b>字</b>", 500000);
+    for (auto _ : state) benchmark::DoNotOptimize(plat::WebViewDocument::parse(html));
+}
+BENCHMARK(BM_ReadPage_Refuse500kFlat)->Unit(benchmark::kMicrosecond);
+
 const char* const kHugePath = "/sample/huge?bytes=268435456&length=chunked";
 
 // Run these two alone (--benchmark_filter=Huge) for the memory counters: the peak only grows.

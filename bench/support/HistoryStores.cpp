@@ -49,6 +49,9 @@ const std::string& historyFolder(std::size_t rows) {
         model ? plat::RecordStore::open(folder + "/MyDatabase.sqlite", model, &error) : nullptr;
     history_generator::Options options;
     options.rows = rows;
+    // A long history's queries come closer together, so its newest stays before today's (a
+    // query made now then goes on top, as it would for a user).
+    if (rows > 100000) options.step = 60.0 * 100000 / double(rows);
     if (!store || !history_generator::fill(store, options, &error)) {
         std::fprintf(stderr, "cannot write a history of %zu rows: %s\n", rows, error.c_str());
     }

@@ -52,6 +52,7 @@
 namespace plat {
 
 using store_sql::bindValue;
+using store_sql::literal;
 using store_sql::quoted;
 using store_sql::StatementUse;
 
@@ -434,6 +435,56 @@ bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
             }
         }
     }
+    // The tables' row counts, kept by the file itself. A replacement (INSERT OR REPLACE of a
+    // key in use) runs the insert triggers only, so the row it replaces is taken off before.
+    if (!exec("CREATE TABLE IF NOT EXISTS \"Z_ROWCOUNT\" (\"Z_ENT\" TEXT PRIMARY KEY, "
+              "\"Z_COUNT\" INTEGER NOT NULL)",
+              error))
+        return rollback();
+    for (const auto& entity : model_->entities()) {
+        const std::string table = quoted(entity.name);
+        const std::string name = literal(entity.name);
+        const std::string bump =
+            "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" %s 1 "
+            "WHERE \"Z_ENT\" = " +
+            name + "; END";
+        // A table not counted yet is counted once, by a count of its own: SQLite answers that
+        // from the smallest index, where a count inside another statement walks the table.
+        // The first column of the first row: 1, no row: 0, failed: -1.
+        auto number = [&](const std::string& sql, std::int64_t* out) {
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+            if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                *out = sqlite3_column_int64(stmt, 0);
+            sqlite3_finalize(stmt);
+            if (rc == SQLITE_ROW) return 1;
+            if (rc == SQLITE_DONE) return 0;
+            if (error) *error = sqliteError("cannot count the rows of " + entity.name);
+            return -1;
+        };
+        std::int64_t kept = 0, rows = 0;
+        const int counted = number("SELECT 1 FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = " + name, &kept);
+        if (counted < 0) return rollback();
+        if (counted == 0) {
+            if (number("SELECT COUNT(*) FROM " + table, &rows) != 1) return rollback();
+            if (!exec("INSERT INTO \"Z_ROWCOUNT\" VALUES (" + name + ", " + std::to_string(rows) +
+                          ")",
+                      error))
+                return rollback();
+        }
+        const std::string statements[] = {
+            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_replaced") +
+                " BEFORE INSERT ON " + table + " WHEN EXISTS (SELECT 1 FROM " + table +
+                " WHERE \"Z_PK\" = NEW.\"Z_PK\") BEGIN " + strformat(bump.c_str(), "-"),
+            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_inserted") +
+                " AFTER INSERT ON " + table + " BEGIN " + strformat(bump.c_str(), "+"),
+            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_deleted") +
+                " AFTER DELETE ON " + table + " BEGIN " + strformat(bump.c_str(), "-"),
+        };
+        for (const auto& sql : statements)
+            if (!exec(sql, error)) return rollback();
+    }
+    rowCounts_ = true;
     if (fileVersion != model_->version() &&
         !exec(strformat("PRAGMA user_version = %d", model_->version()), error)) {
         return rollback();

@@ -7,6 +7,9 @@
 // database, or a store written by a newer data model, is refused with a clear reason and left
 // exactly as it was. A store of an older model version is brought up to the current one (new
 // tables, columns and indexes are added); the version lives in the file's user_version.
+// Each table's row count is kept in the file ("Z_ROWCOUNT", by entity name) by triggers that
+// SQLite runs on every insert, replacement and delete, whoever writes; a count of a whole table
+// is then one row's read instead of a walk of the table (counted once for a file without it).
 //
 // A file that can be read but not written (a read-only folder or file, a disk too full to make
 // the journal's index) is opened for reading only: the records show, saves fail at once with the
@@ -243,6 +246,7 @@ class RecordStore {
     std::shared_ptr<const DataModel> model_;
     sqlite3* db_ = nullptr;
     int openedVersion_ = 0;
+    bool rowCounts_ = false;  // the file keeps its tables' row counts
     std::atomic<bool> writable_{true};
     std::atomic<std::uint64_t> writesQueued_{0};
     mutable std::mutex conditionMutex_;

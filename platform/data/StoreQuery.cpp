@@ -188,6 +188,22 @@ RecordStore::Result RecordStore::countNow(const EntityDescription& entity,
                                           std::int64_t* count) {
     *count = 0;
     if (!db_) return {false, "the record store is closed"};
+    if (conditions.empty() && rowCounts_) {
+        // The count the file keeps: one row read, whatever the table's length.
+        std::string error;
+        sqlite3_stmt* stmt =
+            cached("SELECT \"Z_COUNT\" FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = ?1", &error);
+        if (stmt) {
+            StatementUse use{stmt};
+            sqlite3_bind_text(stmt, 1, entity.name.c_str(), int(entity.name.size()),
+                              SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                *count = sqlite3_column_int64(stmt, 0);
+                return {};
+            }
+        }
+    }
     std::vector<ColumnValue> binds;
     bool hasIdList = false;
     const std::string terms = conditionTerms(entity, conditions, &binds, &hasIdList);

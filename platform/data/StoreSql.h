@@ -17,6 +17,13 @@ inline std::string quoted(const std::string& identifier) {
     return "\"" + identifier + "\"";
 }
 
+// A name as an SQL text literal (for statements such as trigger bodies that cannot bind).
+inline std::string literal(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
 inline int bindValue(sqlite3_stmt* stmt, int index, const ColumnValue& value) {
     if (auto s = std::get_if<std::string>(&value)) {
         return sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()),

@@ -34,8 +34,8 @@ class ScriptDriver {
     void registerStep(const std::string& name, StepHandler handler, const std::string& usage);
     bool hasStep(const std::string& name) const { return steps_.count(name) != 0; }
     std::string usageOf(const std::string& name) const;
-    // The built-in steps: tap, type, key, wait, advance, back, swipe, shot, dump, background,
-    // foreground, quit.
+    // The built-in steps: tap, type, key, wait, advance, back, swipe, drag, scroll, zoom, shot,
+    // dump, background, foreground, quit.
     void registerStandardSteps();
 
     // Runs a script; on the first failing step prints "NAME:LINE: STEP: reason" to stderr and

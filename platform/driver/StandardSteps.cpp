@@ -11,6 +11,7 @@
 #include "platform/driver/NavigationBack.h"
 #include "platform/driver/ScriptDriver.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
@@ -192,6 +193,46 @@ struct StandardSteps {
         return true;
     }
 
+    // Moves the content of the scroll view under a point by DY points, TIMES times, laying the
+    // window out after each move: a long fling through a list, without the touches.
+    static bool scroll(ScriptDriver& d, const ScriptStep& s, std::string& error) {
+        if (!expectArgs(s, 3, 4, error)) return false;
+        auto at = pointArgs(d, s, 0, error);
+        if (!at) return false;
+        auto dy = ScriptDriver::number(s.args[2], error);
+        if (!dy) return false;
+        double times = 1;
+        if (s.args.size() == 4) {
+            auto t = ScriptDriver::number(s.args[3], error);
+            if (!t) return false;
+            if (*t < 1 || *t > 10000000) {
+                error = "the count must be from 1 to 10000000";
+                return false;
+            }
+            times = *t;
+        }
+        d.waitForTouches();
+        d.window().layoutIfNeeded();
+        ScrollView* scrollView = nullptr;
+        for (View* v = d.window().hitTest(*at); v && !scrollView; v = v->superview())
+            scrollView = dynamic_cast<ScrollView*>(v);
+        if (!scrollView) {
+            error = "no scroll view at that point";
+            return false;
+        }
+        for (double i = 0; i < times; ++i) {
+            Point o = scrollView->contentOffset();
+            const double top = scrollView->minimumContentOffset().y;
+            const double bottom = scrollView->maximumContentOffset().y;
+            o.y = std::clamp(o.y + *dy, top, std::max(top, bottom));
+            if (o == scrollView->contentOffset()) break;  // at an end
+            scrollView->setContentOffset(o);
+            d.window().layoutIfNeeded();
+        }
+        d.settle();
+        return true;
+    }
+
     static bool zoom(ScriptDriver& d, const ScriptStep& s, std::string& error) {
         if (!expectArgs(s, 3, 3, error)) return false;
         auto at = pointArgs(d, s, 0, error);
@@ -277,6 +318,7 @@ void ScriptDriver::registerStandardSteps() {
     registerStep("back", StandardSteps::back, "back");
     registerStep("swipe", StandardSteps::swipe, "swipe \"TEXT\" left|right|up|down");
     registerStep("drag", StandardSteps::drag, "drag X1 Y1 X2 Y2");
+    registerStep("scroll", StandardSteps::scroll, "scroll X Y DY [TIMES]");
     registerStep("zoom", StandardSteps::zoom, "zoom X Y FACTOR");
     registerStep("shot", StandardSteps::shot, "shot FILE.png");
     registerStep("dump", StandardSteps::dump, "dump FILE.json");

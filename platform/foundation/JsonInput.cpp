@@ -85,6 +85,8 @@ std::optional<nlohmann::json> readJsonInput(std::string_view text, std::string* 
         return fail("JSON text of " + std::to_string(text.size()) + " bytes, over the limit of " +
                     std::to_string(limits.maxBytes));
     }
+    // The parser takes a zero byte for the end of the input: "5\0garbage" would read as 5.
+    if (text.find('\0') != std::string_view::npos) return fail("JSON text contains a zero byte");
     json result;
     DepthLimitedBuilder builder(result, limits.maxDepth, longIntegers);
     bool ok = false;

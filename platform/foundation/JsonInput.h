@@ -3,7 +3,8 @@
 // user defaults file and the settings. It refuses text over a size limit and nesting deeper
 // than a depth limit before any deep tree exists, so nothing later (copying, comparing, writing
 // the value back out, all of which recurse per level) can run out of stack on a hostile value.
-// Nulls are kept; malformed text or invalid UTF-8 gives nothing. Never throws.
+// Nulls are kept; malformed text, invalid UTF-8 or a zero byte anywhere gives nothing. Never
+// throws.
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>

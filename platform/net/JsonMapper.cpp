@@ -114,7 +114,8 @@ nlohmann::json MappedRecord::toDictionary() const {
     return out;
 }
 
-bool MappedRecord::fillFromDictionary(const nlohmann::json& dictionary, std::string* error) {
+bool MappedRecord::fillFromDictionary(const nlohmann::json& dictionary, std::string* error,
+                                      MissingKeys missing) {
     if (!dictionary.is_object()) {
         if (error) {
             *error =
@@ -122,7 +123,7 @@ bool MappedRecord::fillFromDictionary(const nlohmann::json& dictionary, std::str
         }
         return false;
     }
-    RecordFields reader(dictionary);
+    RecordFields reader(dictionary, missing);
     mapFields(reader);
     if (reader.failed()) {
         if (error) *error = std::string(className()) + ": " + reader.error();
@@ -143,7 +144,7 @@ bool RecordFields::lookUp(const char* name, Presence presence, const nlohmann::j
     value = nullptr;
     auto it = in_->find(name);
     if (it == in_->end() || it->is_null()) {
-        if (presence == Presence::Required) {
+        if (presence == Presence::Required && missing_ == MissingKeys::Fail) {
             fail(std::string("required key \"") + name + "\" is " +
                  (it == in_->end() ? "missing" : "null"));
             return false;
@@ -191,6 +192,7 @@ void RecordFields::integer(const char* name, std::int64_t& field) {
     }
     const json* value = nullptr;
     if (!lookUp(name, Presence::Required, value)) return;
+    if (!value) return;  // absent, where missing keys are allowed
     auto n = integerOf(*value);
     if (!n) {
         fail(std::string("key \"") + name + "\" expects an integer, got " + kindName(*value) +
@@ -252,14 +254,14 @@ std::shared_ptr<MappedRecord> RecordRegistry::create(const std::string& classNam
 }
 
 std::shared_ptr<MappedRecord> RecordRegistry::map(const std::string& className,
-                                                  const nlohmann::json& value,
-                                                  std::string* error) const {
+                                                  const nlohmann::json& value, std::string* error,
+                                                  MissingKeys missing) const {
     auto record = create(className);
     if (!record) {
         if (error) *error = "no record class named \"" + className + "\"";
         return nullptr;
     }
-    if (!record->fillFromDictionary(value, error)) return nullptr;
+    if (!record->fillFromDictionary(value, error, missing)) return nullptr;
     return record;
 }
 

@@ -26,6 +26,11 @@ class RecordFields;
 // Whether a property must be present (and not null) when a record is built from JSON.
 enum class Presence { Required, Optional };
 
+// What a read does with a required key that is missing or null: fail the record (building a
+// record), or let it pass (checking only that every key present has the kind its property
+// takes: the shape of an answer that says there is nothing, without the fields of a record).
+enum class MissingKeys { Fail, Allowed };
+
 // Base of every request and response record. Records are held by std::shared_ptr.
 class MappedRecord {
   public:
@@ -45,7 +50,8 @@ class MappedRecord {
 
     // Fills this record from a parsed JSON value. Returns false, with the reason in *error, when
     // the value does not map; the record is then in an unspecified state and must be dropped.
-    bool fillFromDictionary(const nlohmann::json& dictionary, std::string* error = nullptr);
+    bool fillFromDictionary(const nlohmann::json& dictionary, std::string* error = nullptr,
+                            MissingKeys missing = MissingKeys::Fail);
 
     // A new record of class T built from a parsed JSON value, or nullptr (reason in *error).
     template <class T>
@@ -64,7 +70,8 @@ class RecordFields {
     enum class Mode { Read, Write };
 
     // Reads properties from a parsed JSON object.
-    explicit RecordFields(const nlohmann::json& source) : mode_(Mode::Read), in_(&source) {}
+    explicit RecordFields(const nlohmann::json& source, MissingKeys missing = MissingKeys::Fail)
+        : mode_(Mode::Read), missing_(missing), in_(&source) {}
     // Writes properties into a JSON object.
     explicit RecordFields(nlohmann::json* target) : mode_(Mode::Write), out_(target) {}
 
@@ -105,7 +112,7 @@ class RecordFields {
         for (std::size_t i = 0; i < value->size(); ++i) {
             auto element = std::make_shared<T>();
             std::string why;
-            if (!element->fillFromDictionary((*value)[i], &why)) {
+            if (!element->fillFromDictionary((*value)[i], &why, missing_)) {
                 fail(std::string(name) + "[" + std::to_string(i) + "]: " + why);
                 return;
             }
@@ -122,6 +129,7 @@ class RecordFields {
     void fail(std::string why);
 
     Mode mode_;
+    MissingKeys missing_ = MissingKeys::Fail;
     const nlohmann::json* in_ = nullptr;
     nlohmann::json* out_ = nullptr;
     bool failed_ = false;
@@ -149,8 +157,11 @@ class RecordRegistry {
 
     // A record of the class built from a parsed JSON value, or nullptr with the reason in
     // *error (unknown class, or a value that does not map).
+    // With MissingKeys::Allowed, required keys may be absent (the record is then incomplete and
+    // only tells that the value has the class's shape).
     std::shared_ptr<MappedRecord> map(const std::string& className, const nlohmann::json& value,
-                                      std::string* error = nullptr) const;
+                                      std::string* error = nullptr,
+                                      MissingKeys missing = MissingKeys::Fail) const;
 
   private:
     mutable std::mutex mutex_;

@@ -61,7 +61,7 @@ std::optional<Components> parse(const std::string& address) {
     }
     Components c;
     c.scheme = lower(part(u.get(), CURLUPART_SCHEME));
-    if (c.scheme != "http" && c.scheme != "https") return std::nullopt;
+    if (!isWebScheme(c.scheme)) return std::nullopt;
     c.host = lower(part(u.get(), CURLUPART_HOST));
     if (c.host.size() > 2 && c.host.front() == '[' && c.host.back() == ']') {
         c.host = c.host.substr(1, c.host.size() - 2);
@@ -72,6 +72,15 @@ std::optional<Components> parse(const std::string& address) {
     if (c.path.empty()) c.path.push_back('/');
     c.query = part(u.get(), CURLUPART_QUERY);
     return c;
+}
+
+bool isWebScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https";
+}
+
+bool isWebAddress(const std::string& address) {
+    const auto parts = parse(address);
+    return parts && !parts->host.empty();
 }
 
 std::optional<std::string> resolve(const std::string& base, const std::string& reference) {

@@ -18,6 +18,13 @@ struct Components {
 // The parts of an absolute http(s) address, or nothing when it is not one.
 std::optional<Components> parse(const std::string& address);
 
+// Whether a scheme (lower-case) is one of the web's: "http" or "https". Only these are fetched
+// from outside; file, script and other addresses that come from a server never are.
+bool isWebScheme(const std::string& scheme);
+// Whether the address is an absolute http or https address with a host: the one test for
+// "http and https only" wherever an address from outside is about to be fetched or shown.
+bool isWebAddress(const std::string& address);
+
 // A reference (absolute, or relative such as "up" or "/x") resolved against an absolute base,
 // as a browser resolves a link; nothing when either cannot be parsed.
 std::optional<std::string> resolve(const std::string& base, const std::string& reference);

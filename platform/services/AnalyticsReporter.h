@@ -4,6 +4,12 @@
 // leaves the machine: every call is appended as one JSON line to a file in the app data folder
 // ("AnalyticsEvents.jsonl"), which tests and the curious read back.
 //
+// Each line is appended in place with one write to the file kept open (O_APPEND); a write the
+// disk refuses halfway is cut back, so the file holds whole lines only. Nothing syncs on the
+// caller's thread: a sync is queued on the reporter's own background queue, one at a time. The
+// file is kept bounded: past kMaxFileBytes the oldest lines are dropped on that queue, down to
+// the newest kKeptBytes or so, so a file grown large earlier costs an event nothing.
+//
 // The application key is never written: a start line carries only a short fingerprint of it
 // (8 hexadecimal digits of a 32-bit FNV-1a hash), enough to tell two keys apart.
 //
@@ -11,15 +17,21 @@
 // already arrive from the main thread. Events that come before the start are kept (they carry an
 // empty channel), never dropped.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace plat {
 
+class DispatchQueue;
+
 class AnalyticsReporter {
   public:
     static constexpr const char* kFileName = "AnalyticsEvents.jsonl";
+    // About 7,000 events; the newest half is kept when the file grows past it.
+    static constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::uint64_t kKeptBytes = 512 * 1024;
 
     // One line of the file.
     struct Record {
@@ -35,6 +47,7 @@ class AnalyticsReporter {
     // The app's reporter, on the file in Settings::appDataDir().
     static AnalyticsReporter& shared();
     explicit AnalyticsReporter(std::string path);
+    ~AnalyticsReporter();
     AnalyticsReporter(const AnalyticsReporter&) = delete;
     AnalyticsReporter& operator=(const AnalyticsReporter&) = delete;
 
@@ -53,9 +66,18 @@ class AnalyticsReporter {
 
     static std::string keyFingerprint(const std::string& appKey);
     const std::string& path() const { return path_; }
+    // Waits until the queued syncs and trims have run (tests and benchmarks).
+    void waitForBackgroundWork();
 
   private:
     void appendLocked(const Record& record);
+    // The file open for appending (opened again when it was removed or replaced); false when
+    // it cannot be opened.
+    bool openLocked();
+    void closeLocked();
+    DispatchQueue& queue();
+    void syncInBackground();
+    void trimInBackground();
 
     std::string path_;
     mutable std::mutex mutex_;
@@ -64,6 +86,13 @@ class AnalyticsReporter {
     std::int64_t reportPolicy_ = 0;
     std::string appVersion_;
     bool writeFailed_ = false;
+    int fd_ = -1;
+    std::uint64_t device_ = 0, inode_ = 0;  // of the file fd_ is open on
+    std::uint64_t size_ = 0;                // its length as written by this reporter
+    bool syncQueued_ = false;
+    bool trimQueued_ = false;
+    std::once_flag queueOnce_;
+    std::unique_ptr<DispatchQueue> queue_;
 };
 
 }  // namespace plat

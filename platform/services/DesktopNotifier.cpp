@@ -20,6 +20,9 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kObjectPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr int kCallTimeoutMs = 5000;
+// How often, and how far apart, a post is tried while no service owns the name.
+constexpr int kAttempts = 10;
+constexpr guint kRetryMs = 1000;
 
 }  // namespace
 
@@ -58,6 +61,7 @@ struct PostRequest {
     std::string body;
     bool withSound = false;
     std::string tag;
+    int attempts = 1;
 };
 
 void finishOne(DesktopNotifier::Impl& impl, bool accepted) {
@@ -67,12 +71,28 @@ void finishOne(DesktopNotifier::Impl& impl, bool accepted) {
     impl.answered.notify_all();
 }
 
+gboolean postOnThread(gpointer data);
+
 void onNotifyAnswer(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PostRequest> request(static_cast<PostRequest*>(data));
     auto& impl = *request->impl;
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!reply) {
+        // No service on the bus yet: at login the agent may come up before the desktop's
+        // notification service does. Asked again a few times before the post is given up.
+        const bool notThereYet =
+            error && (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
+        if (notThereYet && request->attempts < kAttempts) {
+            ++request->attempts;
+            g_error_free(error);
+            GSource* retry = g_timeout_source_new(kRetryMs);
+            g_source_set_callback(retry, postOnThread, request.release(), nullptr);
+            g_source_attach(retry, g_main_context_get_thread_default());
+            g_source_unref(retry);
+            return;
+        }
         if (!impl.serviceMissingLogged) {
             impl.serviceMissingLogged = true;
             log::info(
@@ -198,10 +218,11 @@ void DesktopNotifier::Impl::startLocked(std::shared_ptr<Impl> self) {
         g_main_context_push_thread_default(self->context);
         self->connect();  // the subscriptions dispatch to this thread's context
         {
+            // Told under the lock: the waiter's condition variable lives on its stack.
             std::lock_guard<std::mutex> lock(readyMutex);
             ready = true;
+            readyCv.notify_all();
         }
-        readyCv.notify_all();
         g_main_loop_run(self->loop);
         self->disconnect();
         g_main_context_pop_thread_default(self->context);

@@ -122,8 +122,7 @@ ImageLoader::ImageLoader() = default;
 ImageLoader::~ImageLoader() = default;
 
 bool ImageLoader::isLoadableURL(const std::string& url) {
-    auto parts = url::parse(url);
-    return parts && (parts->scheme == "http" || parts->scheme == "https") && !parts->host.empty();
+    return url::isWebAddress(url);
 }
 
 std::shared_ptr<const Image> ImageLoader::cachedImage(const std::string& url) const {

@@ -3,7 +3,9 @@
 // server's map stand-in over HTTP ("/geo/regeo", "/geo/around" under the setting
 // "PlaceSearchBaseURL", else the server base address). Answers reach the delegate on the main
 // run loop; a client that has gone reports nothing more.
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/services/PlaceSearchTypes.h"
@@ -44,6 +46,13 @@ class PlaceSearch {
     static constexpr const char* kBaseURLSetting = "PlaceSearchBaseURL";
 
   private:
+    // The one request skeleton: GET of the path under the service's address with the key and
+    // the extension flag added; an accepted answer (an object with "retCode" 0) goes to
+    // `accepted`, a refusal or a transport failure to the delegate's failure call. Nothing is
+    // reported once this client has gone.
+    void get(const std::string& path, nlohmann::json parameters, bool extended,
+             std::function<void(const nlohmann::json&)> accepted);
+
     std::string apiKey_;
     PlaceSearchDelegate* delegate_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

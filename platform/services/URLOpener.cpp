@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/URLUtils.h"
 
 extern char** environ;
 
@@ -63,12 +64,22 @@ bool URLOpener::openURL(const std::string& url) {
         return false;
     }
     if (handler) return handler(url);
-    if (scheme != "http" && scheme != "https") {
+    if (!url::isWebScheme(scheme)) {
         log::debug(strformat("openURL: no handler for the scheme %s", scheme.c_str()));
         return false;
     }
     if (!desktopOpenAllowed()) return false;
     return spawnOpener(url);
+}
+
+bool URLOpener::hasHandlerFor(const std::string& url) const {
+    const std::string scheme = schemeOf(url);
+    if (scheme.empty()) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (handlers_.count(scheme)) return true;
+    }
+    return scheme == "http" || scheme == "https";
 }
 
 bool URLOpener::desktopOpenAllowed() const {

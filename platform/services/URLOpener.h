@@ -35,6 +35,10 @@ class URLOpener {
     std::vector<std::string> openedURLs() const;
     void clearOpenedURLs();
 
+    // Whether anything on this machine answers the URL's scheme: a registered handler, or the
+    // desktop's opener for http and https. A telephone address with no dialler is refused.
+    bool hasHandlerFor(const std::string& url) const;
+
     // A handler for one scheme (compared without regard to case); an empty handler removes it.
     void registerHandler(const std::string& scheme, Handler handler);
     void setDesktopOpenEnabled(bool enabled);

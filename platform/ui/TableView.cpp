@@ -217,6 +217,8 @@ double TableView::measureRow(std::int64_t section, std::int64_t row, double heig
         sections_[s].bottom += change;
     }
     setContentSize({width(), contentSize().height + change});
+    // Cells on screen below the row move with it at the next layout.
+    if (!inLayoutRows_) setNeedsLayout();
     return change;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/net/HTTPRequestSerializer.h"
 #include "platform/net/HTTPTask.h"
 #include "platform/net/URLSessionManager.h"
@@ -40,6 +41,52 @@ std::string canonical(const std::string& path) {
     std::error_code ec;
     auto p = std::filesystem::canonical(path, ec);
     return ec ? std::string() : p.string();
+}
+
+std::string lowered(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The character set named after "charset=" in a text (a Content-Type header, or the start of a
+// page, where a meta element names it), lower-case; empty when none is named.
+std::string charsetIn(const std::string& text) {
+    const std::string low = lowered(text);
+    const auto at = low.find("charset=");
+    if (at == std::string::npos) return {};
+    std::size_t i = at + 8;
+    while (i < low.size() && (low[i] == '"' || low[i] == '\'' || low[i] == ' ')) ++i;
+    std::string name;
+    for (; i < low.size(); ++i) {
+        const char c = low[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') break;
+        name.push_back(c);
+    }
+    return name;
+}
+
+bool isUTF8Name(const std::string& charset) {
+    return charset.empty() || charset == "utf-8" || charset == "utf8" || charset == "us-ascii";
+}
+
+// The page text of an answer, in UTF-8: converted from the character set its Content-Type or
+// its own head names (older Chinese pages are GBK). Nothing, with the reason in *why, for a body
+// sent compressed though the request asked for no compression, or one that its character set
+// cannot read. Whether the result is text at all the page reader decides.
+std::optional<std::string> pageText(const HTTPResponse& response, std::string* why) {
+    const auto encoding = response.headers.find("Content-Encoding");
+    if (encoding != response.headers.end() && !encoding->second.empty() &&
+        lowered(encoding->second) != "identity") {
+        *why = "the page came with the content encoding \"" + encoding->second +
+               "\", which was not asked for";
+        return std::nullopt;
+    }
+    std::string charset = charsetIn(response.contentType());
+    if (charset.empty()) charset = charsetIn(response.body.substr(0, 1024));
+    if (isUTF8Name(charset)) return response.body;
+    auto text = text_encoding::toUTF8(response.body, charset);
+    if (!text) *why = "the page cannot be read in its character set \"" + charset + "\"";
+    return text;
 }
 
 // A page part: one label per block (so the driver and tests find the texts), a rule, or the
@@ -130,8 +177,8 @@ void WebView::loadRequest(const std::string& url) {
         return;
     }
     const std::string scheme = schemeOf(encoded);
-    if (scheme == "http" || scheme == "https") {
-        if (!url::parse(encoded)) {
+    if (url::isWebScheme(scheme)) {
+        if (!url::isWebAddress(encoded)) {
             fail(gen, makeError(http_error::kBadURL, "not a valid address"), false);
             return;
         }
@@ -157,8 +204,12 @@ void WebView::loadRequest(const std::string& url) {
                         "the server answered with status " + std::to_string(response->statusCode));
                     e.response = response;
                     self->fail(gen, e, true);
+                } else if (std::string why; auto text = pageText(*response, &why)) {
+                    self->finish(gen, *text, encoded);
                 } else {
-                    self->finish(gen, response->body, encoded);
+                    HTTPError e = makeError(http_error::kCannotDecodeContentData, why);
+                    e.response = response;
+                    self->fail(gen, e, true);
                 }
             });
         task_->resume();

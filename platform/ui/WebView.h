@@ -11,8 +11,11 @@
 // top. The page is drawn as its title (bold) and text blocks (headings, paragraphs wrapped to
 // the width, links, table rows) in a scroll view, in the colours given (setColors);
 // tapping a link loads it. A page is cut off past http_limit::kPage bytes (didFailLoad with
-// kDataLengthExceedsMaximum), and one nested too deeply to read is refused (didFailLoad with
-// kCannotParseResponse, nothing shown).
+// kDataLengthExceedsMaximum). An answer is read in the character set its Content-Type or its
+// head names (GBK, for one); one sent with a content encoding (never asked for) or unreadable in
+// its character set fails with kCannotDecodeContentData. A page that is not text (binary bytes,
+// control characters), has more than WebViewDocument::kMaxElements elements or nests too deeply
+// to read is refused (didFailLoad with kCannotParseResponse, nothing shown).
 #include <memory>
 #include <optional>
 #include <string>

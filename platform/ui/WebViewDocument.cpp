@@ -2,10 +2,14 @@
 
 #include <gumbo.h>
 
+#include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/HTMLNesting.h"
 
@@ -329,13 +333,91 @@ class Walker {
     int pre_ = 0;
 };
 
+// Why the bytes are not a page's text, or empty when they are: valid UTF-8 without control
+// characters other than white space. A body sent compressed without being asked to be, or any
+// binary body, fails at once; drawn, it would be glyphs of garbage.
+std::string whyNotText(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+    for (std::size_t i = 0; i < n;) {
+        // Eight plain printable ASCII bytes at a time: no byte with its high bit set and none
+        // below a space (the usual test for a byte less than a value, borrowed per lane).
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (((word | ((word - kSpaces) & ~word)) & kHigh) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+                return "the page holds the control byte " + std::to_string(c) + " at " +
+                       std::to_string(i) + ": it is not text";
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range its second byte must lie in (no overlong
+        // forms, no surrogates, nothing past U+10FFFF).
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        }
+        bool valid = length > 0 && i + length <= n && p[i + 1] >= low && p[i + 1] <= high;
+        for (std::size_t k = 2; valid && k < length; ++k)
+            valid = p[i + k] >= 0x80 && p[i + k] <= 0xBF;
+        if (!valid)
+            return "the page is not UTF-8 text (byte " + std::to_string(c) + " at " +
+                   std::to_string(i) + ")";
+        i += length;
+    }
+    return {};
+}
+
+// Where the page opens its element number `limit` + 1 (a "<" followed by a letter starts one),
+// or nothing when it opens no more than `limit`. Tags inside comments and scripts count too:
+// the count only has to bound the parser's work from above.
+std::optional<std::size_t> elementPastLimit(const std::string& html, std::size_t limit) {
+    std::size_t count = 0;
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        if (at + 1 < html.size() && std::isalpha(static_cast<unsigned char>(html[at + 1])) &&
+            ++count > limit)
+            return at;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 WebViewDocument WebViewDocument::parse(const std::string& html) {
     WebViewDocument doc;
-    if (html_nesting::estimatedDepth(html, kMaxDepth) > kMaxDepth) {
+    if (std::string why = whyNotText(html); !why.empty()) {
+        doc.refusal_ = std::move(why);
+        return doc;
+    }
+    // The depth is estimated over the elements within the cap only: past it the page is
+    // refused anyway, and a flat page of half a million elements is not scanned whole.
+    const auto pastCap = elementPastLimit(html, kMaxElements);
+    const std::string_view counted(html.data(), pastCap ? *pastCap : html.size());
+    if (html_nesting::estimatedDepth(counted, kMaxDepth) > kMaxDepth) {
         doc.refusal_ =
             "the page nests its elements deeper than " + std::to_string(kMaxDepth) + " levels";
+        return doc;
+    }
+    if (pastCap) {
+        doc.refusal_ = "the page has more than " + std::to_string(kMaxElements) + " elements";
         return doc;
     }
     Arena arena;

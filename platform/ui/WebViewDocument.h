@@ -2,7 +2,9 @@
 // What the web view stand-in draws of a page: the HTML (parsed by gumbo) reduced to its title and
 // a list of text blocks (headings, paragraphs, list items, table rows, links), with white space
 // collapsed. Scripts, styles and the head's other content are left out. Any page is read without
-// recursion; one nested past kMaxDepth is refused before parsing.
+// recursion; one nested past kMaxDepth, one of more than kMaxElements elements, and a body that
+// is not text (not UTF-8, or holding control bytes: a compressed or binary body) are refused
+// before parsing.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -31,6 +33,10 @@ class WebViewDocument {
   public:
     // Pages whose elements nest deeper than this are refused unread (see HTMLNesting.h).
     static constexpr std::size_t kMaxDepth = 256;
+    // Pages with more elements than this are refused unread: each element costs a node of the
+    // parser's tree and may become a block drawn on the page, so 500,000 of them (a 4 MB page)
+    // cost half a gigabyte and seconds of work. An honest notice page has a few hundred.
+    static constexpr std::size_t kMaxElements = 20000;
 
     static WebViewDocument parse(const std::string& html);
 

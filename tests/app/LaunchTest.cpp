@@ -352,6 +352,8 @@ class StartupCheckTest : public LaunchTest, public ::testing::WithParamInterface
 
 TEST_P(StartupCheckTest, NotificationsFollowTheStoredReminders) {
     const StartupCase c = GetParam();
+    plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
+    center().cancelAllLocalNotifications();
     // Not the first launch: that one clears everything anyway.
     plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
     const std::string path = plat::Settings::shared().appDataDir() + "/MyDatabase.sqlite";
@@ -392,6 +394,96 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupCase{"EndedBeforeItsNextTime", true, "1,2,3", 1, {}},
                       StartupCase{"UnreadableStore", false, nullptr, 10, {"1", "2", "3"}}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+
+// A stored running reminder whose times have no notification (an emptied or damaged schedule
+// file) gets each time's next occurrence back at start-up, under the stored identifier.
+struct RescheduleCase {
+    const char* name;
+    int startDay, endDay;                                      // in 2026: (month * 100 + day)
+    const char* times;                                         // stored alertTimesStr
+    const char* ids;                                           // stored alertId
+    std::vector<std::string> alreadyThere;                     // scheduled before the launch
+    std::vector<std::pair<std::string, plat::Date>> expected;  // id and first fire, in order
+};
+void PrintTo(const RescheduleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RescheduleTest : public LaunchTest, public ::testing::WithParamInterface<RescheduleCase> {};
+
+TEST_P(RescheduleTest, RunningStoredRemindersGetTheirMissingNotificationsBack) {
+    const RescheduleCase c = GetParam();
+    // A store and a schedule of this case's own.
+    plat::Settings::shared().setAppDataDir(testing_support::makeTempDir("data"));
+    center().cancelAllLocalNotifications();
+    plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
+    auto date = [](int monthDay) { return day(2026, monthDay / 100, monthDay % 100); };
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed(JK_AppDelegate::kStoreName));
+    auto alert = ALDrugAlertModel::createEntity();
+    alert->setAlertId(std::string(c.ids));
+    alert->setAlertTimesStr(std::string(c.times));
+    alert->setMessage(std::string("饭后吃药"));
+    alert->setStartDate(date(c.startDay));
+    alert->setEndDate(date(c.endDay));
+    bool done = false;
+    ALModuleDataHelper::sharedALModuleDataHelper().addDrugAlert(
+        nullptr, [&](const std::string&, bool) { done = true; });
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
+    plat::RecordStore::cleanUp();
+    for (const auto& id : c.alreadyThere) {
+        auto n = reminder("饭后吃药", date(c.endDay), day(2026, 3, 2, 8));
+        n.userInfo = plat::UserInfo{{"drugAlertId", id}, {"drugAlertEndDate", date(c.endDay)}};
+        center().scheduleLocalNotification(n);
+    }
+
+    launch();
+    std::vector<std::pair<std::string, plat::Date>> scheduled;
+    for (const auto& n : center().scheduledLocalNotifications()) {
+        auto id = n.userInfoText("drugAlertId");
+        ASSERT_TRUE(id);
+        if (std::count(c.alreadyThere.begin(), c.alreadyThere.end(), *id)) {
+            scheduled.emplace_back(*id, plat::Date(0));
+            continue;
+        }
+        scheduled.emplace_back(*id, n.fireDate);
+        EXPECT_EQ(n.alertBody, "饭后吃药");
+        EXPECT_EQ(n.repeatInterval, plat::LocalNotification::RepeatInterval::Day);
+        EXPECT_EQ(n.timeZone, "Asia/Shanghai");
+        EXPECT_EQ(n.userInfoDate("drugAlertEndDate"), date(c.endDay));
+    }
+    EXPECT_EQ(scheduled, c.expected);
+}
+
+// It is 1 March 2026, 12:00.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RescheduleTest,
+    ::testing::Values(
+        RescheduleCase{"BothTimesOfARunningReminder",
+                       301,
+                       310,
+                       "20:00,08:00",
+                       "11,12",
+                       {},
+                       {{"11", day(2026, 3, 1, 20)}, {"12", day(2026, 3, 2, 8)}}},
+        RescheduleCase{"OnlyTheTimeThatLacksOne",
+                       301,
+                       310,
+                       "20:00,08:00",
+                       "11,12",
+                       {"12"},
+                       {{"12", plat::Date(0)}, {"11", day(2026, 3, 1, 20)}}},
+        RescheduleCase{"StartingLater", 305, 310, "08:00", "11", {}, {{"11", day(2026, 3, 5, 8)}}},
+        RescheduleCase{"EndingTodayOnlyTheTimeStillAhead",
+                       225,
+                       301,
+                       "08:00,20:00",
+                       "11,12",
+                       {},
+                       {{"12", day(2026, 3, 1, 20)}}},
+        RescheduleCase{"Ended", 220, 228, "08:00", "11", {}, {}}),
+    [](const ::testing::TestParamInfo<RescheduleCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(LaunchTest, LastMomentOfTheEndDayIsStillValid) {
     auto n = reminder("x", day(2026, 3, 10), day(2026, 3, 1, 8));

@@ -188,4 +188,38 @@ TEST_F(StopAndRestartTest, StoppedOnEitherSideOfAnEditsWriteAgreesAfterTheRestar
     }
 }
 
+// The schedule file emptied or damaged behind the app's back while a running reminder is
+// stored: the restart schedules the reminder's next occurrence again, under its stored
+// identifier, so it goes on reminding (and the list can still cancel it).
+TEST_F(StopAndRestartTest, AnEmptiedOrDamagedScheduleGetsTheStoredReminderBackAtTheRestart) {
+    struct Case {
+        const char* name;
+        const char* contents;
+    };
+    const Case cases[] = {{"emptied", ""}, {"damaged", "{\"notifications\": [{\"fireDate\": tr"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home = testing_support::makeTempDir("home");
+        TarvioRun made = run(newReminderScript());
+        ASSERT_EQ(made.code, 0) << made.output;
+        auto stored = storedReminders(home);
+        ASSERT_EQ(stored.size(), 1u);
+        ASSERT_EQ(stored[0].ids.size(), 1u);
+        const std::string id = *stored[0].ids.begin();
+        ASSERT_EQ(scheduledIds(home), std::multiset<std::string>{id});
+
+        std::ofstream(home + "/LocalNotifications.json", std::ios::trunc) << c.contents;
+        ASSERT_TRUE(scheduledIds(home).empty());
+
+        TarvioRun again = run(kStartOnly);
+        ASSERT_EQ(again.code, 0) << again.output;
+        EXPECT_EQ(scheduledIds(home), std::multiset<std::string>{id});
+        EXPECT_EQ(storedReminders(home).size(), 1u);
+        // Once is enough: a later start finds it scheduled and adds nothing.
+        TarvioRun third = run(kStartOnly);
+        ASSERT_EQ(third.code, 0) << third.output;
+        EXPECT_EQ(scheduledIds(home), std::multiset<std::string>{id});
+    }
+}
+
 }  // namespace

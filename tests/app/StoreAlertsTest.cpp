@@ -16,8 +16,12 @@
 #include "app/ZXHUDAlertUtils.h"
 #include "net/ALDrugInfoDTO.h"
 #include "platform/data/RecordStore.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Toast.h"
+#include "store/ALDrugAlertModel.h"
 #include "store/ALDrugBoxModel.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/support/FileConditions.h"
@@ -180,6 +184,43 @@ TEST_F(StoreAlertsTest, DamagedStoreIsSetAsideOnlyWhenTheUserAgrees) {
         plat::ToastPresenter::shared().hideAll();
         plat::RecordStore::cleanUp();
     }
+}
+
+// The reminders of a damaged store keep their notifications while the file is kept (it cannot
+// be read, so nothing is known against them); a new store takes them away at once, not at the
+// next launch.
+TEST_F(StoreAlertsTest, ANewStoreCancelsTheOldRemindersNotificationsAtOnce) {
+    plat::UserDefaults::standardUserDefaults().setBool(JK_AppDelegate::kIsNotFirstSetupKey, true);
+    plat::Calendar calendar;
+    const plat::Date start = *calendar.dateFromComponents(2026, 3, 1, 0, 0);
+    const plat::Date end = *calendar.dateFromComponents(2026, 3, 10, 0, 0);
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed(JK_AppDelegate::kStoreName));
+    auto alert = ALDrugAlertModel::createEntity();
+    alert->setAlertId(std::string("41"));
+    alert->setAlertTimesStr(std::string("20:00"));
+    alert->setMessage(std::string("吃药"));
+    alert->setStartDate(start);
+    alert->setEndDate(end);
+    Answer a;
+    helper().addDrugAlert(nullptr, record(a));
+    ASSERT_TRUE(wait(a).success);
+    plat::RecordStore::cleanUp();
+    auto& center = plat::LocalNotificationCenter::shared();
+    center.cancelAllLocalNotifications();
+    plat::LocalNotification n;
+    n.fireDate = *calendar.dateFromComponents(2026, 3, 1, 20, 0);
+    n.repeatInterval = plat::LocalNotification::RepeatInterval::Day;
+    n.alertBody = "吃药";
+    n.userInfo = plat::UserInfo{{"drugAlertId", std::string("41")}, {"drugAlertEndDate", end}};
+    center.scheduleLocalNotification(n);
+    std::ofstream(storePath, std::ios::binary | std::ios::trunc) << "scrambled by a bad disk";
+
+    launch();
+    ASSERT_TRUE(shows(StoreConditionAlerts::kDamagedTitle));
+    ASSERT_EQ(center.scheduledLocalNotifications().size(), 1u);
+    press(StoreConditionAlerts::kNewStoreButton);
+    EXPECT_TRUE(plat::RecordStore::defaultCondition().ready());
+    EXPECT_TRUE(center.scheduledLocalNotifications().empty());
 }
 
 // What keeps the store from being written is said at launch; records that can be read show,

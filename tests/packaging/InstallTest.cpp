@@ -1,7 +1,11 @@
-// Installing: the program, its bundle, the desktop entry and the icon land in the usual places
-// under the prefix, and the installed program uses its own bundle (relative to itself), wherever
-// the tree was put (a prefix, or a packager's DESTDIR).
+// Installing: the program, the sample server, its bundle, the desktop entry and the icon land in
+// the usual places under the prefix, and the installed program uses its own bundle (relative to
+// itself), wherever the tree was put (a prefix, or a packager's DESTDIR).
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +37,32 @@ void install(const std::string& environment, const std::string& prefix, const fs
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
 }
 
+// Starts command (shell words) without TARVIO_BUNDLE, returns the first line it writes (standard
+// output or error) and stops it.
+std::string firstLineOf(const std::string& command) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        unsetenv("TARVIO_BUNDLE");
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(fds[0]);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return line;
+}
+
 TEST(Install, LaysOutTheProgramItsBundleAndTheDesktopEntryAndRunsFromThere) {
     const fs::path temp = testing_support::makeTempDir("install");
     const fs::path prefixed = temp / "prefix";
@@ -56,6 +86,13 @@ TEST(Install, LaysOutTheProgramItsBundleAndTheDesktopEntryAndRunsFromThere) {
         EXPECT_NE(entry.find("Icon=tarvio"), std::string::npos) << entry;
         EXPECT_TRUE(fs::is_regular_file(tree / "share/icons/hicolor/scalable/apps/tarvio.svg"));
 
+        // The sample server comes along, with its sample drugs in a folder of its own.
+        const fs::path server = tree / "bin" / "tarvio-query-server";
+        EXPECT_TRUE(fs::is_regular_file(server));
+        EXPECT_TRUE(fs::is_regular_file(tree / "share/tarvio-query-server/drugs.json"));
+        const std::string started = firstLineOf(server.string() + " --port 0");
+        EXPECT_EQ(started.rfind("listening on 127.0.0.1:", 0), 0u) << started;
+
         // The installed bundle is the one read: its version is what --version says.
         const fs::path info = tree / "share/tarvio/Info.plist";
         std::string plist = readFile(info);
@@ -78,6 +115,12 @@ TEST(Install, LaysOutTheProgramItsBundleAndTheDesktopEntryAndRunsFromThere) {
                                          installed);
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_TRUE(fs::is_regular_file(shot));
+
+        // The installed server reads its own copy of the drugs: a damaged one is what it reports.
+        std::ofstream(tree / "share/tarvio-query-server/drugs.json") << "{ not json";
+        const std::string refused = firstLineOf(server.string() + " --port 0");
+        EXPECT_NE(refused.find("tarvio-query-server:"), std::string::npos) << refused;
+        EXPECT_EQ(refused.find("listening on"), std::string::npos) << refused;
     }
 }
 

@@ -16,6 +16,8 @@
 #include "store/ALModuleDataHelper.h"
 #include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
+#include "tests/support/AppServer.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/StoreWrites.h"
 #include "util/DateFormat.h"
 #include "widgets/CWebView.h"
@@ -304,6 +306,35 @@ TEST_F(QueryTest, StoppedServerShowsTheNetworkMessage) {
     EXPECT_FALSE(detail->drugDto);
 }
 
+TEST_F(QueryTest, AnAnswerOfTheWrongShapeSaysTheQueryFailedNotThatNothingWasFound) {
+    // Read as "this drug is not registered", the no-record text would be a false answer.
+    const char* answers[] = {
+        R"({"retCode":0,"code":"6901234000016","prodName":["舒和感冒颗粒"],)"
+        R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":[]})",
+        R"({"retCode":0,"code":"6901234000016","prodName":"舒和感冒颗粒",)"
+        R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":"无"})",
+        R"({"retCode":"x","retMessage":"未查询到该药品信息，请核对后重新查询"})",
+        "null",
+    };
+    for (const char* body : answers) {
+        SCOPED_TRACE(body);
+        testing_support::CannedAnswerServer canned(
+            [body](int) { return testing_support::httpAnswer(body); }, 1);
+        testing_support::useServerAt(canned.url());
+        auto detail = openDetail(kBarcode);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(canned.served(), 1);
+        auto message = find(kNetworkText);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->isDescendantOfView(peer(*detail).contentScrollView().get()));
+        EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
+        EXPECT_FALSE(detail->drugDto);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(history().empty());
+}
+
 TEST_F(QueryTest, ChildrenOfAnItemAreNotShown) {
     auto detail = openDetail("6923456000063");  // D06: an item with children
     ASSERT_TRUE(detail);
@@ -381,18 +412,38 @@ TEST_F(QueryTest, AQueryTheStoreCannotWriteIsNotListedInTheHistory) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(find("舒和感冒颗粒"));
     storeSettled();
+    EXPECT_TRUE(shows(ALDrugDetailViewController::kHistoryNotKept));
     EXPECT_TRUE(history().empty());
     EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 0);
     EXPECT_EQ(testing_support::appStoreRows("DrugInfoItemModel"), 0);
     nav->popViewControllerAnimated(false);
+    passTime(3);
 
     testing_support::refuseAppStoreWrites(false);
     ASSERT_TRUE(openDetail(kSupervision));
     storeSettled();
+    EXPECT_FALSE(shows(ALDrugDetailViewController::kHistoryNotKept));
     auto rows = history();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->code, kSupervision);
     EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 1);
+}
+
+// Another program holds the store's write lock while the answer comes: the drug is shown, and
+// the user is told that the query was not kept in the history, which holds no row of it.
+TEST_F(QueryTest, AQueryWhoseHistoryRowABusyStoreCannotWriteSaysSo) {
+    plat::RecordStore::defaultStore()->waitIdle();
+    testing_support::StoreWriteLock lock(plat::RecordStore::defaultStore()->path());
+    ASSERT_TRUE(lock.held());
+    auto detail = openDetail(kSupervision);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    // The write waits out the store's busy time-out, then fails.
+    EXPECT_TRUE(testing_support::runUntil(
+        [&] { return shows(ALDrugDetailViewController::kHistoryNotKept); }, 20));
+    EXPECT_TRUE(history().empty());
+    lock.release();
+    EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 0);
 }
 
 // ---- Rules on the answer's items, without the server ---------------------------------------

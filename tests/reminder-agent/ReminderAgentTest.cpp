@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/LocalNotificationCenter.h"
@@ -227,6 +228,54 @@ TEST(ReminderAgent, WhatWasMissedByUnderAnHourIsPostedOnceOlderIsNot) {
     for (const auto& n : list)
         EXPECT_GT(LocalNotificationCenter::nextMoment(n).timeIntervalSince1970(), t);
     EXPECT_EQ(list[2].alertBody, "一小时后");
+}
+
+// A reminder is shown through its end day and never after, as the app shows it: one whose end
+// day is over leaves the schedule without a post; one on its end day is posted and kept, so a
+// click still finds it (the app ends it when it answers).
+TEST(ReminderAgent, ARemindersEndDayIsItsLastOnTheDesktopToo) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double t = now();
+    plat::Calendar calendar;
+    const Date today = calendar.startOfDay(Date(t - 600));  // the day of the occurrence
+    LocalNotification ended = reminder(t - 600, "昨天结束");
+    ended.userInfo = plat::UserInfo{{"drugAlertEndDate", calendar.addingDays(today, -1)}};
+    LocalNotification lastDay = reminder(t - 600, "今天结束");
+    lastDay.userInfo = plat::UserInfo{{"drugAlertEndDate", today}};
+    LocalNotificationCenter::writeScheduleFile(home + "/" + LocalNotificationCenter::kFileName,
+                                               {ended, lastDay}, 0);
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+
+    auto shown = bus.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["body"], "今天结束");
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].alertBody, "今天结束");
+}
+
+// At login the agent may start before the desktop's notification service: what it posts then
+// is shown once the service is there.
+TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/false, /*lateSeconds=*/1.5);
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    schedule(home, reminder(now() + 0.5, "登录后 一粒"));
+    sleepFor(0.6);
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    auto shown = bus.shown();
+    ASSERT_EQ(shown.size(), 1u) << run.output;
+    EXPECT_EQ(shown[0]["body"], "登录后 一粒");
 }
 
 TEST(ReminderAgent, WithoutASessionBusItMovesTheScheduleOnAndSaysSoOnce) {

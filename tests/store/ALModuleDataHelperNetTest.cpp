@@ -32,6 +32,7 @@
 #include "store/ALModuleDataHelper.h"
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/AppServer.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "util/TLHelper.h"
@@ -245,6 +246,112 @@ TEST_F(ALModuleDataHelperNetTest, NonZeroAnswerWithOnlyItsMessageGivesNoRecordAn
     EXPECT_FALSE(a.record);
     EXPECT_TRUE(historyCodes().empty());
     EXPECT_EQ(server.requests("/feedback").size(), 1u);
+}
+
+// Answers from a server written apart from the app: one that cannot be read as a result takes
+// the failure path with the network text, never "no such drug"; only a well-formed answer that
+// says there is no record gives no record.
+TEST_F(ALModuleDataHelperNetTest, AnAnswerOfTheWrongShapeTakesTheFailurePath) {
+    const std::string drug =
+        R"("code":"6901234000016","prodName":"阿莫西林胶囊","produceEntName":"岚桥制药",)"
+        R"("prodImgUrl":"")";
+    const std::string item = R"({"name":"规格","value":"0.25g","showType":"1"})";
+    enum class Got { Drug, NoRecord, NetworkText };
+    struct Case {
+        const char* name;
+        std::string body;
+        Got got;
+        bool success;
+    } cases[] = {
+        {"well-formed", R"({"retCode":0,)" + drug + R"(,"items":[)" + item + "]}", Got::Drug, true},
+        {"says no record", R"({"retCode":5,"retMessage":"未查询到该药品信息，请核对后重新查询"})",
+         Got::NoRecord, true},
+        {"name an array",
+         R"({"retCode":0,"code":"6901234000016","prodName":["阿莫西林"],)"
+         R"("produceEntName":"岚桥制药","prodImgUrl":"","items":[]})",
+         Got::NetworkText, false},
+        {"items a text", R"({"retCode":0,)" + drug + R"(,"items":"none"})", Got::NetworkText,
+         false},
+        {"an item's name an object",
+         R"({"retCode":0,)" + drug + R"(,"items":[{"name":{},"value":"","showType":"1"}]})",
+         Got::NetworkText, false},
+        {"code not a number", R"({"retCode":"成功",)" + drug + R"(,"items":[]})", Got::NetworkText,
+         false},
+        {"no result code", R"({)" + drug + R"(,"items":[]})", Got::NetworkText, false},
+        {"no record, items a text", R"({"retCode":5,"retMessage":"无","items":"x"})",
+         Got::NetworkText, false},
+        {"message a list", R"({"retCode":5,"retMessage":["无"]})", Got::NetworkText, false},
+        {"null", "null", Got::NetworkText, false},
+        {"a list", R"([{"retCode":0}])", Got::NetworkText, false},
+        {"a number", "0", Got::NetworkText, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::CannedAnswerServer canned(
+            [&c](int) { return testing_support::httpAnswer(c.body); }, 1);
+        testing_support::useServerAt(canned.url());
+        DrugAnswer a = ask(kBarcode, "1");
+        EXPECT_EQ(canned.served(), 1);
+        EXPECT_EQ(a.success, c.success);
+        switch (c.got) {
+            case Got::Drug:
+                ASSERT_TRUE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+                break;
+            case Got::NoRecord:
+                EXPECT_FALSE(a.record);
+                break;
+            case Got::NetworkText:
+                ASSERT_TRUE(a.record);
+                EXPECT_FALSE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+                EXPECT_EQ(a.record->retMessage, kNetworkText);
+                break;
+        }
+    }
+    // Only the well-formed drug was kept.
+    EXPECT_TRUE(testing_support::runUntil([&] { return historyCodes().size() == 1; }, 5));
+    EXPECT_EQ(historyCodes(), std::vector<std::string>{"6901234000016"});
+}
+
+TEST_F(ALModuleDataHelperNetTest, FeedbackSucceedsOnlyOnAStatedSuccess) {
+    auto feedback = std::make_shared<ALFeedbackRequestDTO>();
+    feedback->detail = "能用";
+    struct Case {
+        std::string body;
+        bool success;
+    } cases[] = {
+        {R"({"retCode":0,"retMessage":"感谢您的反馈，我们会尽快处理！"})", true},
+        {"null", false},
+        {"[]", false},
+        {R"([{"retCode":0}])", false},
+        {"{}", false},
+        {R"({"retCode":"零"})", false},
+        {R"({"retCode":0,"retMessage":{}})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        testing_support::CannedAnswerServer canned(
+            [&c](int) { return testing_support::httpAnswer(c.body); }, 1);
+        testing_support::useServerAt(canned.url());
+        int calls = 0;
+        bool success = !c.success;
+        std::shared_ptr<ResponseDTO> got;
+        helper.feedback(feedback, nullptr, [&](std::shared_ptr<ResponseDTO> record, bool ok) {
+            ++calls;
+            got = record;
+            success = ok;
+        });
+        ASSERT_TRUE(testing_support::runUntil([&] { return calls > 0; }, 10));
+        plat::RunLoop::main().runFor(0.1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(success, c.success);
+        if (c.success) {
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->retMessage, "感谢您的反馈，我们会尽快处理！");
+        } else {
+            // Nothing the screen could take for the server's word.
+            EXPECT_TRUE(!got || !got->retMessage || got->retMessage->empty());
+        }
+    }
 }
 
 TEST_F(ALModuleDataHelperNetTest, RefusedConnectionGivesTheNetworkText) {

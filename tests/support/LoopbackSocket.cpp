@@ -5,7 +5,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
+
 namespace testing_support {
+namespace {
+
+// The Content-Length of a request head, 0 when it has none.
+std::size_t bodyLength(std::string head) {
+    for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto at = head.find("\r\ncontent-length:");
+    if (at == std::string::npos) return 0;
+    return static_cast<std::size_t>(std::strtoull(head.c_str() + at + 17, nullptr, 10));
+}
+
+}  // namespace
+
+std::string httpAnswer(const std::string& body, const std::string& contentType, int status) {
+    return "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           body;
+}
 
 LoopbackSocket::LoopbackSocket(bool listening, int backlog) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -48,6 +68,17 @@ void CannedAnswerServer::serve() {
             const ssize_t n = read(c, buf, sizeof buf);
             if (n <= 0) break;
             request.append(buf, static_cast<std::size_t>(n));
+        }
+        // A POST's body is read too: closing with it unread would reset the connection, and
+        // the client might lose the answer.
+        const std::size_t head = request.find("\r\n\r\n");
+        if (head != std::string::npos) {
+            const std::size_t body = bodyLength(request.substr(0, head));
+            while (request.size() < head + 4 + body) {
+                const ssize_t n = read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
         }
         const std::string reply = answer_(served_++);
         (void)!write(c, reply.data(), reply.size());

@@ -39,6 +39,10 @@ class RefusingPort : public LoopbackSocket {
     RefusingPort() : LoopbackSocket(false) {}
 };
 
+// A whole HTTP answer (status line, headers, body) for a CannedAnswerServer.
+std::string httpAnswer(const std::string& body, const std::string& contentType = "application/json",
+                       int status = 200);
+
 // A small HTTP server on its own port for a case that needs answers the sample server does not
 // give: each connection's request head is read, the answer for that connection (counted from 0)
 // is written as it stands (status line, headers and body), and the connection is closed. It

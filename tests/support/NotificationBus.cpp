@@ -37,7 +37,7 @@ std::string NotificationBus::unavailableReason() {
     return {};
 }
 
-NotificationBus::NotificationBus(bool click) {
+NotificationBus::NotificationBus(bool click, double lateSeconds) {
     const std::string runner = findProgram("dbus-run-session");
     if (runner.empty()) {
         error_ = unavailableReason();
@@ -49,6 +49,10 @@ NotificationBus::NotificationBus(bool click) {
     std::vector<std::string> words = {
         runner, "--", TARVIO_FAKE_NOTIFICATIONS_BIN, "--ready", ready, "--log", log_};
     if (click) words.push_back("--click");
+    if (lateSeconds > 0) {
+        words.push_back("--late");
+        words.push_back(std::to_string(lateSeconds));
+    }
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -16,7 +16,8 @@ class NotificationBus {
     // Why the bus cannot be had here (dbus-run-session missing); empty when it can.
     static std::string unavailableReason();
 
-    explicit NotificationBus(bool click = false);
+    // lateSeconds: the service takes its name only this long after the bus is up.
+    explicit NotificationBus(bool click = false, double lateSeconds = 0);
     ~NotificationBus();
     NotificationBus(const NotificationBus&) = delete;
     NotificationBus& operator=(const NotificationBus&) = delete;

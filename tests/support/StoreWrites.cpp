@@ -48,6 +48,18 @@ bool setStoreWritesRefused(const std::string& path, bool refused, std::string* e
     return true;
 }
 
+bool execOnStore(const std::string& path, const std::string& sql, std::string* error) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(db, 5000);
+        ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!ok && error) *error = db ? sqlite3_errmsg(db) : "cannot open " + path;
+    sqlite3_close(db);
+    return ok;
+}
+
 int storeRowCount(const std::string& path, const std::string& table) {
     sqlite3* db = nullptr;
     int count = -1;

@@ -16,6 +16,10 @@ namespace testing_support {
 // False with the reason in *error when the file cannot be changed.
 bool setStoreWritesRefused(const std::string& path, bool refused, std::string* error = nullptr);
 
+// Runs SQL on the file through a connection of its own (a trigger that refuses some writes,
+// say). False with the reason in *error when it fails.
+bool execOnStore(const std::string& path, const std::string& sql, std::string* error = nullptr);
+
 // The rows a table of the file holds, read through a connection of its own (-1 when it cannot
 // be read): what the file says, whatever the app has in memory.
 int storeRowCount(const std::string& path, const std::string& table);
@@ -46,6 +50,14 @@ inline void refuseAppStoreWrites(bool refused) {
     store->waitIdle();
     std::string error;
     ASSERT_TRUE(setStoreWritesRefused(store->path(), refused, &error)) << error;
+}
+// The same SQL on the app's open record store, once its queued writes are done.
+inline void execOnAppStore(const std::string& sql) {
+    auto store = plat::RecordStore::defaultStore();
+    ASSERT_TRUE(store);
+    store->waitIdle();
+    std::string error;
+    ASSERT_TRUE(execOnStore(store->path(), sql, &error)) << error;
 }
 inline int appStoreRows(const std::string& table) {
     auto store = plat::RecordStore::defaultStore();

@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewTree.h"
 #include "style/Palette.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CWebView.h"
@@ -80,11 +81,24 @@ TEST_F(CWebViewTest, NoAddressLoadsNothing) {
 TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
     testing_support::QueryServerFixture server;
     ASSERT_TRUE(server.start()) << server.error();
+    // A binary body with status 200, and a page of too many elements within the size limit.
+    testing_support::CannedAnswerServer binary(
+        [](int) {
+            return testing_support::httpAnswer(
+                std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xff", 11), "text/html");
+        },
+        1);
+    std::string manyElements = "<body>";
+    for (int i = 0; i < 30000; ++i) manyElements += "<i>流</i>";
+    testing_support::CannedAnswerServer crowded(
+        [&](int) { return testing_support::httpAnswer(manyElements, "text/html"); }, 1);
     struct Case {
         const char* name;
         std::string url;
         std::string message;
     } cases[] = {
+        {"not text", binary.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
+        {"too many elements", crowded.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
         {"HTTP 500", server.baseURL() + "/sample/status/500/drug/flow?code=1",
          "页面加载失败，请稍后重试"},
         {"unknown code", server.baseURL() + "/drug/flow?code=1", "页面加载失败，请稍后重试"},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 namespace query_server {
 namespace {
@@ -14,7 +15,20 @@ bool parseInt(const std::string& text, long long lo, long long hi, long long* ou
     return true;
 }
 
+// The sample drugs: an installed server's own copy (TARVIO_QUERY_SERVER_INSTALLED_DATA relative
+// to the folder of the running program, bin/../share/tarvio-query-server), else the source
+// tree's.
 std::string defaultDataset() {
+#ifdef TARVIO_QUERY_SERVER_INSTALLED_DATA
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) {
+        const auto installed =
+            (exe.parent_path() / TARVIO_QUERY_SERVER_INSTALLED_DATA / "drugs.json")
+                .lexically_normal();
+        if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
+    }
+#endif
 #ifdef TARVIO_QUERY_SERVER_DATA
     return std::string(TARVIO_QUERY_SERVER_DATA) + "/drugs.json";
 #else
@@ -29,7 +43,8 @@ std::string usageText() {
            "                           [--dataset FILE] [--stall-seconds N]\n"
            "                           [--request-seconds N]\n"
            "Listens on 127.0.0.1 only; --port 0 takes any free port. The first line on standard\n"
-           "output is \"listening on 127.0.0.1:PORT\".\n";
+           "output is \"listening on 127.0.0.1:PORT\". The app asks it when started with\n"
+           "TARVIO_SERVER=http://127.0.0.1:PORT.\n";
 }
 
 std::optional<ServerOptions> parseOptions(int argc, char** argv, std::string* error) {

@@ -19,6 +19,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/DataFolder.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/DailyRepeat.h"
@@ -49,6 +50,15 @@ Date latestOccurrence(const LocalNotification& n, const Date& now) {
         at = next;
     }
     return at;
+}
+
+// Whether a reminder's end day (its "drugAlertEndDate", the first moment of that day) was over
+// at `occurrence`, on the device's calendar as the app counts it.
+bool endedBefore(const LocalNotification& n, const Date& occurrence) {
+    auto end = n.userInfoDate("drugAlertEndDate");
+    if (!end) return false;
+    plat::Calendar calendar;
+    return occurrence >= calendar.addingDays(calendar.startOfDay(*end), 1);
 }
 
 std::string selfDir() {
@@ -149,8 +159,21 @@ std::optional<Date> Agent::pass() {
     std::optional<Date> next;
     if (file.readable) {
         auto due = LocalNotificationCenter::moveOnDue(file.notifications, now);
-        if (!due.empty() && !LocalNotificationCenter::writeScheduleFile(
-                                schedulePath_, file.notifications, file.badge)) {
+        const bool moved = !due.empty();
+        // A reminder whose end day is over is not shown again: it leaves the schedule, as the
+        // app's start-up takes it out (one on its end day is shown, and the app ends it when it
+        // answers the click).
+        std::erase_if(due, [&](const LocalNotification& n) {
+            if (!endedBefore(n, latestOccurrence(n, now))) return false;
+            info(strformat("Reminder agent: %s ended before this time; cancelled",
+                           n.scheduleId().c_str()));
+            std::erase_if(file.notifications, [&](const LocalNotification& kept) {
+                return kept.scheduleId() == n.scheduleId();
+            });
+            return true;
+        });
+        if (moved && !LocalNotificationCenter::writeScheduleFile(schedulePath_, file.notifications,
+                                                                 file.badge)) {
             // Posting what we could not move on would post it again next time.
             error("Reminder agent: the schedule could not be moved on; nothing posted");
         } else {
@@ -189,7 +212,7 @@ int Agent::run() {
 
     if (options_.once) {
         pass();
-        notifier_.flush(10);
+        notifier_.flush(15);  // a service that comes up late is waited for (DesktopNotifier)
         return 0;
     }
 

@@ -552,6 +552,58 @@ TEST_F(RecordStoreTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
     }
 }
 
+// A table's count is the one the file keeps: right after inserts, changes, replacements and
+// deletes, also those another program makes in the file, and for a file of an earlier version
+// that kept none (counted once).
+TEST_F(RecordStoreTest, TheFileKeepsEachTablesCountThroughEveryKindOfWrite) {
+    auto counted = [&] { return ctx->countForEntity("Box").value_or(-1); };
+    auto walked = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"Box\"", -1, &stmt, nullptr);
+        std::int64_t n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return n;
+    };
+    std::vector<std::shared_ptr<ManagedObject>> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(box("b" + std::to_string(i), "m"));
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    EXPECT_EQ(counted(), 5);
+    boxes[0]->setStringForKey("maker", "changed");
+    ctx->deleteObject(boxes[1]);
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    EXPECT_EQ(counted(), 4);
+    EXPECT_EQ(counted(), walked());
+
+    // Behind the store's back: a replacement of a row in place, one new row, two deleted.
+    ctx.reset();
+    RecordStore::cleanUp();
+    sabotage(
+        "INSERT OR REPLACE INTO \"Box\" (\"Z_PK\", \"name\") SELECT MIN(\"Z_PK\"), 'r' "
+        "FROM \"Box\"; INSERT INTO \"Box\" (\"name\") VALUES ('x'); "
+        "DELETE FROM \"Box\" WHERE \"name\" IN ('b3', 'b4');");
+    ASSERT_TRUE(open()) << lastError;
+    EXPECT_EQ(counted(), 3);
+    EXPECT_EQ(counted(), walked());
+
+    // A file that kept no counts: counted at opening, then kept.
+    ctx.reset();
+    RecordStore::cleanUp();
+    sabotage(
+        "DROP TRIGGER \"Box_Z_inserted\"; DROP TRIGGER \"Box_Z_deleted\"; "
+        "DROP TRIGGER \"Box_Z_replaced\"; DROP TABLE \"Z_ROWCOUNT\"; "
+        "INSERT INTO \"Box\" (\"name\") VALUES ('y');");
+    ASSERT_TRUE(open()) << lastError;
+    EXPECT_EQ(counted(), 4);
+    box("z", "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    EXPECT_EQ(counted(), 5);
+    EXPECT_EQ(counted(), walked());
+    EXPECT_EQ(ctx->countForEntity("Row").value_or(-1), 0);
+}
+
 TEST_F(RecordStoreTest, OlderStoreIsBroughtUpToTheNewModel) {
     box("kept", "m", Date(1000));
     ASSERT_TRUE(ctx->saveAndWait().success);

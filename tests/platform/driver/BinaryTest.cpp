@@ -93,6 +93,19 @@ TEST(TarvioBinary, ADisplayThatCannotBeOpenedExitsTwoWithTheReason) {
              "/home' TARVIO_SERVER=http://127.0.0.1:9"});
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("tarvio: cannot open display :987"), std::string::npos) << r.output;
+
+    // A Wayland session without DISPLAY is tried, not refused as having no display.
+    r = testing_support::runTarvio(
+        TARVIO_BINARY, "",
+        {dir,
+         {},
+         "-u SDL_VIDEODRIVER WAYLAND_DISPLAY=tarvio-test-none TARVIO_HOME='" + dir +
+             "/home' TARVIO_SERVER=http://127.0.0.1:9"});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("tarvio: cannot open display wayland:tarvio-test-none"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("no display"), std::string::npos) << r.output;
 }
 
 // Without TARVIO_SERVER the app asks the bundle's address; it says once which, and how to

@@ -203,6 +203,19 @@ TEST_F(ScriptDriverTest, SwipeUpScrollsTheList) {
     EXPECT_GT(screen->list->contentOffset().y, 50);
 }
 
+// The list is 200 points high with 1,000 points of content: 800 points of travel.
+TEST_F(ScriptDriverTest, ScrollMovesTheListAndStopsAtItsEnd) {
+    EXPECT_EQ(run("scroll 160 400 150 3\n"), 0) << driver->lastError();
+    EXPECT_DOUBLE_EQ(screen->list->contentOffset().y, 450);
+    EXPECT_EQ(run("scroll 160 400 150 100\n"), 0) << driver->lastError();
+    EXPECT_DOUBLE_EQ(screen->list->contentOffset().y, 800);
+    EXPECT_EQ(run("scroll 160 400 -1000\n"), 0) << driver->lastError();
+    EXPECT_DOUBLE_EQ(screen->list->contentOffset().y, 0);
+    EXPECT_EQ(run("scroll 160 50 100\n"), 1);
+    EXPECT_NE(driver->lastError().find("no scroll view"), std::string::npos) << driver->lastError();
+    EXPECT_EQ(run("scroll 160 400 100 0\n"), 1);
+}
+
 TEST_F(ScriptDriverTest, ShotAndDumpWriteFiles) {
     std::string png = dir + "/screen.png", json = dir + "/tree.json";
     driver->setScale(1);

@@ -58,6 +58,19 @@ TEST(JsonInput, RefusesMalformedTextWithAReason) {
     }
 }
 
+TEST(JsonInput, AZeroByteAnywhereRefusesTheText) {
+    // The library's parser stops at a zero byte as at the end: each of these read as the part
+    // before it.
+    const std::string texts[] = {std::string("5\0", 2), std::string("5\0garbage", 9),
+                                 std::string("{\"retCode\":0}\0{\"x\":1}", 21),
+                                 std::string("\0", 1)};
+    for (const auto& text : texts) {
+        std::string error;
+        EXPECT_FALSE(readJsonInput(text, &error)) << testing::PrintToString(text);
+        EXPECT_NE(error.find("zero byte"), std::string::npos) << error;
+    }
+}
+
 TEST(JsonInput, DepthLimitCountsArraysAndObjects) {
     struct Case {
         std::string text;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,3 +121,65 @@ TEST(AnalyticsTest, StartOnALowPriorityQueueWhileEventsArriveFromSeveralThreads)
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
+}
+
+}  // namespace
+
+// An event is appended to the file in place, not copied with it; a line an earlier run left
+// unfinished (a crash mid-write) is ended before the next one, which reads back whole.
+TEST(AnalyticsTest, EventsAppendInPlaceAfterAnUnfinishedLine) {
+    const std::string path = pathIn(testing_support::makeTempDir("analytics"));
+    std::ofstream(path) << "{\"kind\":\"event\",\"name\":\"old\"}\n{\"kind\":\"ev";
+    const auto inode = inodeOf(path);
+    AnalyticsReporter r(path);
+    r.event("um_event_one");
+    r.event("um_event_two");
+    r.waitForBackgroundWork();
+    EXPECT_EQ(inodeOf(path), inode);
+    EXPECT_EQ(r.events(), (std::vector<std::string>{"old", "um_event_one", "um_event_two"}));
+
+    // The file removed while the app runs (a wiped data folder): the next event starts a new one.
+    fs::remove(path);
+    r.event("um_event_three");
+    EXPECT_EQ(r.events(), (std::vector<std::string>{"um_event_three"}));
+}
+
+// A file grown past the bound (here one of an earlier version, several megabytes) is cut to its
+// newest whole lines in the background; events written meanwhile are all kept.
+TEST(AnalyticsTest, ALargeFileIsCutToItsNewestLinesInTheBackground) {
+    const std::string path = pathIn(testing_support::makeTempDir("analytics"));
+    {
+        std::ofstream out(path);
+        for (int i = 0; i < 40000; ++i)
+            out << "{\"kind\":\"event\",\"name\":\"old" << i << "\",\"time\":1773979200.5}\n";
+    }
+    ASSERT_GT(fs::file_size(path), 2 * AnalyticsReporter::kMaxFileBytes);
+    AnalyticsReporter r(path);
+    for (int i = 0; i < 50; ++i) r.event("um_event_new" + std::to_string(i));
+    r.waitForBackgroundWork();
+    r.event("um_event_last");
+    r.waitForBackgroundWork();
+
+    EXPECT_LE(fs::file_size(path), AnalyticsReporter::kKeptBytes + 8 * 1024);
+    EXPECT_GE(fs::file_size(path), AnalyticsReporter::kKeptBytes / 2);
+    EXPECT_FALSE(fs::exists(path + ".trim"));
+    const auto names = r.events();
+    std::size_t lines = 0;
+    {
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) ++lines;
+    }
+    EXPECT_EQ(names.size(), lines);  // every line whole
+    ASSERT_GE(names.size(), 51u);
+    EXPECT_EQ(names.back(), "um_event_last");
+    EXPECT_EQ(names[names.size() - 52], "old39999");  // the newest old lines stay, in order
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(names[names.size() - 51 + std::size_t(i)], "um_event_new" + std::to_string(i));
+}

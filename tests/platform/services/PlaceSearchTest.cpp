@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/services/PlaceSearch.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -98,4 +100,50 @@ TEST_F(QueryServerTest, SearchThatWentReportsNothing) {
     ASSERT_TRUE(server.waitForRequests("/geo/regeo", 1));
     RunLoop::main().runFor(0.3);
     EXPECT_EQ(rec.calls, 0);
+}
+
+// Numbers of an answer from a server written apart from the app: every one is range-checked
+// before it becomes a coordinate or an integer; the places that fail are left out and the rest
+// kept in their order.
+TEST(PlaceSearchAnswer, PlacesWithNumbersOutOfRangeAreLeftOutAndTheRestKept) {
+    const std::string good = R"("name":"康和大药房","address":"岚桥路18号","tel":"010-1")";
+    const std::string body =
+        R"({"retCode":0,"count":1e308,"pois":[)"
+        R"({"name":"一","lat":22.54,"lon":1e308,"distance":100},)"
+        R"({"name":"二","lat":22.54,"lon":114.05,"distance":-1e308},)"
+        R"({"name":"三","lat":-91,"lon":114.05,"distance":100},)"
+        R"({"name":"四","lat":22.54,"lon":180.5,"distance":100},)"
+        R"({"name":"五","lon":114.05,"distance":100},)"
+        R"({"name":"六","lat":"22.54","lon":114.05,"distance":100},)"
+        R"({"name":"七","lat":22.54,"lon":114.05,"distance":3e7},)"
+        R"({"name":"八","lat":22.54,"lon":114.05},)"
+        R"({"name":"九","lat":22.54,"lon":114.05,"distance":9.2233720368547758e18},)"
+        R"("not a place",)"
+        R"({)" +
+        good +
+        R"(,"lat":22.5431,"lon":114.0571,"distance":152.7},)"
+        R"({"name":"边","lat":-90,"lon":-180,"distance":0}]})";
+    testing_support::CannedAnswerServer canned(
+        [&](int) { return testing_support::httpAnswer(body); }, 1);
+    Settings::shared().set(PlaceSearch::kBaseURLSetting, canned.url());
+    Recorder rec;
+    PlaceSearch search("k", &rec);
+    PlaceAroundSearchRequest request;
+    request.location = {22.543, 114.057};
+    request.keywords = "药店";
+    search.PlaceAroundSearch(request);
+    ASSERT_TRUE(testing_support::runUntil([&] { return rec.calls > 0; }));
+    Settings::shared().set(PlaceSearch::kBaseURLSetting, "");
+    ASSERT_TRUE(rec.around) << rec.failure;
+    ASSERT_EQ(rec.around->pois.size(), 2u);
+    const auto& kept = rec.around->pois[0];
+    EXPECT_EQ(kept.name, "康和大药房");
+    EXPECT_EQ(kept.address, "岚桥路18号");
+    EXPECT_DOUBLE_EQ(kept.location.latitude, 22.5431);
+    EXPECT_DOUBLE_EQ(kept.location.longitude, 114.0571);
+    EXPECT_EQ(kept.distance, 152);
+    EXPECT_EQ(kept.tel, "010-1");
+    EXPECT_EQ(rec.around->pois[1].name, "边");
+    // A count past any honest number reads as the places given.
+    EXPECT_EQ(rec.around->count, 2);
 }

@@ -141,4 +141,23 @@ TEST_F(URLOpenerTest, AMissingOpenerProgramAnswersNotOpened) {
     EXPECT_FALSE(opener.openURL("https://example.org"));
 }
 
+TEST_F(URLOpenerTest, SaysWhetherAnythingAnswersAnAddressesScheme) {
+    URLOpener opener;
+    struct Case {
+        const char* url;
+        bool answered;
+    } before[] = {
+        {"telprompt:13800000000", false},                                 // no dialler on a desktop
+        {"tel:13800000000", false},       {"https://example.org", true},  // the desktop's opener
+        {"HTTP://example.org", true},     {"13800000000", false},         // no scheme
+    };
+    for (const auto& c : before) EXPECT_EQ(opener.hasHandlerFor(c.url), c.answered) << c.url;
+    opener.registerHandler("TelPrompt", [](const std::string&) { return false; });
+    EXPECT_TRUE(opener.hasHandlerFor("telprompt:13800000000"));
+    EXPECT_FALSE(opener.hasHandlerFor("tel:13800000000"));
+    opener.registerHandler("telprompt", {});
+    EXPECT_FALSE(opener.hasHandlerFor("telprompt:13800000000"));
+    EXPECT_TRUE(opener.openedURLs().empty());  // asking opens nothing
+}
+
 }  // namespace

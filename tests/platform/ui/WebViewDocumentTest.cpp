@@ -86,3 +86,47 @@ TEST(WebViewDocumentNesting, SloppyHonestPagesAreNotMistakenForDeepOnes) {
         }
     }
 }
+
+TEST(WebViewDocumentLimits, ElementsPastTheCapAreRefusedUnread) {
+    const auto page = [](std::size_t elements) {
+        return repeated("<b>字</b>", elements - 1) + "<p>末尾</p>";
+    };
+    const auto atCap = WebViewDocument::parse(page(WebViewDocument::kMaxElements));
+    EXPECT_TRUE(atCap.refusal().empty()) << atCap.refusal();
+    EXPECT_FALSE(atCap.blocks().empty());
+    const auto past = WebViewDocument::parse(page(WebViewDocument::kMaxElements + 1));
+    EXPECT_NE(past.refusal().find("more than 20000 elements"), std::string::npos) << past.refusal();
+    EXPECT_TRUE(past.blocks().empty());
+    // Text that only looks like tags ("a < b") is not counted.
+    const auto prose = WebViewDocument::parse("<p>" + repeated("1 < 2 <3 ", 30000) + "</p>");
+    EXPECT_TRUE(prose.refusal().empty()) << prose.refusal();
+}
+
+TEST(WebViewDocumentLimits, BodiesThatAreNotTextAreRefused) {
+    const std::string refused[] = {
+        std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8),  // a gzip header
+        "\x89PNG\r\n\x1a\n",                                 // a picture
+        std::string("<p>a</p>\0", 9),                        // a zero byte
+        "<p>\xff\xfe</p>",                                   // bytes UTF-8 never has
+        "<p>\xe8\x8d</p>",                                   // a character cut short
+        "<p>\xc0\xaf</p>",                                   // an overlong "/"
+        "<p>\xed\xa0\x80</p>",                               // a surrogate
+        "<p>\x1b[31m</p>",                                   // a terminal's escape
+    };
+    for (const auto& body : refused) {
+        SCOPED_TRACE(testing::PrintToString(body));
+        const auto doc = WebViewDocument::parse(body);
+        EXPECT_FALSE(doc.refusal().empty());
+        EXPECT_TRUE(doc.blocks().empty());
+    }
+    const std::string read[] = {
+        "<p>\xe8\x8d\xaf\xe5\x93\x81 \xf0\x9f\x92\x8a</p>",  // 药品 and a pill
+        "\xef\xbb\xbf<p>BOM</p>",
+        "<pre>\tline\r\n\fnext</pre>",
+        "",
+    };
+    for (const auto& body : read) {
+        SCOPED_TRACE(testing::PrintToString(body));
+        EXPECT_TRUE(WebViewDocument::parse(body).refusal().empty());
+    }
+}

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/WebView.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -253,4 +256,94 @@ TEST_F(WebViewServerTest, PagesPastTheLimitsFailAndShowNothing) {
     // The same view still loads an honest page afterwards.
     ASSERT_TRUE(load(server.baseURL() + "/drug/flow?code=" + firstSupervisionCode()));
     EXPECT_EQ(recorder.events.back(), "finish");
+}
+
+namespace {
+
+// Bytes as a compressor or a picture would give them: every value, with a fixed seed.
+std::string randomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(gen() & 0xFF));
+    return out;
+}
+
+std::string answerWithHeaders(const std::string& headers, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+}  // namespace
+
+// Found with a server written apart from the app: a compressed body that was never asked for,
+// or random bytes, with status 200, were drawn as rows of garbage glyphs.
+TEST_F(WebViewTest, BodiesThatAreNotTextFailAndShowNothing) {
+    const std::string gzip =
+        std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + randomBytes(2000, 7);
+    struct Case {
+        const char* name;
+        std::string answer;
+        long code;
+    } cases[] = {
+        {"gzip, declared",
+         answerWithHeaders("Content-Type: text/html\r\nContent-Encoding: gzip\r\n", gzip),
+         http_error::kCannotDecodeContentData},
+        {"gzip, undeclared", answerWithHeaders("Content-Type: text/html\r\n", gzip),
+         http_error::kCannotParseResponse},
+        {"random bytes", answerWithHeaders("", randomBytes(4096, 11)),
+         http_error::kCannotParseResponse},
+        {"a zero byte in a page",
+         answerWithHeaders("Content-Type: text/html\r\n",
+                           std::string("<p>召回公告</p>\0<p>后文</p>", 33)),
+         http_error::kCannotParseResponse},
+        {"a character set nobody knows",
+         answerWithHeaders("Content-Type: text/html; charset=x-nonesuch\r\n", "<p>召回</p>"),
+         http_error::kCannotDecodeContentData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::CannedAnswerServer canned([&c](int) { return c.answer; }, 1);
+        ASSERT_TRUE(load(canned.url("/notice")));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail"}));
+        ASSERT_TRUE(recorder.error);
+        EXPECT_EQ(recorder.error->code, c.code) << recorder.error->message;
+        EXPECT_TRUE(web->document().blocks().empty());
+        EXPECT_TRUE(web->scrollView().subviews().empty());
+        EXPECT_FALSE(findViewWithText(*window, "召回公告"));
+    }
+}
+
+TEST_F(WebViewTest, APageInItsDeclaredCharacterSetReadsAsItsText) {
+    const auto gbk = text_encoding::fromUTF8("<p>药品召回公告</p>", "GBK");
+    ASSERT_TRUE(gbk);
+    const std::string metaPage =
+        "<html><head><meta charset=\"gbk\"><title>公告</title></head><body><p>第二号公告</p>";
+    const std::string answers[] = {
+        answerWithHeaders("Content-Type: text/html; charset=GBK\r\n", *gbk),
+        answerWithHeaders("Content-Type: text/html\r\n", *text_encoding::fromUTF8(metaPage, "GBK")),
+        answerWithHeaders("Content-Type: text/html; charset=utf-8\r\n", "<p>药品召回公告</p>"),
+    };
+    const char* texts[] = {"药品召回公告", "第二号公告", "药品召回公告"};
+    for (std::size_t i = 0; i < std::size(answers); ++i) {
+        SCOPED_TRACE(texts[i]);
+        testing_support::CannedAnswerServer canned([&](int) { return answers[i]; }, 1);
+        ASSERT_TRUE(load(canned.url("/notice")));
+        EXPECT_EQ(recorder.events.back(), "finish");
+        EXPECT_TRUE(findViewWithText(*window, texts[i]));
+    }
+}
+
+// A page within the size limit but of half a million elements cost half a gigabyte and ten
+// seconds; it is refused unread.
+TEST_F(WebViewTest, APageOfTooManyElementsIsRefusedUnread) {
+    std::string page = "<html><body>";
+    while (page.size() < 3'500'000) page += "<b>字</b>";
+    testing_support::CannedAnswerServer canned(
+        [&](int) { return answerWithHeaders("Content-Type: text/html\r\n", page); }, 1);
+    ASSERT_TRUE(load(canned.url("/big")));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail"}));
+    ASSERT_TRUE(recorder.error);
+    EXPECT_EQ(recorder.error->code, http_error::kCannotParseResponse);
+    EXPECT_NE(recorder.error->message.find("elements"), std::string::npos);
+    EXPECT_TRUE(web->scrollView().subviews().empty());
 }

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "platform/core/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -295,6 +297,43 @@ TEST(WindowHost, TheWheelScrollsWhatIsUnderThePointerAndZoomsTheMap) {
     wheel({160, 490}, 0, -1);
     EXPECT_EQ(strip->contentOffset().x, 300);
     EXPECT_DOUBLE_EQ(map->zoomed, 1.25);
+}
+
+// The window is drawn at its own scale, not scaled from another: at 1.25 and 1.75 a hairline
+// (half a point, as table separators are) lies on one row of pixels wherever it sits, and a
+// label's text keeps its full black.
+TEST(WindowHost, FractionalScalesKeepHairlinesOnOnePixelRow) {
+    Window window(Rect(0, 0, 320, 568));
+    window.setBackgroundColor(Color::white());
+    window.makeKeyAndVisible();
+    const double tops[] = {100, 150.3, 217.7, 333.5};
+    for (double top : tops) {
+        auto line = std::make_shared<View>(Rect(0, top, 320, 0.5));
+        line->setBackgroundColor(Color::black());
+        window.addSubview(line);
+    }
+    auto label = std::make_shared<Label>(Rect(20, 420, 280, 40));
+    label->setText("药品查询 6904567000036");
+    label->setTextColor(Color::black());
+    window.addSubview(label);
+    for (double scale : {1.25, 1.75}) {
+        SCOPED_TRACE(scale);
+        auto image = view_renderer::renderWindow(window, scale);
+        ASSERT_TRUE(image);
+        const int x = int(160 * scale);
+        for (double top : tops) {
+            SCOPED_TRACE(top);
+            int rows = 0;
+            for (int y = int(top * scale) - 3; y <= int(top * scale) + 4; ++y)
+                if ((*image->pixelAt(x, y) & 0xff) < 250) ++rows;
+            EXPECT_EQ(rows, 1);
+        }
+        int black = 0;
+        for (int y = int(420 * scale); y < int(460 * scale); ++y)
+            for (int px = int(20 * scale); px < int(300 * scale); ++px)
+                if ((*image->pixelAt(px, y) & 0xffffff) == 0) ++black;
+        EXPECT_GT(black, 50);  // the strokes' cores are solid, not smeared grey
+    }
 }
 
 TEST(WindowHostIcon, TheDesktopEntrysIconIsDrawnFromItsPicture) {

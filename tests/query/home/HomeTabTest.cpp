@@ -5,11 +5,13 @@
 
 #include "app/DrugCodeEntry.h"
 #include "platform/core/Clock.h"
+#include "platform/data/RecordStore.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "query/TBScanBarcodeQRViewController.h"
 #include "store/ALHistoryList.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/query/home/HomeTestSupport.h"
+#include "tests/support/StoreDamage.h"
 #include "tools/store-generator/HistoryGenerator.h"
 
 using querytest::HomeTest;
@@ -206,6 +208,30 @@ TEST_F(HomeTest, HistoryRowShowsNameCodeAndTheDayInTheDeviceTimeZone) {
     EXPECT_EQ(cell->codeLabel->origin(), plat::Point(12, cell->userNameLabel->bottom() + 6));
     EXPECT_DOUBLE_EQ(cell->timeLabel->right(), cell->contentView().width());
     EXPECT_DOUBLE_EQ(cell->timeLabel->y(), (55 - cell->timeLabel->height()) / 2);
+}
+
+// A damaged history table that still counts its rows: the home tab lists no row it cannot read
+// (no row without name, code or day) and says the history could not be read.
+TEST_F(HomeTest, ADamagedHistoryShowsNoEmptyRowsAndSaysSo) {
+    auto record = std::make_shared<ALDrugInfoDTO>();
+    record->code = kBarcode;
+    record->prodName = "维康阿莫西林胶囊";
+    record->queryDate = "794000000.000000";
+    bool done = false;
+    ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
+        record, [&](const std::string&, bool) { done = true; });
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }, 5));
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    ASSERT_TRUE(testing_support::damageTable(path, "ALDrugInfoModel"));
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+
+    home->getLittleData();
+    window->layoutIfNeeded();
+    EXPECT_TRUE(shownCodes().empty());
+    EXPECT_FALSE(home->emptyView->isHidden());
+    EXPECT_TRUE(shows(JK_EmptyHistoryView::kUnreadableTitle)) << texts();
+    EXPECT_FALSE(shows(JK_EmptyHistoryView::kTitle));
 }
 
 // A long history appears at once: the newest rows on top, only those on screen read, and a new

@@ -22,6 +22,7 @@
 #include "query/ALMapBottomView.h"
 #include "query/ALPOIAnnotation.h"
 #include "tests/query/QueryTestSupport.h"
+#include "tests/support/LoopbackSocket.h"
 
 namespace {
 
@@ -186,6 +187,37 @@ TEST_F(PharmacyTest, FirstFixSearchesOnceAndShowsNumberedPinsWithPagesInAnswerOr
     EXPECT_EQ(count(seen, "um_event_chkyd"), 1);
 }
 
+TEST_F(PharmacyTest, AnAnswerWithNumbersOutOfRangeShowsOnlyThePharmaciesThatCanBePlaced) {
+    // Found with a map service written apart from the app: a longitude of 1e308 made the whole
+    // window undrawable, a distance of -1e308 read "-9223372036854775808米".
+    const std::string body =
+        R"({"retCode":0,"count":4,"pois":[)"
+        R"({"name":"远方药房","address":"无","lat":22.544,"lon":1e308,"distance":100,"tel":""},)"
+        R"({"name":"负距药房","address":"无","lat":22.544,"lon":114.058,"distance":-1e308,"tel":""},)"
+        R"({"name":"康和大药房","address":"岚桥路18号","lat":22.5431,"lon":114.0571,)"
+        R"("distance":152,"tel":"0755-1"},)"
+        R"({"name":"北极药房","address":"无","lat":1e308,"lon":114.058,"distance":100,"tel":""}]})";
+    testing_support::CannedAnswerServer canned(
+        [&](int) { return testing_support::httpAnswer(body); });
+    plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, canned.url());
+    openAt(kLat, kLon);
+    ASSERT_EQ(pins().size(), 1u);
+    ASSERT_EQ(screen->_detailView->subviews().size(), 1u);
+    EXPECT_EQ(page(0)->_nameLabel->text(), "1.康和大药房");
+    EXPECT_EQ(page(0)->_locLabel->text(), "152米 | 岚桥路18号");
+    EXPECT_FALSE(find("-9223372036854775808米 | 无"));
+    for (const char* name : {"远方药房", "负距药房", "北极药房"}) EXPECT_FALSE(find(name)) << name;
+    // The map stays on a place on earth, and the window is drawn whole.
+    const auto region = screen->_mapView->region();
+    EXPECT_TRUE(std::isfinite(region.center.latitude) && std::isfinite(region.center.longitude));
+    EXPECT_TRUE(same(screen->_mapView->centerCoordinate(), {22.5431, 114.0571}));
+    for (plat::View* v : {static_cast<plat::View*>(screen->_detailView.get()),
+                          static_cast<plat::View*>(screen->_mapView.get())}) {
+        const plat::Rect r = plat::visibleRectInWindow(*v);
+        EXPECT_TRUE(std::isfinite(r.x()) && std::isfinite(r.y()) && r.width() > 0);
+    }
+}
+
 TEST_F(PharmacyTest, PagingTheStripSelectsThePagePinAndRestingOnTheSamePageChangesNothing) {
     openAt(kLat, kLon);
     auto all = pins();
@@ -257,25 +289,36 @@ TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStar
     const auto& poi = *withPhone->annotation->poi();
     EXPECT_EQ(withPhone->_locLabel->text(), std::to_string(poi.distance) + "米 | " + poi.address);
 
-    // No program answers "telprompt:" here: the call is asked for and the toast follows.
+    // No program answers "telprompt:" here (a desktop): the call is asked for, and the toast
+    // says this device cannot call, not that the call failed.
     tapPhoneOf(withPhone);
     EXPECT_EQ(plat::URLOpener::shared().openedURLs(),
               std::vector<std::string>{"telprompt:" + first});
+    EXPECT_TRUE(find("当前设备不支持打电话功能"));
+    EXPECT_FALSE(find("打电话未能成功"));
+    settle(ZXHUDAlertUtils::kToastSeconds + 0.5);
+
+    // A dialler that does not take the number: the call failed.
+    plat::URLOpener::shared().registerHandler("telprompt",
+                                              [](const std::string&) { return false; });
+    tapPhoneOf(withPhone);
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
     EXPECT_TRUE(find("打电话未能成功"));
     settle(ZXHUDAlertUtils::kToastSeconds + 0.5);
 
-    // With a dialler the call goes through silently.
+    // With a dialler that takes it the call goes through silently.
     plat::URLOpener::shared().registerHandler("telprompt", [](const std::string&) { return true; });
     tapPhoneOf(withPhone);
-    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 3u);
     EXPECT_FALSE(find("打电话未能成功"));
+    EXPECT_FALSE(find("当前设备不支持打电话功能"));
 
     // A device that is not a phone: the event, the toast, no URL.
     plat::DeviceInfo::setModelOverride("iPod touch");
     tapPhoneOf(withPhone);
-    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 2u);
+    EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 3u);
     EXPECT_TRUE(find("当前设备不支持打电话功能"));
-    EXPECT_EQ(count(events(), "um_event_bdyddh"), 3);
+    EXPECT_EQ(count(events(), "um_event_bdyddh"), 4);
 }
 
 TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {

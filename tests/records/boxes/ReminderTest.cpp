@@ -2,6 +2,7 @@
 // identifiers and times joined by ",", and the list's deletion cancelling the notifications.
 #include <algorithm>
 
+#include "app/ZXColorAlert.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "records/ALAddAlertViewController.h"
 #include "records/ALDrugAlertViewController.h"
@@ -14,7 +15,16 @@ namespace {
 
 using reminder_notifications::split;
 
-class ReminderTest : public ReminderEditorTest {};
+class ReminderTest : public ReminderEditorTest {
+  protected:
+    // Presses the open alert's "确定" and lets it fade.
+    void closeAlert() {
+        ASSERT_TRUE(tapText("确定"));
+        plat::Clock::advance(ZXColorAlert::kFadeSeconds + 0.01);
+        settle();
+        EXPECT_FALSE(find(ALAddAlertViewController::kWillNotRemindTitle));
+    }
+};
 
 TEST_F(ReminderTest, ChecksComeInOrder) {
     auto editor = openNew();
@@ -154,15 +164,64 @@ TEST_F(ReminderTest, EditingCancelsTheOldNotificationsAndSchedulesAfresh) {
     }
 }
 
-TEST_F(ReminderTest, NothingIsScheduledOnceTheEndDayIsOver) {
+// A reminder that would never remind again is not saved without a word: the reason is said,
+// the form stays with what was typed, and nothing is stored or scheduled until the dates or
+// times are changed.
+TEST_F(ReminderTest, AnEditAfterTheEndDayIsSaidAndTheFormKept) {
     openList();
     makeReminder("吃药", {{18, 0}});
+    const auto before = stored()[0]->alertId();
+    const auto notesBefore = scheduled();
     plat::Clock::advance(3 * 86400);  // 13 March: it ended on the 12th
     ASSERT_TRUE(tapText("吃药"));
+    auto editor = top<ALAddAlertViewController>();
+    ASSERT_TRUE(editor);
+    const std::size_t open = depth();
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find(ALAddAlertViewController::kWillNotRemindTitle)) << texts();
+    EXPECT_TRUE(find(ALAddAlertViewController::kEndDayOverText)) << texts();
+    EXPECT_EQ(depth(), open);
+    EXPECT_EQ(top<ALAddAlertViewController>(), editor);
+    EXPECT_FALSE(editor->isSaving());
+    EXPECT_EQ(stored()[0]->alertId(), before);
+    EXPECT_EQ(scheduled().size(), notesBefore.size());
+    closeAlert();
+
+    // A later end day: saved, and reminding from today on.
+    chooseDate(*editor, "结束时间", at(2026, 3, 20));
     save();
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].fireDate, at(2026, 3, 13, 18, 0));
+    EXPECT_EQ(stored()[0]->endDate(), at(2026, 3, 20));
+}
+
+TEST_F(ReminderTest, ANewReminderEndingTodayAfterItsTimesIsSaidAndTheFormKept) {
+    // It is 12:00 on 10 March.
+    auto editor = openNew();
+    ASSERT_TRUE(editor);
+    typeMessage(*editor, "吃药");
+    chooseDate(*editor, "开始时间", at(2026, 3, 10, 9));
+    chooseDate(*editor, "结束时间", at(2026, 3, 10, 9));
+    addTime(*editor, 8, 0);
+    addTime(*editor, 11, 30);
+    const std::size_t open = depth();
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_TRUE(find(ALAddAlertViewController::kWillNotRemindTitle)) << texts();
+    EXPECT_TRUE(find(ALAddAlertViewController::kTimesPassedText)) << texts();
+    EXPECT_EQ(depth(), open);
+    EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(scheduled().empty());
-    EXPECT_EQ(split(stored()[0]->alertId().value_or("")).size(), 1u);
-    EXPECT_EQ(stored()[0]->alertTimesStr(), "18:00");
+    closeAlert();
+
+    // One time still ahead today is enough.
+    addTime(*editor, 20, 0);
+    save();
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored()[0]->alertTimesStr(), "20:00,11:30,08:00");
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].fireDate, at(2026, 3, 10, 20, 0));
 }
 
 TEST_F(ReminderTest, StoredStartDayInThePastOpensThePickerAtNow) {

@@ -2,6 +2,7 @@
 // and marking again on the page, swipe and delete-bar deletion, the health-tips list.
 #include <algorithm>
 
+#include "platform/data/RecordStore.h"
 #include "platform/ui/Label.h"
 #include "records/ALCollectionViewCell.h"
 #include "records/ALCollectionViewController.h"
@@ -10,6 +11,7 @@
 #include "records/ALTipsDetailViewController.h"
 #include "store/ALCollectionData.h"
 #include "tests/records/more/MoreTestSupport.h"
+#include "tests/support/StoreDamage.h"
 #include "tests/support/StoreWrites.h"
 
 namespace {
@@ -86,6 +88,50 @@ TEST_F(FavouritesTest, SwipeDeletionAndTheDeleteBar) {
     EXPECT_EQ(storedFavouriteTitles(), (std::vector<std::string>{"a 睡眠"}));
     EXPECT_FALSE(list->isEditting);
     EXPECT_EQ(list->naviBtn->currentTitle(), "编辑");
+}
+
+// The delete bar on a store that refuses the write: "删除失败", every favourite still listed and
+// marked; once writes pass again the same press removes them all.
+TEST_F(FavouritesTest, ADeleteBarWriteTheStoreRefusesSaysSoAndKeepsEveryRow) {
+    saveFavourite("a 睡眠", page(1));
+    saveFavourite("b 饮水", page(2));
+    saveFavourite("c 运动", page(3));
+    auto list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(tapView(*list->naviBtn));
+    ASSERT_TRUE(tapText("a 睡眠"));
+    ASSERT_TRUE(tapText("c 运动"));
+    testing_support::refuseAppStoreWrites(true);
+    ASSERT_TRUE(tapView(*list->delteBtn));
+    EXPECT_TRUE(shows("删除失败")) << texts();
+    EXPECT_EQ(storedFavouriteTitles(), (std::vector<std::string>{"a 睡眠", "b 饮水", "c 运动"}));
+    EXPECT_EQ(testing_support::appStoreRows("ALCollectionData"), 3);
+    EXPECT_EQ(shownTitles(*list), (std::vector<std::string>{"a 睡眠", "b 饮水", "c 运动"}));
+    EXPECT_TRUE(list->isEditting);
+    EXPECT_TRUE(list->delteBtn->isEnabled());
+    passTime(1.8);
+
+    testing_support::refuseAppStoreWrites(false);
+    ASSERT_TRUE(tapView(*list->delteBtn));
+    EXPECT_TRUE(shows("删除成功"));
+    EXPECT_EQ(storedFavouriteTitles(), (std::vector<std::string>{"b 饮水"}));
+    EXPECT_EQ(shownTitles(*list), (std::vector<std::string>{"b 饮水"}));
+    EXPECT_FALSE(list->isEditting);
+}
+
+// A damaged favourites table, kept as it is: the list does not pass it off as "no favourites".
+TEST_F(FavouritesTest, ADamagedStoreIsSaidInsteadOfAnEmptyList) {
+    saveFavourite("a 睡眠", page(1));
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    ASSERT_TRUE(testing_support::damageTable(path, "ALCollectionData"));
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+
+    auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(shownTitles(*list).empty());
+    EXPECT_TRUE(shows(ALCollectionViewController::kUnreadableText)) << texts();
+    EXPECT_FALSE(shows("暂无收藏记录"));
 }
 
 TEST_F(FavouritesTest, OpeningAFavouriteThenUnmarkingItRemovesItFromTheList) {

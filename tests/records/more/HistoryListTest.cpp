@@ -2,11 +2,14 @@
 // the delete bar, swipe deletion.
 #include <algorithm>
 
+#include "platform/data/RecordStore.h"
 #include "platform/ui/Label.h"
 #include "query/ALDrugDetailViewController.h"
 #include "records/ALHistoryCellTableViewCell.h"
 #include "records/ALSearchHistoryViewController.h"
 #include "tests/records/more/MoreTestSupport.h"
+#include "tests/support/StoreDamage.h"
+#include "tests/support/StoreWrites.h"
 #include "tools/store-generator/HistoryGenerator.h"
 
 namespace {
@@ -142,6 +145,76 @@ TEST_F(HistoryTest, EditModeMarksRowsAndTheDeleteBarRemovesThem) {
     EXPECT_EQ(list->naviBtn->currentTitle(), "编辑");
     EXPECT_TRUE(list->deleteView->isHidden());
     EXPECT_DOUBLE_EQ(list->tableView->height(), contentHeight);
+}
+
+// The delete bar's marked rows go in one write, all or none. When the store refuses it (every
+// write, or only the delete of one of the marked rows), "删除失败" is said and every row stays
+// listed and marked, in edit mode; the same press deletes them all once the store takes writes.
+TEST_F(HistoryTest, ADeleteBarWriteTheStoreRefusesSaysSoAndKeepsEveryRow) {
+    struct Case {
+        const char* name;
+        std::function<void(bool)> refuse;
+    };
+    const std::vector<Case> cases = {
+        {"unwritable store", [](bool on) { testing_support::refuseAppStoreWrites(on); }},
+        {"the earlier row refused",
+         [](bool on) {
+             // The rows go newest first: the first one's delete fails, the second's would pass.
+             testing_support::execOnAppStore(
+                 on ? "CREATE TRIGGER refuse_one BEFORE DELETE ON \"ALDrugInfoModel\" WHEN "
+                      "OLD.\"code\" = '" +
+                          kThird + "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+                    : std::string("DROP TRIGGER refuse_one;"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openStore();
+        saveThree();
+        auto list = openList();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(tapView(*list->naviBtn));
+        ASSERT_TRUE(tapText(kThird));
+        ASSERT_TRUE(tapText(kFirst));
+        c.refuse(true);
+        ASSERT_TRUE(tapView(*list->delteBtn));
+        EXPECT_TRUE(shows("删除失败")) << texts();
+        EXPECT_FALSE(shows("删除成功"));
+        EXPECT_EQ(storedHistoryCodes(), (std::vector<std::string>{kThird, kSecond, kFirst}));
+        EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 3);
+        EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kThird, kSecond, kFirst}));
+        EXPECT_TRUE(list->isEditting);
+        EXPECT_EQ(markedCount(*list), 2);
+        passTime(1.8);
+
+        c.refuse(false);
+        ASSERT_TRUE(tapView(*list->delteBtn));
+        EXPECT_TRUE(shows("删除成功"));
+        EXPECT_EQ(storedHistoryCodes(), (std::vector<std::string>{kSecond}));
+        EXPECT_EQ(testing_support::appStoreRows("ALDrugInfoModel"), 1);
+        EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kSecond}));
+        EXPECT_FALSE(list->isEditting);
+        back();
+        passTime(1.8);
+    }
+}
+
+// A store whose history table is damaged, kept as it is: the list shows no row it cannot read
+// (no row without name, code or date) and says the records are damaged.
+TEST_F(HistoryTest, RowsADamagedStoreCannotGiveAreLeftOutAndTheDamageSaid) {
+    saveThree();
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    ASSERT_TRUE(testing_support::damageTable(path, "ALDrugInfoModel"));
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+
+    auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(shownCodes(*list).empty());
+    EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(shows(ALSearchHistoryViewController::kUnreadableText)) << texts();
+    EXPECT_FALSE(shows("暂无历史记录"));
+    EXPECT_TRUE(list->naviBtn->isHidden());
 }
 
 TEST_F(HistoryTest, MarksSurviveLeavingEditModeButNotAReload) {

@@ -10,6 +10,8 @@
 #include "records/ALFeedbackViewController.h"
 #include "style/Palette.h"
 #include "tests/records/more/MoreTestSupport.h"
+#include "tests/support/AppServer.h"
+#include "tests/support/LoopbackSocket.h"
 #include "widgets/AKRedPointCell.h"
 
 namespace {
@@ -265,6 +267,40 @@ TEST_F(FeedbackTest, AFailedSendSaysWhyAndKeepsBothTexts) {
     // The refused and the failed sends did reach the server.
     EXPECT_EQ(server.requests("/feedback").size(), 1u);
     EXPECT_EQ(server.requests("/sample/status/500/feedback").size(), 1u);
+}
+
+TEST_F(FeedbackTest, AnAnswerThatStatesNoSuccessIsAFailureAndKeepsBothTexts) {
+    // Answers from a server that does not keep to the form: none of them says the feedback
+    // was taken, so none may empty the form.
+    const char* answers[] = {
+        "null",
+        "[]",
+        R"([{"retCode":0}])",
+        R"("ok")",
+        "{}",
+        R"({"retMessage":""})",
+        R"({"retCode":"成功"})",
+        R"({"retCode":null,"retMessage":""})",
+    };
+    for (const char* body : answers) {
+        SCOPED_TRACE(body);
+        testing_support::CannedAnswerServer canned(
+            [body](int) { return testing_support::httpAnswer(body); }, 1);
+        testing_support::useServerAt(canned.url());
+        screen->contentLabel->setText("");
+        screen->phoneField->setText("");
+        typeFeedback("按时吃药提醒很好用");
+        typeContact("13800000000");
+        ASSERT_TRUE(tapView(*screen->eventButton()));
+        EXPECT_TRUE(
+            testing_support::runUntil([&] { return shows("反馈提交失败，请稍后再试"); }, 10));
+        EXPECT_EQ(canned.served(), 1);
+        EXPECT_EQ(screen->contentLabel->text(), "按时吃药提醒很好用");
+        EXPECT_EQ(screen->phoneField->text(), "13800000000");
+        EXPECT_TRUE(
+            testing_support::runUntil([&] { return screen->eventButton()->isEnabled(); }, 5));
+        plat::ToastPresenter::shared().hideAll();
+    }
 }
 
 TEST_F(FeedbackTest, ASendTakesOnePressAtATime) {

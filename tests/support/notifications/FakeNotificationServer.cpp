@@ -3,12 +3,14 @@
 // numbers and writes each notification as one JSON line to the log file. With --click it then
 // emits ActionInvoked(id, "default") for it, as a user's click on the notification would.
 //
-// usage: tarvio-fake-notifications --ready FILE --log FILE [--click]
-//   FILE given to --ready receives the bus address once the name is owned.
+// usage: tarvio-fake-notifications --ready FILE --log FILE [--click] [--late SECONDS]
+//   FILE given to --ready receives the bus address once the name is owned (with --late, at
+//   once: the name is owned SECONDS later, as a desktop's service that starts after the agent).
 #include <gio/gio.h>
 #include <glib-unix.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -39,6 +41,7 @@ const char* kIntrospection = R"(
 std::string gReadyFile;
 std::string gLogFile;
 bool gClick = false;
+double gLateSeconds = 0;  // owns the service's name only this long after the start
 guint32 gNextId = 1;
 GDBusConnection* gConnection = nullptr;
 bool gOwned = false;
@@ -97,8 +100,7 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
     }
 }
 
-void onNameAcquired(GDBusConnection*, const gchar*, gpointer) {
-    gOwned = true;
+void writeReady() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     std::string tmp = gReadyFile + ".tmp";
     {
@@ -108,10 +110,22 @@ void onNameAcquired(GDBusConnection*, const gchar*, gpointer) {
     std::rename(tmp.c_str(), gReadyFile.c_str());
 }
 
+void onNameAcquired(GDBusConnection*, const gchar*, gpointer) {
+    gOwned = true;
+    if (gLateSeconds <= 0) writeReady();
+}
+
 void onNameLost(GDBusConnection*, const gchar* name, gpointer loop) {
     // Also called when the bus goes away at the end of a test; only a refusal is news.
     if (!gOwned) std::fprintf(stderr, "fake notifications: could not own %s\n", name);
     g_main_loop_quit(static_cast<GMainLoop*>(loop));
+}
+
+gboolean ownName(gpointer loop) {
+    g_bus_own_name_on_connection(gConnection, "org.freedesktop.Notifications",
+                                 G_BUS_NAME_OWNER_FLAGS_NONE, onNameAcquired, onNameLost, loop,
+                                 nullptr);
+    return G_SOURCE_REMOVE;
 }
 
 gboolean onStop(gpointer loop) {
@@ -130,6 +144,8 @@ int main(int argc, char** argv) {
             gLogFile = argv[++i];
         else if (a == "--click")
             gClick = true;
+        else if (a == "--late" && i + 1 < argc)
+            gLateSeconds = std::atof(argv[++i]);
     }
     if (gReadyFile.empty() || gLogFile.empty()) {
         std::fprintf(stderr,
@@ -147,11 +163,18 @@ int main(int argc, char** argv) {
     g_dbus_connection_register_object(gConnection, "/org/freedesktop/Notifications",
                                       node->interfaces[0], &vtable, nullptr, nullptr, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    g_bus_own_name_on_connection(gConnection, "org.freedesktop.Notifications",
-                                 G_BUS_NAME_OWNER_FLAGS_NONE, onNameAcquired, onNameLost, loop,
-                                 nullptr);
+    if (gLateSeconds > 0) {
+        // The bus is there at once, the service only later (a desktop still starting).
+        writeReady();
+        g_timeout_add(static_cast<guint>(gLateSeconds * 1000), ownName, loop);
+    } else {
+        ownName(loop);
+    }
     g_unix_signal_add(SIGTERM, onStop, loop);
     g_unix_signal_add(SIGINT, onStop, loop);
     g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    g_dbus_node_info_unref(node);
+    g_object_unref(gConnection);
     return 0;
 }
