@@ -173,6 +173,22 @@ void ZXHUDAlertUtils::hideAlert() {
     showNextWaiting();
 }
 
+void ZXHUDAlertUtils::reset() {
+    waiting_.clear();
+    if (alert) {
+        alert->hideAlert();
+        alert->removeFromSuperview();
+    }
+    alert.reset();
+    alertOpen_ = false;
+    alertIsQueued_ = false;
+    handingOver_ = false;
+    if (msgHUD) msgHUD->removeFromSuperview();
+    msgHUD.reset();
+    isShowTip = false;
+    keyboardOffsetY = 0;
+}
+
 void ZXHUDAlertUtils::alertView(plat::AlertView& alertView, std::int64_t buttonIndex) {
     auto* blockAlert = dynamic_cast<BlockAlertView*>(&alertView);
     if (blockAlert && blockAlert->block()) {

@@ -61,6 +61,9 @@ class ZXHUDAlertUtils : public plat::AlertViewDelegate {
     void dismissAllHUDWhenEnterVC();
     // Hides the remembered alert, removes it at once and forgets it.
     void hideAlert();
+    // Forgets every alert, open or waiting, the toast and the banner, without showing the next
+    // one: the state a new process starts with (tests, before each case).
+    void reset();
     // A BlockAlertView's button: its block hears the index.
     void alertView(plat::AlertView& alertView, std::int64_t buttonIndex);
     void alertViewClickedButtonAtIndex(plat::AlertView& alertView,

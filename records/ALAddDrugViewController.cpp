@@ -93,7 +93,7 @@ std::int64_t ALAddDrugViewController::numberOfRows(plat::TableView&, std::int64_
 }
 
 double ALAddDrugViewController::heightForRow(plat::TableView&, const plat::IndexPath& indexPath) {
-    return indexPath.section == 0 ? 50 : 100;
+    return indexPath.section == 0 ? 50 : kRemarkRowHeight;
 }
 
 double ALAddDrugViewController::heightForFooter(plat::TableView&, std::int64_t) {
@@ -149,13 +149,16 @@ std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::remarkCell(plat::T
         remarkView_->setTag(kRemarkTag);
         remarkView_->setFont(plat::Font::systemFont(17));
         remarkView_->setTextColor(palette::bodyText);
-        remarkView_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
+        // As tall as its row and no taller: grown with the cell (made 44 high, then given its
+        // row's 100) it would reach past the row, and the text view would keep the caret in a
+        // part of itself that the row cuts off.
+        remarkView_->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
         remarkView_->setDelegate(this);
         remarkView_->setPlaceholder("备注");
         remarkView_->setText(drugRemark.value_or(""));
     }
     const plat::Rect b = cell->contentView().bounds();
-    remarkView_->setFrame(plat::Rect(11, 0, std::max(0.0, b.size.width - 22), 100));
+    remarkView_->setFrame(plat::Rect(11, 0, std::max(0.0, b.size.width - 22), kRemarkRowHeight));
     cell->contentView().addSubview(remarkView_);
     return cell;
 }

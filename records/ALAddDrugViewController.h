@@ -24,6 +24,7 @@ class ALAddDrugViewController : public JK_BaseViewController,
     using DateBlock = std::function<void(const plat::Date& day)>;
     static constexpr std::int64_t kFieldTag = 1001;
     static constexpr std::int64_t kRemarkTag = 1002;
+    static constexpr double kRemarkRowHeight = 100;  // the remark's row, and the field in it
 
     ~ALAddDrugViewController() override;
 

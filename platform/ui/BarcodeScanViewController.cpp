@@ -33,6 +33,10 @@ const Color kCatchFrameGreen{0, 200, 0, 1};
 
 }  // namespace
 
+void BarcodeScanViewController::resetNoCameraHint() {
+    noCameraHintShown() = false;
+}
+
 BarcodeScanViewController::BarcodeScanViewController() {
     session_.setResultHandler([this](const BarcodeScanResult& r) { handleResult(r); });
     session_.setAlertHandler([this](const ScanAlert& a) { showAlert(a); });

@@ -97,6 +97,9 @@ class BarcodeScanViewController : public ViewController, public AlertViewDelegat
     void scanImageFile(const std::string& path);
     // The front-most scanning screen on screen now (photos dropped on the window go to it).
     static BarcodeScanViewController* visibleScanner();
+    // Forgets that this run has said how to scan without a camera, so the next screen says it
+    // again, as in a new run (tests, before each case).
+    static void resetNoCameraHint();
 
     BarcodeScanSession& session() { return session_; }
 

@@ -38,6 +38,10 @@ void ScreenRegistry::unregisterScreen(const std::string& name) {
     entries_.erase(name);
 }
 
+void ScreenRegistry::reset() {
+    entries_.clear();
+}
+
 std::shared_ptr<ViewController> ScreenRegistry::create(const std::string& name) const {
     auto it = entries_.find(name);
     if (it == entries_.end()) {

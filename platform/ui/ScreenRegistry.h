@@ -40,6 +40,9 @@ class ScreenRegistry {
     bool isRegistered(const std::string& name) const;
     bool isPlaceholder(const std::string& name) const;
     void unregisterScreen(const std::string& name);
+    // Forgets every registration, real and placeholder: the registry as a new process has it
+    // (tests, before each case).
+    void reset();
 
     // A new screen of that class, or null (logged) when the name is unknown.
     std::shared_ptr<ViewController> create(const std::string& name) const;

@@ -1,16 +1,19 @@
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/TextEncoding.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/net/HTTPRequestSerializer.h"
 #include "platform/net/HTTPTask.h"
 #include "platform/net/URLSessionManager.h"
@@ -95,6 +98,167 @@ class PageLabel : public Label {
   public:
     using Label::Label;
     std::string href;
+};
+
+// The widest piece of the text that a line cannot break inside: a run of letters, digits and
+// punctuation between spaces (a date, a number, a word); Chinese text breaks between any two
+// characters, so each such character is a piece of its own.
+double widestUnbreakable(const std::string& text, const Font& font) {
+    double widest = 0;
+    std::string run;
+    auto endRun = [&] {
+        if (!run.empty()) widest = std::max(widest, TextMeasurer::singleLineSize(run, font).width);
+        run.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const std::string piece = text.substr(i, n);
+        i += n;
+        if (n == 1 && std::isspace(c)) {
+            endRun();
+        } else if (n >= 3) {  // CJK and the like: a break may come on either side
+            endRun();
+            run = piece;
+            endRun();
+        } else {
+            run += piece;
+        }
+    }
+    endRun();
+    return widest;
+}
+
+// The rows of one HTML table laid out as a grid: one label per cell, the cells of a column
+// starting at the same x and wrapped within the column's width, each row as tall as its tallest
+// cell, a thin rule under each row. As a browser lays out an automatic table: a table whose
+// lines fit gets the widths its longest lines ask for, stretched to the page's width as the
+// pages' own "width:100%" tables are; a wider one gives each column at least its widest
+// unbreakable piece (a date stays on one line) and shares the rest in proportion to what each
+// column asks for beyond that.
+class PageTable : public View {
+  public:
+    static constexpr double kCellPaddingX = 4;
+    static constexpr double kCellPaddingY = 6;
+    static constexpr double kRuleHeight = 0.5;
+
+    struct Cell {
+        std::shared_ptr<Label> label;
+        int column = 0;
+        int span = 1;
+    };
+
+    explicit PageTable(Color rule) : rule_(rule) {}
+
+    void addRow(std::vector<Cell> cells) {
+        for (auto& c : cells) addSubview(c.label);
+        auto rule = std::make_shared<View>();
+        rule->setBackgroundColor(rule_);
+        addSubview(rule);
+        rows_.push_back({std::move(cells), std::move(rule)});
+    }
+    bool isEmpty() const { return rows_.empty(); }
+
+    // Lays the grid out to the width; returns its height.
+    double layoutToWidth(double width) {
+        const std::vector<double> widths = columnWidths(width);
+        std::vector<double> xs(widths.size() + 1, 0);
+        for (std::size_t c = 0; c < widths.size(); ++c) xs[c + 1] = xs[c] + widths[c];
+        double y = 0;
+        for (auto& row : rows_) {
+            double tallest = 0;
+            std::vector<double> heights;
+            for (auto& cell : row.cells) {
+                const double w = spanWidth(xs, cell) - 2 * kCellPaddingX;
+                const double h = cell.label->sizeThatFits(Size{std::max(1.0, w), 0}).height;
+                heights.push_back(h);
+                tallest = std::max(tallest, h);
+            }
+            for (std::size_t i = 0; i < row.cells.size(); ++i) {
+                const Cell& cell = row.cells[i];
+                const double w = spanWidth(xs, cell) - 2 * kCellPaddingX;
+                cell.label->setFrame(Rect(xs[static_cast<std::size_t>(cell.column)] + kCellPaddingX,
+                                          y + kCellPaddingY, std::max(1.0, w), heights[i]));
+            }
+            y += tallest + 2 * kCellPaddingY;
+            row.rule->setFrame(Rect(0, y, width, kRuleHeight));
+            y += kRuleHeight;
+        }
+        return y;
+    }
+
+  private:
+    struct Row {
+        std::vector<Cell> cells;
+        std::shared_ptr<View> rule;
+    };
+
+    static double spanWidth(const std::vector<double>& xs, const Cell& cell) {
+        const std::size_t from = static_cast<std::size_t>(cell.column);
+        const std::size_t to = std::min(xs.size() - 1, from + static_cast<std::size_t>(cell.span));
+        return xs[to] - xs[from];
+    }
+
+    int columnCount() const {
+        int n = 0;
+        for (const auto& row : rows_)
+            for (const auto& cell : row.cells) n = std::max(n, cell.column + cell.span);
+        return std::max(n, 1);
+    }
+
+    std::vector<double> columnWidths(double width) const {
+        const std::size_t n = static_cast<std::size_t>(columnCount());
+        // What each column asks for at most (its longest line) and at least (its widest
+        // unbreakable piece), from its single-column cells; a spanning cell then widens the
+        // columns it spans evenly where they fall short of it.
+        std::vector<double> most(n, 2 * kCellPaddingX), least(n, 2 * kCellPaddingX);
+        auto longest = [](const Cell& cell) {
+            return cell.label->sizeThatFits(Size{1e6, 0}).width + 2 * kCellPaddingX;
+        };
+        auto unbreakable = [](const Cell& cell) {
+            return widestUnbreakable(cell.label->text(), cell.label->font()) + 2 * kCellPaddingX;
+        };
+        auto widen = [&](std::vector<double>& widths, const Cell& cell, double need) {
+            const std::size_t from = static_cast<std::size_t>(cell.column);
+            const std::size_t to = std::min(n, from + static_cast<std::size_t>(cell.span));
+            if (cell.span == 1) {
+                widths[from] = std::max(widths[from], need);
+                return;
+            }
+            double have = 0;
+            for (std::size_t c = from; c < to; ++c) have += widths[c];
+            if (need > have)
+                for (std::size_t c = from; c < to; ++c)
+                    widths[c] += (need - have) / static_cast<double>(to - from);
+        };
+        for (int pass = 0; pass < 2; ++pass)  // single-column cells first, then spanning ones
+            for (const auto& row : rows_)
+                for (const auto& cell : row.cells) {
+                    if ((cell.span == 1) != (pass == 0)) continue;
+                    widen(most, cell, longest(cell));
+                    widen(least, cell, unbreakable(cell));
+                }
+        double sumMost = 0, sumLeast = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            most[c] = std::max(most[c], least[c]);
+            sumMost += most[c];
+            sumLeast += least[c];
+        }
+        std::vector<double> widths(n, 0);
+        for (std::size_t c = 0; c < n; ++c) {
+            if (sumMost <= width)  // fits: stretched to the width
+                widths[c] = most[c] * width / sumMost;
+            else if (sumLeast >= width)  // not even the pieces fit: shrunk alike
+                widths[c] = least[c] * width / sumLeast;
+            else
+                widths[c] =
+                    least[c] + (most[c] - least[c]) * (width - sumLeast) / (sumMost - sumLeast);
+        }
+        return widths;
+    }
+
+    Color rule_;
+    std::vector<Row> rows_;
 };
 
 }  // namespace
@@ -362,8 +526,8 @@ void WebView::setColors(const WebViewColors& colors) {
 
 void WebView::showDocument() {
     scrollView_->removeAllSubviews();
-    auto add = [&](const std::string& text, const Font& font, const Color& color,
-                   const std::string& href) {
+    auto makeLabel = [&](const std::string& text, const Font& font, const Color& color,
+                         const std::string& href) {
         auto label = std::make_shared<PageLabel>();
         label->setText(text);
         label->setFont(font);
@@ -383,13 +547,36 @@ void WebView::showDocument() {
             });
             label->addGestureRecognizer(tap);
         }
-        scrollView_->addSubview(label);
+        return label;
+    };
+    auto add = [&](const std::string& text, const Font& font, const Color& color,
+                   const std::string& href) {
+        scrollView_->addSubview(makeLabel(text, font, color, href));
+    };
+    // The rows of the table being drawn, until a block of another kind or table comes.
+    std::shared_ptr<PageTable> table;
+    int tableNumber = 0;
+    auto addRow = [&](const WebViewBlock& b, const Font& font) {
+        if (!table || b.table != tableNumber) {
+            table = std::make_shared<PageTable>(colors_.rule);
+            tableNumber = b.table;
+            scrollView_->addSubview(table);
+        }
+        std::vector<PageTable::Cell> cells;
+        int column = 0;
+        for (std::size_t i = 0; i < b.cells.size(); ++i) {
+            const int span = i < b.spans.size() ? std::max(1, b.spans[i]) : 1;
+            cells.push_back({makeLabel(b.cells[i], font, colors_.text, {}), column, span});
+            column += span;
+        }
+        table->addRow(std::move(cells));
     };
     const std::string& title = document_.title();
     if (!title.empty()) add(title, Font::boldSystemFont(18), colors_.text, {});
     bool skippedTitleHeading = false;
     for (const WebViewBlock& b : document_.blocks()) {
         using K = WebViewBlock::Kind;
+        if (b.kind != K::TableHeader && b.kind != K::TableRow) table.reset();
         switch (b.kind) {
             case K::Heading:
                 if (!skippedTitleHeading && b.text == title) {
@@ -409,10 +596,10 @@ void WebView::showDocument() {
                 add("• " + b.text, Font::systemFont(15), colors_.text, {});
                 break;
             case K::TableHeader:
-                add(b.text, Font::boldSystemFont(14), colors_.text, {});
+                addRow(b, Font::boldSystemFont(14));
                 break;
             case K::TableRow:
-                add(b.text, Font::systemFont(14), colors_.text, {});
+                addRow(b, Font::systemFont(14));
                 break;
             case K::Link:
                 add(b.text, Font::systemFont(15), colors_.link, b.href.empty() ? "#" : b.href);
@@ -438,7 +625,11 @@ void WebView::layoutPage() {
     const double inner = std::max(1.0, w - 2 * kMargin);
     double y = kMargin;
     for (const auto& v : scrollView_->subviews()) {
-        if (auto* label = dynamic_cast<Label*>(v.get())) {
+        if (auto* table = dynamic_cast<PageTable*>(v.get())) {
+            const double h = table->layoutToWidth(inner);
+            table->setFrame(Rect(kMargin, y, inner, h));
+            y += h + 8;
+        } else if (auto* label = dynamic_cast<Label*>(v.get())) {
             const Size s = label->sizeThatFits(Size{inner, 0});
             label->setFrame(Rect(kMargin, y, inner, s.height));
             y += s.height + 8;

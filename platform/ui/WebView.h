@@ -9,7 +9,8 @@
 // than dropped. The delegate hears didStartLoad, then didFinishLoad or didFailLoad, always from
 // the main run loop after the load call has returned. While loading, a 2-point bar runs along the
 // top. The page is drawn as its title (bold) and text blocks (headings, paragraphs wrapped to
-// the width, links, table rows) in a scroll view, in the colours given (setColors);
+// the width, links, tables as grids of cells in aligned columns, each cell wrapped within its
+// column) in a scroll view, in the colours given (setColors);
 // tapping a link loads it. A page is cut off past http_limit::kPage bytes (didFailLoad with
 // kDataLengthExceedsMaximum). An answer is read in the character set its Content-Type or its
 // head names (GBK, for one); one sent with a content encoding (never asked for) or unreadable in

@@ -163,6 +163,7 @@ class Walker {
             if (frames_[at].after == After::Row) {
                 if (child->type != GUMBO_NODE_ELEMENT) continue;
                 if (child->v.element.tag == GUMBO_TAG_TH) frames_[at].header = true;
+                frames_[at].span = spanOf(child->v.element);
                 // A cell that opened no frame of its own is complete at once.
                 if (!visit(child)) endCell(frames_[at]);
                 continue;
@@ -178,11 +179,24 @@ class Walker {
         const GumboNode* node = nullptr;
         After after = After::Nothing;
         unsigned next = 0;
-        int level = 0;        // headings
-        std::string href;     // links
-        bool header = false;  // rows: a cell was a header cell
-        std::string row;      // rows: the cell texts so far
+        int level = 0;                   // headings
+        std::string href;                // links
+        bool header = false;             // rows: a cell was a header cell
+        std::string row;                 // rows: the cell texts so far
+        std::vector<std::string> cells;  // rows: each cell's text so far
+        std::vector<int> spans;          // rows: each cell's columns
+        int span = 1;                    // rows: the columns of the cell being walked
+        int rowTable = 0;                // rows: the table the row belongs to
+        int tableId = 0;                 // tables: the table's number
     };
+
+    // A cell's colspan: 1 unless the attribute says a sensible other number.
+    static int spanOf(const GumboElement& cell) {
+        const GumboAttribute* colspan = gumbo_get_attribute(&cell.attributes, "colspan");
+        if (!colspan) return 1;
+        const long n = std::strtol(colspan->value, nullptr, 10);
+        return n >= 1 && n <= 64 ? static_cast<int>(n) : 1;
+    }
 
     static const GumboVector* childrenOf(const GumboNode* node) {
         return node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
@@ -256,9 +270,18 @@ class Walker {
             open(node, After::Preformatted);
             return true;
         }
+        if (el.tag == GUMBO_TAG_TABLE) {
+            flush(WebViewBlock::Kind::Paragraph);
+            open(node, After::Block).tableId = ++tables_;
+            return true;
+        }
         if (el.tag == GUMBO_TAG_TR) {
             flush(WebViewBlock::Kind::Paragraph);
-            open(node, After::Row);
+            // The innermost table open around the row; a row outside any table (a fragment)
+            // is a table of its own.
+            int table = 0;
+            for (auto f = frames_.rbegin(); f != frames_.rend() && !table; ++f) table = f->tableId;
+            open(node, After::Row).rowTable = table ? table : ++tables_;
             return true;
         }
         if (isBlock(el.tag)) {
@@ -304,7 +327,7 @@ class Walker {
                 if (!f.row.empty()) {
                     blocks.push_back(
                         {f.header ? WebViewBlock::Kind::TableHeader : WebViewBlock::Kind::TableRow,
-                         f.row, "", 0});
+                         f.row, "", 0, std::move(f.cells), std::move(f.spans), f.rowTable});
                 }
                 break;
             case After::Nothing:
@@ -312,10 +335,13 @@ class Walker {
         }
     }
 
-    // A cell of the row has been walked: its text joins the row.
+    // A cell of the row has been walked: its text joins the row, and the row's cells.
     void endCell(Frame& row) {
         const std::string cell = trimmed(buffer_);
         buffer_.clear();
+        row.cells.push_back(cell);
+        row.spans.push_back(row.span);
+        row.span = 1;
         if (cell.empty()) return;
         if (!row.row.empty()) row.row += "  ";
         row.row += cell;
@@ -331,6 +357,7 @@ class Walker {
     std::vector<Frame> frames_;
     std::string buffer_;
     int pre_ = 0;
+    int tables_ = 0;
 };
 
 // Why the bytes are not a page's text, or empty when they are: valid UTF-8 without control

@@ -1,10 +1,11 @@
 #pragma once
 // What the web view stand-in draws of a page: the HTML (parsed by gumbo) reduced to its title and
 // a list of text blocks (headings, paragraphs, list items, table rows, links), with white space
-// collapsed. Scripts, styles and the head's other content are left out. Any page is read without
-// recursion; one nested past kMaxDepth, one of more than kMaxElements elements, and a body that
-// is not text (not UTF-8, or holding control bytes: a compressed or binary body) are refused
-// before parsing.
+// collapsed. A table row keeps its cells apart, and which table it belongs to, so the view can
+// line the rows of one table up in columns. Scripts, styles and the head's other content are left
+// out. Any page is read without recursion; one nested past kMaxDepth, one of more than
+// kMaxElements elements, and a body that is not text (not UTF-8, or holding control bytes: a
+// compressed or binary body) are refused before parsing.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct WebViewBlock {
     std::string text;
     std::string href;  // links only
     int level = 0;     // headings: 1-6
+    // Table rows and headers: the text of each cell in order (an empty cell keeps its place, so
+    // the columns line up), how many columns each cell spans (colspan, 1 or more), and the
+    // table of the page the row belongs to (1 for the first table, ...).
+    std::vector<std::string> cells = {};
+    std::vector<int> spans = {};
+    int table = 0;
     bool operator==(const WebViewBlock&) const = default;
 };
 

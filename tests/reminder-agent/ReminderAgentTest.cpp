@@ -124,8 +124,10 @@ TEST(ReminderAgent, PostsAReminderAtItsTimeWhileTheAppIsClosedAndMovesItOn) {
 
     RunningAgent agent(home, bus.address());
     ASSERT_TRUE(agent.started());
-    sleepFor(1);
-    EXPECT_TRUE(bus.shown().empty()) << "posted before its time";
+    sleepFor(fire - 0.5 - now());
+    if (now() < fire - 0.1) {
+        EXPECT_TRUE(bus.shown().empty()) << "posted before its time";
+    }
     ASSERT_TRUE(bus.waitForShown(1, 10));
     auto shown = bus.shown();
     EXPECT_EQ(shown[0]["summary"], "服药提醒");
@@ -148,7 +150,8 @@ TEST(ReminderAgent, PostsNothingWhileTheAppRunsWhichShowsTheAlertItself) {
     NotificationBus bus;
     ASSERT_TRUE(bus.ok()) << bus.error();
     const std::string home = makeHome();
-    const double fire = now() + 3;
+    // Far enough ahead for the app to be up first, also in a sanitizer build.
+    const double fire = now() + 5;
     schedule(home, reminder(fire, "布洛芬 一粒"));
     RunningAgent agent(home, bus.address());
     ASSERT_TRUE(agent.started());

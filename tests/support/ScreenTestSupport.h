@@ -16,6 +16,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/AppServer.h"
+#include "tests/support/NewProcess.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowTest.h"
@@ -31,6 +32,7 @@ class ScreenTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         if (HasFatalFailure()) return;
+        startAsANewProcess();
         ASSERT_TRUE(server.start()) << server.error();
         useServer(server);
         registerScreens();

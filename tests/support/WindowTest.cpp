@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TouchSupport.h"
@@ -38,6 +39,8 @@ void WindowTest::SetUp() {
     plat::Clock::setManual(setup_.clockStart);
     plat::Screen::mainScreen().reload();
     plat::animation::clearRecords();
+    // The screens by class name are the case's own to register.
+    plat::ScreenRegistry::shared().reset();
     if (setup_.store) openStore();
     if (setup_.window) makeWindow();
 }

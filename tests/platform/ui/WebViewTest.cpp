@@ -186,14 +186,15 @@ TEST_F(WebViewTest, HtmlStringIsParsedIntoBlocks) {
     const auto& doc = web->document();
     EXPECT_EQ(doc.title(), "标题");
     using K = WebViewBlock::Kind;
-    const std::vector<WebViewBlock> expected = {{K::Heading, "标题", "", 1},
-                                                {K::Paragraph, "第一段 文字 换行", "", 0},
-                                                {K::ListItem, "一", "", 0},
-                                                {K::Paragraph, "看", "", 0},
-                                                {K::Link, "更多", "/tips/page/2", 0},
-                                                {K::Paragraph, "内容", "", 0},
-                                                {K::TableHeader, "日期  环节", "", 0},
-                                                {K::TableRow, "2025  发货", "", 0}};
+    const std::vector<WebViewBlock> expected = {
+        {K::Heading, "标题", "", 1},
+        {K::Paragraph, "第一段 文字 换行", "", 0},
+        {K::ListItem, "一", "", 0},
+        {K::Paragraph, "看", "", 0},
+        {K::Link, "更多", "/tips/page/2", 0},
+        {K::Paragraph, "内容", "", 0},
+        {K::TableHeader, "日期  环节", "", 0, {"日期", "环节"}, {1, 1}, 1},
+        {K::TableRow, "2025  发货", "", 0, {"2025", "发货"}, {1, 1}, 1}};
     EXPECT_EQ(doc.blocks(), expected);
     EXPECT_EQ(doc.plainText().find("var x"), std::string::npos);
     // The title is drawn once even though the page repeats it as a heading.
@@ -256,6 +257,70 @@ TEST_F(WebViewServerTest, PagesPastTheLimitsFailAndShowNothing) {
     // The same view still loads an honest page afterwards.
     ASSERT_TRUE(load(server.baseURL() + "/drug/flow?code=" + firstSupervisionCode()));
     EXPECT_EQ(recorder.events.back(), "finish");
+}
+
+// A table is drawn as a grid: every cell its own label, the cells of a column starting at the
+// same x and wrapped within the column, the cells of a row at the same y, each row below the
+// tallest cell of the one before, everything within the page's width. A cell that spans columns
+// spans their width; an empty cell keeps its column; a second table has columns of its own.
+TEST_F(WebViewTest, TablesAreLaidOutAsAGrid) {
+    web->loadHTMLString(
+        "<h1>药品流向</h1><table>"
+        "<tr><th>日期</th><th>发货方</th><th>收货方</th><th>环节</th></tr>"
+        "<tr><td>2025-03-01</td><td>青岩药业股份有限公司</td>"
+        "<td>康和医药物流有限公司第二配送中心（华北区）</td><td>出厂</td></tr>"
+        "<tr><td>2025-03-05</td><td></td><td>康和大药房连锁有限公司</td><td>零售</td></tr>"
+        "<tr><td colspan=\"4\">共 2 个环节</td></tr>"
+        "</table><p>说明</p><table><tr><td>甲</td><td>乙</td></tr></table>");
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 5));
+    window->layoutIfNeeded();
+    auto cell = [&](const std::string& text) {
+        auto label = std::dynamic_pointer_cast<Label>(findViewWithText(*window, text));
+        EXPECT_TRUE(label) << text;
+        return label ? label->convertRect(label->bounds(), nullptr) : Rect();
+    };
+    const std::vector<std::vector<std::string>> rows = {
+        {"日期", "发货方", "收货方", "环节"},
+        {"2025-03-01", "青岩药业股份有限公司", "康和医药物流有限公司第二配送中心（华北区）",
+         "出厂"},
+        {"2025-03-05", "", "康和大药房连锁有限公司", "零售"}};
+    const Rect page = web->convertRect(web->bounds(), nullptr);
+    double rowBottom = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        double top = -1, bottom = 0;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c].empty()) continue;
+            const Rect f = cell(rows[r][c]);
+            // The column's x, the row's y.
+            EXPECT_DOUBLE_EQ(f.x(), cell(rows[0][c]).x()) << rows[r][c];
+            if (top < 0) top = f.y();
+            EXPECT_DOUBLE_EQ(f.y(), top) << rows[r][c];
+            EXPECT_GE(f.y(), rowBottom) << rows[r][c];
+            // Within its column: the next column starts after it, and the page holds it.
+            if (c + 1 < rows[r].size()) {
+                EXPECT_LE(f.maxX(), cell(rows[0][c + 1]).x());
+            }
+            EXPECT_GE(f.x(), page.x() + WebView::kMargin);
+            EXPECT_LE(f.maxX(), page.maxX() - WebView::kMargin + 0.5);
+            bottom = std::max(bottom, f.maxY());
+        }
+        rowBottom = bottom;
+    }
+    // The long receiver wraps within its column instead of pushing the others aside.
+    const Rect longCell = cell("康和医药物流有限公司第二配送中心（华北区）");
+    EXPECT_GT(longCell.height(), cell("出厂").height() * 1.5);
+    // The spanning cell starts at the first column and reaches into the last.
+    const Rect spanning = cell("共 2 个环节");
+    EXPECT_DOUBLE_EQ(spanning.x(), cell("日期").x());
+    EXPECT_GE(spanning.y(), rowBottom);
+    EXPECT_GT(spanning.maxX(), cell("环节").x());
+    // The second table: after the paragraph between them, with columns of its own.
+    EXPECT_GT(cell("说明").y(), spanning.maxY());
+    EXPECT_GT(cell("甲").y(), cell("说明").maxY());
+    EXPECT_DOUBLE_EQ(cell("乙").y(), cell("甲").y());
+    EXPECT_GT(cell("乙").x(), cell("甲").maxX());
+    EXPECT_NE(cell("乙").x(), cell("发货方").x());
 }
 
 namespace {

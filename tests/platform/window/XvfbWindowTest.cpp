@@ -147,6 +147,11 @@ TEST(XvfbWindow, OpensAtOnePointSevenFiveOn1080pAndStaysOnTheDisplay) {
 
 TEST(XvfbWindow, ARendererCanStillBeChosen) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The renderer loads the machine's GL driver (Mesa), which is not built for the sanitizers
+    // and unloads with allocations of its own still held.
+    GTEST_SKIP() << "the GL driver is not built for the sanitizers";
+#endif
     Xvfb server("1024x768x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server.display().c_str(), 1);

@@ -37,6 +37,7 @@ std::vector<std::string> queriedCodes(const testing_support::QueryServerFixture&
 }  // namespace
 
 TEST(QueryScreensRegistration, TheHomeTabReplacesTheFramePlaceholder) {
+    plat::ScreenRegistry::shared().reset();  // as a new process starts
     registerAppClasses();
     auto& screens = plat::ScreenRegistry::shared();
     EXPECT_TRUE(screens.isPlaceholder("TLHomeViewController"));

@@ -39,6 +39,7 @@ TEST(PharmacyScript, TheTabSearchesAroundTheScriptedPositionAndShootsTheMap) {
 #endif
 
 TEST(PharmacyScreenRegistration, ThePharmacyTabReplacesTheFramePlaceholder) {
+    plat::ScreenRegistry::shared().reset();  // as a new process starts
     registerAppClasses();
     auto& screens = plat::ScreenRegistry::shared();
     EXPECT_TRUE(screens.isPlaceholder("ALDrugStoreViewController"));

@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/TextView.h"
 #include "records/ALAddDrugViewController.h"
 #include "records/ALDrugBoxCell.h"
 #include "records/ALDrugBoxViewController.h"
@@ -143,6 +144,36 @@ TEST_F(DrugBoxTest, ARemarkStillBeingTypedIsSaved) {
     auto all = ALModuleDataHelper::sharedALModuleDataHelper().queryAllDrugBox();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->remark(), "饭后服用");
+}
+
+// A remark of many lines: the field keeps within its row, and the caret's line stays in sight
+// (within the row and above the keyboard) however many lines are typed.
+TEST_F(DrugBoxTest, ALongRemarkKeepsTheCaretLineInSight) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    openBox();
+    ASSERT_TRUE(tapText("甲"));
+    auto editor = top<ALAddDrugViewController>();
+    auto cell = editor->tableView->cellForRow(plat::IndexPath::forRow(0, 1));
+    ASSERT_TRUE(cell);
+    auto remark = std::dynamic_pointer_cast<plat::TextView>(
+        cell->contentView().viewWithTag(ALAddDrugViewController::kRemarkTag));
+    ASSERT_TRUE(remark);
+    EXPECT_TRUE(tapView(*remark));
+    auto& keyboard = plat::KeyboardManager::shared();
+    for (int line = 1; line <= 12; ++line) {
+        SCOPED_TRACE(line);
+        if (line > 1) {
+            ASSERT_TRUE(window->sendKey(plat::Key::Return));
+        }
+        ASSERT_TRUE(window->sendText("第" + std::to_string(line) + "行"));
+        settle();
+        EXPECT_LE(remark->frame().maxY(), cell->contentView().bounds().height() + 0.5);
+        const plat::Rect caret = remark->convertRect(remark->caretRect(), nullptr);
+        const plat::Rect row = cell->frameInWindow();
+        EXPECT_GE(caret.y(), row.y() - 0.5);
+        EXPECT_LE(caret.maxY(), row.maxY() + 0.5);
+        EXPECT_LE(caret.maxY(), keyboard.keyboardFrame().y() + 0.5);
+    }
 }
 
 TEST_F(DrugBoxTest, DeletingFromTheEditorAsksFirst) {

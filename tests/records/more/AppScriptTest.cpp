@@ -25,6 +25,7 @@ testing_support::TarvioRun runScript(const std::string& dir, const std::string& 
 }  // namespace
 
 TEST(MoreScreensRegistration, TheMoreTabReplacesTheFramePlaceholder) {
+    plat::ScreenRegistry::shared().reset();  // as a new process starts
     registerAppClasses();
     auto& screens = plat::ScreenRegistry::shared();
     EXPECT_TRUE(screens.isPlaceholder("ADPersonalInfoViewController"));
