@@ -47,6 +47,7 @@ TEST(MoreScreensRegistration, TheMoreTabReplacesTheFramePlaceholder) {
 // Screens register by type, so a screen's name is its class's: every name the app registers
 // makes a screen of exactly that class (only the frame's placeholders stand in for one).
 TEST(MoreScreensRegistration, EveryRegisteredNameMakesAScreenOfThatClass) {
+    plat::ScreenRegistry::shared().reset();  // only what the app registers
     registerAppClasses();
     registerQueryScreens();
     registerRecordScreens();
