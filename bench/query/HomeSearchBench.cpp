@@ -3,7 +3,8 @@
 // (through the window's touches) until the pushed detail screen has the sample server's answer
 // and the window has laid out. Typing, the field's animation and going back are not timed; the
 // product picture's download runs on its own and is not waited for. Reports the median and 99th
-// percentile per run (counters median_us, p99_us). Target: median under 20 ms.
+// percentile per run (counters median_us, p99_us) and the first tap of the process (first_us).
+// Target: median under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,7 +69,10 @@ void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
         nav->popViewControllerAnimated(false);
         plat::RunLoop::main().drain();
     }
+    // The first tap of the process, before the rest warmed what it uses.
+    const double first = micros.empty() ? 0 : micros.front();
     bench::report(state, micros);
+    state.counters["first_us"] = first;
     bench::windDown(window);
 }
 
