@@ -26,6 +26,7 @@ void UserDefaults::loadLocked() const {
     if (loaded_) return;
     loaded_ = true;
     unreadable_ = false;
+    onDisk_ = false;
     values_ = nlohmann::json::object();
     std::ifstream in(path_, std::ios::binary);
     if (!in) return;  // no file yet: no values
@@ -36,6 +37,7 @@ void UserDefaults::loadLocked() const {
     auto parsed = readJsonInput(text, &why);
     if (parsed && parsed->is_object()) {
         values_ = std::move(*parsed);
+        onDisk_ = true;
         return;
     }
     // The file is there but says nothing readable (cut off by a full disk, damaged): what it
@@ -58,6 +60,7 @@ bool UserDefaults::writeLocked() const {
     auto written = file::writeAtomically(
         path_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!written) log::error("UserDefaults: " + written.error);
+    onDisk_ = written.ok;
     return written.ok;
 }
 
@@ -156,6 +159,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
+    if (onDisk_) return true;
     return writeLocked();
 }
 

@@ -32,7 +32,8 @@ class UserDefaults {
     void removeObjectForKey(const std::string& key);
 
     // Writes the values to the file; false when the write failed (the file keeps its previous
-    // values, the reason is logged). Every set writes too, and logs a failure.
+    // values, the reason is logged). Every set writes too, and logs a failure, so after a set
+    // that was written this has nothing left to write (and syncs nothing to disk).
     bool synchronize();
     // Whether the file was there but could not be read (empty, cut off or damaged).
     bool fileWasUnreadable() const;
@@ -48,6 +49,7 @@ class UserDefaults {
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
     mutable bool unreadable_ = false;
+    mutable bool onDisk_ = false;  // the file holds exactly values_: synchronize has nothing to do
     mutable nlohmann::json values_ = nlohmann::json::object();
 };
 

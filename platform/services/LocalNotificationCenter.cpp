@@ -174,6 +174,11 @@ void LocalNotificationCenter::loadLocked() {
 }
 
 bool LocalNotificationCenter::saveLocked() const {
+    // No file reads as an empty schedule without a badge: clearing what was never written (a
+    // first launch cancels everything) writes nothing, and syncs nothing to disk.
+    std::error_code ec;
+    if (scheduled_.empty() && badge_ == 0 && !std::filesystem::exists(path_, ec) && !ec)
+        return true;
     return writeScheduleFile(path_, scheduled_, badge_);
 }
 

@@ -1,5 +1,6 @@
 // User defaults: values survive a new instance on the same file; a bad file reads as empty.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,25 @@ TEST(UserDefaults, ValuesSurviveARestart) {
     again.removeObjectForKey("s");
     UserDefaults third(path);
     EXPECT_FALSE(third.hasKey("s"));
+}
+
+// Every set is written at once; a synchronize after it has nothing left to write, so the first
+// launch's flag costs one write, not two. A synchronize of values the file does not hold yet (a
+// file never written) still writes them.
+TEST(UserDefaults, SynchronizeWritesOnlyWhatTheFileDoesNotHold) {
+    const std::string path = fileIn(testing_support::makeTempDir());
+    UserDefaults d(path);
+    EXPECT_TRUE(d.synchronize());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    d.setBool("UserDefaultKey_IsNotFirstSetup", true);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    EXPECT_TRUE(d.synchronize());
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    // Every write replaces the file by a rename, so the same inode means no write.
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_TRUE(UserDefaults(path).boolForKey("UserDefaultKey_IsNotFirstSetup"));
 }
 
 TEST(UserDefaults, CorruptOrWrongShapedFileReadsAsEmptyAndIsKeptAside) {

@@ -307,6 +307,21 @@ TEST_F(NotificationTest, WritesLeaveNoTemporaryFilesBehind) {
     EXPECT_EQ(names, std::vector<std::string>{LocalNotificationCenter::kFileName});
 }
 
+// A first launch clears what was never written: no file is made, nothing is synced to disk. Once
+// there is a file, clearing it is written like any change.
+TEST_F(NotificationTest, ClearingAScheduleThatWasNeverWrittenWritesNothing) {
+    auto& c = open();
+    c.cancelAllLocalNotifications();
+    c.setApplicationIconBadgeNumber(0);
+    EXPECT_FALSE(fs::exists(path_));
+
+    c.scheduleLocalNotification(reminder(kT0 + 60, Repeat::Day, "x"));
+    ASSERT_TRUE(fs::exists(path_));
+    c.cancelAllLocalNotifications();
+    ASSERT_TRUE(fs::exists(path_));
+    EXPECT_TRUE(open().scheduledLocalNotifications().empty());
+}
+
 TEST_F(NotificationTest, ADailyReminderKeepsItsWallClockTimeAcrossBerlinDaylightSaving) {
     // 08:00 in Berlin on the Saturday before the spring change fires at 08:00 CEST on Sunday,
     // 23 hours later; in autumn the day is 25 hours long.
