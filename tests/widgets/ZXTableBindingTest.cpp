@@ -42,6 +42,8 @@ class ListScreen : public ViewController {
     std::shared_ptr<View> band(const ZXSectionDictionary&, double width) {
         return std::make_shared<View>(Rect(0, 0, width, 13));
     }
+    bool deletable(const std::shared_ptr<Drug>& drug) { return drug->name != "add"; }
+    double heightOf(const std::shared_ptr<Drug>& drug) { return drug->name == "add" ? 40 : 70; }
     std::vector<std::string> selected, deleted;
 };
 
@@ -102,6 +104,33 @@ TEST_F(BindingTest, RowsCanBeDeletedOnlyWhenTheScreenHandlesIt) {
     EXPECT_TRUE(dataSource->canEditRow());
     dataSource->commitEditingStyle(*table, TableViewCellEditingStyle::Delete, {0, 1});
     EXPECT_EQ(screen->deleted, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(BindingTest, TheScreenMaySayWhichRowsGoTheirHeightsAndTheFooter) {
+    binding.remove = &ListScreen::rowDeleted;
+    binding.removable = &ListScreen::deletable;
+    binding.heightOf = &ListScreen::heightOf;
+    binding.footer = &ListScreen::band;
+    binding.footerHeight = 12;
+    bindAndShow({"a", "add"});
+    EXPECT_TRUE(table->showDeleteConfirmation({0, 0}));
+    table->hideDeleteConfirmation();
+    EXPECT_FALSE(table->showDeleteConfirmation({0, 1}));
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 0}).height(), 70);
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 1}).height(), 40);
+    EXPECT_DOUBLE_EQ(dataSource->heightForFooter(*table, 0), 12);
+    auto footer = dataSource->viewForFooter(*table, 0);
+    ASSERT_TRUE(footer);
+    EXPECT_DOUBLE_EQ(footer->height(), 13);
+
+    // Without them: every row of a deletable list goes, one height, the hairline footer.
+    binding.removable = nullptr;
+    binding.heightOf = nullptr;
+    binding.footer = nullptr;
+    bindAndShow({"a", "add"});
+    EXPECT_TRUE(table->showDeleteConfirmation({0, 1}));
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 0}).height(), 40);
+    EXPECT_NEAR(dataSource->heightForFooter(*table, 0), 0.01, 1e-9);
 }
 
 TEST_F(BindingTest, GroupOneGetsAHairlineHeaderOthersTheScreensOrNone) {
