@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
+#include "widgets/ZXFormRow.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
 
@@ -170,4 +171,18 @@ TEST(SectionKeys, GroupReadsNumbersAndNumericTexts) {
                   std::make_shared<nlohmann::json>(nlohmann::json{{zx_section::kGroup, 1}})),
               1);
     EXPECT_EQ(zx_section::groupOf(std::make_shared<nlohmann::json>(nlohmann::json::array())), 0);
+}
+
+TEST(FormRows, SectionsAndPlacesFollowTheTable) {
+    const ZXFormRow rows[] = {
+        {"药品名称", ZXFormRowKind::TextField, "drugName", 0},
+        {"生产日期", ZXFormRowKind::DatePicker, "makeDate", 0},
+        {"备注", ZXFormRowKind::TextView, "remark", 1},
+        {"有效日期", ZXFormRowKind::DatePicker, "useDate", 0},
+    };
+    EXPECT_EQ(zx_form::sectionCount(rows), 2);
+    EXPECT_EQ(zx_form::sectionCount(std::span<const ZXFormRow>{}), 0);
+    EXPECT_EQ(zx_form::indexPathOf(rows, 0), IndexPath::forRow(0, 0));
+    EXPECT_EQ(zx_form::indexPathOf(rows, 2), IndexPath::forRow(0, 1));
+    EXPECT_EQ(zx_form::indexPathOf(rows, 3), IndexPath::forRow(2, 0));
 }
