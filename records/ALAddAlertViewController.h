@@ -1,10 +1,15 @@
 #pragma once
 // Creating or changing one medication reminder: a text, a start and an end day and daily times.
 // Saving cancels what an edited reminder had scheduled, schedules one daily notification per
-// time whose first occurrence still lies ahead, and stores the reminder.
+// time whose first occurrence still lies ahead, and stores the reminder. The form is the table of
+// rows `formRows()` (label, kind, stored key, and the member keeping the value); the screen serves
+// its own table from it, since the time list grows and shrinks in place, row by row, and its
+// public calls address times by their place in the table.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "store/ALDrugAlertModel.h"
+#include "widgets/ZXFormRow.h"
 
 class ALAddAlertViewController : public JK_BaseViewController,
                                  public plat::TableViewDataSource,
@@ -33,6 +39,16 @@ class ALAddAlertViewController : public JK_BaseViewController,
     static constexpr const char* kTimesPassedText =
         "结束时间是今天，今天的提醒时间都已过去。请修改结束时间，或添加今天之后的提醒时间，再保存"
         "。";
+
+    // One row of the form, and where the screen keeps what it edits.
+    struct Field {
+        ZXFormRow row;
+        std::string ALAddAlertViewController::*text = nullptr;                // TextField
+        std::optional<plat::Date> ALAddAlertViewController::*date = nullptr;  // DatePicker
+    };
+    static constexpr std::size_t kFieldCount = 4;
+    static const std::array<Field, kFieldCount>& formRows();
+    static std::span<const ZXFormRow> formSpan();
 
     ~ALAddAlertViewController() override;
 
@@ -68,7 +84,7 @@ class ALAddAlertViewController : public JK_BaseViewController,
 
     void textFieldDidEndEditing(plat::TextField& field) override;
 
-    std::int64_t numberOfSections(plat::TableView&) override { return 2; }
+    std::int64_t numberOfSections(plat::TableView&) override;
     std::int64_t numberOfRows(plat::TableView&, std::int64_t section) override;
     std::shared_ptr<plat::TableViewCell> cellForRow(plat::TableView& table,
                                                     const plat::IndexPath& indexPath) override;
@@ -94,10 +110,24 @@ class ALAddAlertViewController : public JK_BaseViewController,
     std::shared_ptr<plat::TableView> tableView;
 
   private:
-    void chooseDate(const std::optional<plat::Date>& date, bool start);
+    // What a place in the table shows: the form's entry, and for a time list the time (none for
+    // the list's own row).
+    struct Place {
+        std::size_t field;
+        std::optional<std::size_t> time;
+    };
+    std::optional<Place> placeAt(const plat::IndexPath& indexPath) const;
+    // The form's row of the entry with the key (a time list's own row).
+    static plat::IndexPath pathOfKey(std::string_view key);
+    static std::size_t fieldOfKey(std::string_view key);
+    std::shared_ptr<plat::TableViewCell> textCell(plat::TableView& table, const Field& field);
+    std::shared_ptr<plat::TableViewCell> dateCell(const Field& field);
+    void chooseDate(std::size_t field);
+    void selectedDate(std::size_t field, const plat::Date& date);
     void showTimePicker(std::shared_ptr<plat::PickerView> picker,
                         std::optional<plat::IndexPath> replaceAt);
-    std::shared_ptr<plat::TableViewCell> timeCell(plat::TableView& table, std::int64_t row);
+    std::shared_ptr<plat::TableViewCell> timeCell(plat::TableView& table, const Field& field,
+                                                  std::optional<std::size_t> time);
     void setSaving(bool saving);
     bool saving_ = false;
     std::shared_ptr<ALDrugAlertModel> alertModel_;
