@@ -21,6 +21,7 @@
 #include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
 #include "widgets/ButtonBlock.h"
+#include "widgets/ZXSection.h"
 #include "widgets/ZXTableBinding.h"
 
 namespace {
@@ -45,6 +46,27 @@ constexpr const char* kMessageKey = "message";
 constexpr const char* kStartKey = "startDate";
 constexpr const char* kEndKey = "endDate";
 constexpr const char* kTimesKey = "alertTimesStr";
+
+// The rows of one section of the form as the table asks for them; the time list's rows change
+// with the times. The screen keeps the data source that keeps this, so it outlives this.
+class FormSectionRows : public ZXRowProvider {
+  public:
+    FormSectionRows(const ALAddAlertViewController& screen, std::int64_t section)
+        : screen_(screen), section_(section) {}
+    std::size_t rowCount() const override {
+        return static_cast<std::size_t>(screen_.rowsInSection(section_));
+    }
+    ZXRowItem rowItem(std::size_t row) const override {
+        const auto place =
+            screen_.placeAt(plat::IndexPath::forRow(static_cast<std::int64_t>(row), section_));
+        if (!place) return ZXRowItem();
+        return ZXRowItem(std::make_shared<ALAddAlertViewController::Place>(*place));
+    }
+
+  private:
+    const ALAddAlertViewController& screen_;
+    std::int64_t section_;
+};
 
 }  // namespace
 
@@ -104,10 +126,7 @@ std::optional<ALAddAlertViewController::Place> ALAddAlertViewController::placeAt
 }
 
 ALAddAlertViewController::~ALAddAlertViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
+    // The data source (kept in `dataSource`) lets go of the table as it goes.
     if (messageField_) messageField_->setDelegate(nullptr);
     for (auto& picker : editPickers_) {
         picker->setDataSource(nullptr);
@@ -152,8 +171,26 @@ void ALAddAlertViewController::initContentView() {
     delImage = plat::Image::named("icon_shanchu");
     tableView =
         zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    ZXTableBinding<ALAddAlertViewController, Place> binding;
+    binding.cell = &ALAddAlertViewController::createCell;
+    binding.select = &ALAddAlertViewController::rowSelected;
+    binding.remove = &ALAddAlertViewController::rowRemoved;
+    binding.removable = &ALAddAlertViewController::rowRemovable;
+    binding.rowHeight = plat::TableViewDelegate::kUseTableValue;
+    binding.footer = &ALAddAlertViewController::sectionFooter;
+    binding.footerHeight = records_style::kSectionGap;
+    dataSource = binding.bind(*this, tableView);
+    std::vector<ZXSectionDictionary> sections;
+    std::vector<ZXRowList> grid;
+    std::vector<ZXRowSource> providers;
+    for (std::int64_t section = 0; section < zx_form::sectionCount(formSpan()); ++section) {
+        sections.push_back(zx_section::listSection());
+        grid.push_back(std::make_shared<std::vector<ZXRowItem>>());
+        providers.push_back(std::make_shared<FormSectionRows>(*this, section));
+    }
+    dataSource->setSections(std::move(sections));
+    dataSource->setGridData(std::move(grid));
+    dataSource->setRowProviders(std::move(providers));
     contentView->addSubview(tableView);
 
     datePicker = std::make_shared<plat::DatePicker>();
@@ -166,11 +203,7 @@ void ALAddAlertViewController::initContentView() {
     setNavEventBtnTitle(std::string("保存"));
 }
 
-std::int64_t ALAddAlertViewController::numberOfSections(plat::TableView&) {
-    return zx_form::sectionCount(formSpan());
-}
-
-std::int64_t ALAddAlertViewController::numberOfRows(plat::TableView&, std::int64_t section) {
+std::int64_t ALAddAlertViewController::rowsInSection(std::int64_t section) const {
     std::int64_t count = 0;
     for (const ZXFormRow& row : formSpan()) {
         if (row.section != section) continue;
@@ -180,12 +213,14 @@ std::int64_t ALAddAlertViewController::numberOfRows(plat::TableView&, std::int64
     return count;
 }
 
-double ALAddAlertViewController::heightForFooter(plat::TableView&, std::int64_t) {
-    return records_style::kSectionGap;
+plat::IndexPath ALAddAlertViewController::pathOf(const Place& place) const {
+    const plat::IndexPath row = zx_form::indexPathOf(formSpan(), place.field);
+    if (!place.time) return row;
+    return plat::IndexPath::forRow(row.row + 1 + std::int64_t(*place.time), row.section);
 }
 
-std::shared_ptr<plat::View> ALAddAlertViewController::viewForFooter(plat::TableView&,
-                                                                    std::int64_t) {
+std::shared_ptr<plat::View> ALAddAlertViewController::sectionFooter(const ZXSectionDictionary&,
+                                                                    double) {
     return records_style::emptyFooter();
 }
 
@@ -258,10 +293,8 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::dateCell(const Fi
     return cell;
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::cellForRow(
-    plat::TableView& table, const plat::IndexPath& indexPath) {
-    const auto place = placeAt(indexPath);
-    if (!place) return nullptr;  // the table shows an empty plain cell
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::createCell(
+    const Item& place, const ZXSectionDictionary&, plat::TableView& table) {
     const Field& field = formRows()[place->field];
     std::shared_ptr<plat::TableViewCell> cell;
     switch (field.row.kind) {
@@ -279,22 +312,13 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::cellForRow(
     return cell;
 }
 
-bool ALAddAlertViewController::canEditRow(plat::TableView&, const plat::IndexPath& indexPath) {
-    const auto place = placeAt(indexPath);
-    return place && place->time.has_value();
+void ALAddAlertViewController::rowRemoved(const Item& place) {
+    deleteAlertTimeAtIndexPath(pathOf(*place));
 }
 
-void ALAddAlertViewController::commitEditingStyle(plat::TableView&,
-                                                  plat::TableViewCellEditingStyle style,
-                                                  const plat::IndexPath& indexPath) {
-    if (style == plat::TableViewCellEditingStyle::Delete) deleteAlertTimeAtIndexPath(indexPath);
-}
-
-void ALAddAlertViewController::didSelectRow(plat::TableView& table,
-                                            const plat::IndexPath& indexPath) {
-    table.deselectRow(indexPath, false);
-    const auto place = placeAt(indexPath);
-    if (!place) return;
+void ALAddAlertViewController::rowSelected(const Item& place) {
+    const plat::IndexPath indexPath = pathOf(*place);
+    tableView->deselectRow(indexPath, false);
     const ZXFormRowKind kind = formRows()[place->field].row.kind;
     if (kind != ZXFormRowKind::DatePicker && kind != ZXFormRowKind::TimeList) return;
     if (messageField_) messageField_->resignFirstResponder();

@@ -2,9 +2,8 @@
 // Creating or changing one medication reminder: a text, a start and an end day and daily times.
 // Saving cancels what an edited reminder had scheduled, schedules one daily notification per
 // time whose first occurrence still lies ahead, and stores the reminder. The form is the table of
-// rows `formRows()` (label, kind, stored key, and the member keeping the value); the screen serves
-// its own table from it, since the time list grows and shrinks in place, row by row, and its
-// public calls address times by their place in the table.
+// rows `formRows()` (label, kind, stored key, and the member keeping the value), served through
+// ZXTableBinding; the times are read from the list as the table asks, below the list's own row.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,10 +21,9 @@
 #include "platform/ui/TextField.h"
 #include "store/ALDrugAlertModel.h"
 #include "widgets/ZXFormRow.h"
+#include "widgets/ZXTableViewDataSource.h"
 
 class ALAddAlertViewController : public JK_BaseViewController,
-                                 public plat::TableViewDataSource,
-                                 public plat::TableViewDelegate,
                                  public plat::PickerViewDataSource,
                                  public plat::PickerViewDelegate,
                                  public plat::TextFieldDelegate {
@@ -84,17 +82,6 @@ class ALAddAlertViewController : public JK_BaseViewController,
 
     void textFieldDidEndEditing(plat::TextField& field) override;
 
-    std::int64_t numberOfSections(plat::TableView&) override;
-    std::int64_t numberOfRows(plat::TableView&, std::int64_t section) override;
-    std::shared_ptr<plat::TableViewCell> cellForRow(plat::TableView& table,
-                                                    const plat::IndexPath& indexPath) override;
-    bool canEditRow(plat::TableView&, const plat::IndexPath& indexPath) override;
-    void commitEditingStyle(plat::TableView& table, plat::TableViewCellEditingStyle style,
-                            const plat::IndexPath& indexPath) override;
-    double heightForFooter(plat::TableView&, std::int64_t) override;
-    std::shared_ptr<plat::View> viewForFooter(plat::TableView&, std::int64_t) override;
-    void didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
-
     std::int64_t numberOfComponents(plat::PickerView&) override { return 2; }
     std::int64_t numberOfRows(plat::PickerView&, std::int64_t component) override;
     std::string titleForRow(plat::PickerView&, std::int64_t row, std::int64_t component) override;
@@ -108,8 +95,8 @@ class ALAddAlertViewController : public JK_BaseViewController,
     std::shared_ptr<const plat::Image> addImage;
     std::shared_ptr<const plat::Image> delImage;
     std::shared_ptr<plat::TableView> tableView;
+    std::shared_ptr<ZXTableViewDataSource> dataSource;
 
-  private:
     // What a place in the table shows: the form's entry, and for a time list the time (none for
     // the list's own row).
     struct Place {
@@ -117,6 +104,18 @@ class ALAddAlertViewController : public JK_BaseViewController,
         std::optional<std::size_t> time;
     };
     std::optional<Place> placeAt(const plat::IndexPath& indexPath) const;
+    // The rows of a section: the form's rows in it, and the times after a time list's row.
+    std::int64_t rowsInSection(std::int64_t section) const;
+
+  private:
+    using Item = std::shared_ptr<Place>;
+    plat::IndexPath pathOf(const Place& place) const;
+    std::shared_ptr<plat::TableViewCell> createCell(const Item& item, const ZXSectionDictionary&,
+                                                    plat::TableView& table);
+    void rowSelected(const Item& item);
+    void rowRemoved(const Item& item);
+    bool rowRemovable(const Item& item) { return item->time.has_value(); }
+    std::shared_ptr<plat::View> sectionFooter(const ZXSectionDictionary&, double width);
     // The form's row of the entry with the key (a time list's own row).
     static plat::IndexPath pathOfKey(std::string_view key);
     static std::size_t fieldOfKey(std::string_view key);
