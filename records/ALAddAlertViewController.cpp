@@ -70,24 +70,23 @@ class FormSectionRows : public ZXRowProvider {
 
 }  // namespace
 
-const std::array<ALAddAlertViewController::Field, ALAddAlertViewController::kFieldCount>&
-ALAddAlertViewController::formRows() {
+std::span<const ALAddAlertViewController::Field> ALAddAlertViewController::formRows() {
     using K = ZXFormRowKind;
     using S = ALAddAlertViewController;
-    static const std::array<Field, kFieldCount> rows{{
+    static const Field rows[] = {
         {{"自定义添加提醒内容", K::TextField, kMessageKey, 0}, &S::alertMessage},
         {{"开始时间", K::DatePicker, kStartKey, 0}, nullptr, &S::startDate},
         {{"结束时间", K::DatePicker, kEndKey, 0}, nullptr, &S::endDate},
         {{"每日服药时间", K::TimeList, kTimesKey, 1}},
-    }};
+    };
     return rows;
 }
 
 // The form's rows alone, as zx_form reads them.
 std::span<const ZXFormRow> ALAddAlertViewController::formSpan() {
     static const auto rows = [] {
-        std::array<ZXFormRow, kFieldCount> r{};
-        for (std::size_t i = 0; i < kFieldCount; ++i) r[i] = formRows()[i].row;
+        std::vector<ZXFormRow> r;
+        for (const Field& f : formRows()) r.push_back(f.row);
         return r;
     }();
     return rows;

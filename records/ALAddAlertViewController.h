@@ -4,7 +4,6 @@
 // time whose first occurrence still lies ahead, and stores the reminder. The form is the table of
 // rows `formRows()` (label, kind, stored key, and the member keeping the value), served through
 // ZXTableBinding; the times are read from the list as the table asks, below the list's own row.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,8 +43,7 @@ class ALAddAlertViewController : public JK_BaseViewController,
         std::string ALAddAlertViewController::*text = nullptr;                // TextField
         std::optional<plat::Date> ALAddAlertViewController::*date = nullptr;  // DatePicker
     };
-    static constexpr std::size_t kFieldCount = 4;
-    static const std::array<Field, kFieldCount>& formRows();
+    static std::span<const Field> formRows();
     static std::span<const ZXFormRow> formSpan();
 
     ~ALAddAlertViewController() override;

@@ -20,24 +20,23 @@ void toast(const char* text) {
 // The form's rows alone, as zx_form reads them.
 std::span<const ZXFormRow> ALAddDrugViewController::formSpan() {
     static const auto rows = [] {
-        std::array<ZXFormRow, kFieldCount> r{};
-        for (std::size_t i = 0; i < kFieldCount; ++i) r[i] = formRows()[i].row;
+        std::vector<ZXFormRow> r;
+        for (const Field& f : formRows()) r.push_back(f.row);
         return r;
     }();
     return rows;
 }
 
-const std::array<ALAddDrugViewController::Field, ALAddDrugViewController::kFieldCount>&
-ALAddDrugViewController::formRows() {
+std::span<const ALAddDrugViewController::Field> ALAddDrugViewController::formRows() {
     using K = ZXFormRowKind;
     using S = ALAddDrugViewController;
-    static const std::array<Field, kFieldCount> rows{{
+    static const Field rows[] = {
         {{"药品名称", K::TextField, "drugName", 0}, &S::drugName},
         {{"生产厂家", K::TextField, "drugFactory", 0}, &S::drugFactory},
         {{"生产日期", K::DatePicker, "makeDate", 0}, nullptr, &S::makeDate},
         {{"有效日期", K::DatePicker, "useDate", 0}, nullptr, &S::useDate},
         {{"备注", K::TextView, "remark", 1}, &S::drugRemark},
-    }};
+    };
     return rows;
 }
 
@@ -73,6 +72,8 @@ void ALAddDrugViewController::initData() {
 }
 
 void ALAddDrugViewController::initContentView() {
+    fields_.resize(formRows().size());
+    views_.resize(formRows().size());
     plat::Rect frame = contentView->bounds();
     if (drugModel_) frame.size.height -= records_style::kDeleteBarHeight;
     tableView = zxPlainTable(frame, plat::Color::clear(), plat::Autoresizing::FlexibleSize);
@@ -239,12 +240,12 @@ void ALAddDrugViewController::chooseDate(const std::optional<plat::Date>& date, 
 }
 
 void ALAddDrugViewController::textFieldDidEndEditing(plat::TextField& field) {
-    for (std::size_t i = 0; i < kFieldCount; ++i)
+    for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].get() == &field) this->*(formRows()[i].text) = field.text();
 }
 
 void ALAddDrugViewController::textViewDidEndEditing(plat::TextView& view) {
-    for (std::size_t i = 0; i < kFieldCount; ++i)
+    for (std::size_t i = 0; i < views_.size(); ++i)
         if (views_[i].get() == &view) this->*(formRows()[i].text) = view.text();
 }
 

@@ -3,12 +3,12 @@
 // and a free remark. Saving checks the form and refuses an entry the box already holds. The form
 // is the table of rows `formRows()` (label, kind, stored key, and the member keeping the value),
 // served through ZXTableBinding.
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/JK_BaseViewController.h"
 #include "platform/foundation/Date.h"
@@ -37,8 +37,7 @@ class ALAddDrugViewController : public JK_BaseViewController,
         std::optional<std::string> ALAddDrugViewController::*text = nullptr;  // the text kinds
         std::optional<plat::Date> ALAddDrugViewController::*date = nullptr;   // DatePicker
     };
-    static constexpr std::size_t kFieldCount = 5;
-    static const std::array<Field, kFieldCount>& formRows();
+    static std::span<const Field> formRows();
     static std::span<const ZXFormRow> formSpan();
 
     ~ALAddDrugViewController() override;
@@ -84,8 +83,8 @@ class ALAddDrugViewController : public JK_BaseViewController,
     std::shared_ptr<plat::TableViewCell> remarkCell(std::size_t index);
     std::shared_ptr<ALDrugBoxModel> drugModel_;
     // The form's editors by row, made once so that rows scrolled away keep what is being typed.
-    std::array<std::shared_ptr<plat::TextField>, kFieldCount> fields_;
-    std::array<std::shared_ptr<plat::TextView>, kFieldCount> views_;
+    std::vector<std::shared_ptr<plat::TextField>> fields_;
+    std::vector<std::shared_ptr<plat::TextView>> views_;
     void setSaving(bool saving);
     bool saving_ = false;
 };
