@@ -5,6 +5,7 @@
 
 #include "app/ReminderStartupCheck.h"
 #include "app/ZXHUDAlertUtils.h"
+#include "platform/core/Assert.h"
 #include "platform/core/StringFormat.h"
 #include "platform/core/TestStop.h"
 #include "platform/foundation/Calendar.h"
@@ -20,6 +21,7 @@
 #include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
 #include "widgets/ButtonBlock.h"
+#include "widgets/ZXSection.h"
 #include "widgets/ZXTableBinding.h"
 
 namespace {
@@ -40,13 +42,90 @@ std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+constexpr const char* kMessageKey = "message";
+constexpr const char* kStartKey = "startDate";
+constexpr const char* kEndKey = "endDate";
+constexpr const char* kTimesKey = "alertTimesStr";
+
+// The rows of one section of the form as the table asks for them; the time list's rows change
+// with the times. The screen keeps the data source that keeps this, so it outlives this.
+class FormSectionRows : public ZXRowProvider {
+  public:
+    FormSectionRows(const ALAddAlertViewController& screen, std::int64_t section)
+        : screen_(screen), section_(section) {}
+    std::size_t rowCount() const override {
+        return static_cast<std::size_t>(screen_.rowsInSection(section_));
+    }
+    ZXRowItem rowItem(std::size_t row) const override {
+        const auto place =
+            screen_.placeAt(plat::IndexPath::forRow(static_cast<std::int64_t>(row), section_));
+        if (!place) return ZXRowItem();
+        return ZXRowItem(std::make_shared<ALAddAlertViewController::Place>(*place));
+    }
+
+  private:
+    const ALAddAlertViewController& screen_;
+    std::int64_t section_;
+};
+
 }  // namespace
 
-ALAddAlertViewController::~ALAddAlertViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
+std::span<const ALAddAlertViewController::Field> ALAddAlertViewController::formRows() {
+    using K = ZXFormRowKind;
+    using S = ALAddAlertViewController;
+    static const Field rows[] = {
+        {{"自定义添加提醒内容", K::TextField, kMessageKey, 0}, &S::alertMessage},
+        {{"开始时间", K::DatePicker, kStartKey, 0}, nullptr, &S::startDate},
+        {{"结束时间", K::DatePicker, kEndKey, 0}, nullptr, &S::endDate},
+        {{"每日服药时间", K::TimeList, kTimesKey, 1}},
+    };
+    return rows;
+}
+
+// The form's rows alone, as zx_form reads them.
+std::span<const ZXFormRow> ALAddAlertViewController::formSpan() {
+    static const auto rows = [] {
+        std::vector<ZXFormRow> r;
+        for (const Field& f : formRows()) r.push_back(f.row);
+        return r;
+    }();
+    return rows;
+}
+
+std::size_t ALAddAlertViewController::fieldOfKey(std::string_view key) {
+    const auto& rows = formRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (key == rows[i].row.key) return i;
+    TV_ASSERT_TEXT(false, std::string("ALAddAlertViewController::fieldOfKey: no row stores ") +
+                              std::string(key));
+    return 0;
+}
+
+plat::IndexPath ALAddAlertViewController::pathOfKey(std::string_view key) {
+    return zx_form::indexPathOf(formSpan(), fieldOfKey(key));
+}
+
+// A time list's times follow its own row; it is the last row of its section.
+std::optional<ALAddAlertViewController::Place> ALAddAlertViewController::placeAt(
+    const plat::IndexPath& indexPath) const {
+    if (indexPath.row < 0) return std::nullopt;
+    std::int64_t row = 0;
+    const auto& rows = formRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].row.section != indexPath.section) continue;
+        if (row == indexPath.row) return Place{i, std::nullopt};
+        if (rows[i].row.kind == ZXFormRowKind::TimeList) {
+            const auto time = static_cast<std::size_t>(indexPath.row - row - 1);
+            if (time < timeArray.size()) return Place{i, time};
+            return std::nullopt;
+        }
+        ++row;
     }
+    return std::nullopt;
+}
+
+ALAddAlertViewController::~ALAddAlertViewController() {
+    // The data source (kept in `dataSource`) lets go of the table as it goes.
     if (messageField_) messageField_->setDelegate(nullptr);
     for (auto& picker : editPickers_) {
         picker->setDataSource(nullptr);
@@ -77,10 +156,13 @@ void ALAddAlertViewController::navEventActionHandler() {
 void ALAddAlertViewController::initData() {
     timeArray.clear();
     if (!alertModel_) return;
-    alertMessage = alertModel_->message().value_or("");
-    startDate = alertModel_->startDate();
-    endDate = alertModel_->endDate();
-    timeArray = reminder_notifications::split(alertModel_->alertTimesStr().value_or(""));
+    for (const Field& f : formRows()) {
+        if (f.text) this->*f.text = alertModel_->stringForKey(f.row.key).value_or("");
+        if (f.date) this->*f.date = alertModel_->dateForKey(f.row.key);
+        if (f.row.kind == ZXFormRowKind::TimeList)
+            timeArray =
+                reminder_notifications::split(alertModel_->stringForKey(f.row.key).value_or(""));
+    }
 }
 
 void ALAddAlertViewController::initContentView() {
@@ -88,8 +170,26 @@ void ALAddAlertViewController::initContentView() {
     delImage = plat::Image::named("icon_shanchu");
     tableView =
         zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    ZXTableBinding<ALAddAlertViewController, Place> binding;
+    binding.cell = &ALAddAlertViewController::createCell;
+    binding.select = &ALAddAlertViewController::rowSelected;
+    binding.remove = &ALAddAlertViewController::rowRemoved;
+    binding.removable = &ALAddAlertViewController::rowRemovable;
+    binding.rowHeight = plat::TableViewDelegate::kUseTableValue;
+    binding.footer = &ALAddAlertViewController::sectionFooter;
+    binding.footerHeight = records_style::kSectionGap;
+    dataSource = binding.bind(*this, tableView);
+    std::vector<ZXSectionDictionary> sections;
+    std::vector<ZXRowList> grid;
+    std::vector<ZXRowSource> providers;
+    for (std::int64_t section = 0; section < zx_form::sectionCount(formSpan()); ++section) {
+        sections.push_back(zx_section::listSection());
+        grid.push_back(std::make_shared<std::vector<ZXRowItem>>());
+        providers.push_back(std::make_shared<FormSectionRows>(*this, section));
+    }
+    dataSource->setSections(std::move(sections));
+    dataSource->setGridData(std::move(grid));
+    dataSource->setRowProviders(std::move(providers));
     contentView->addSubview(tableView);
 
     datePicker = std::make_shared<plat::DatePicker>();
@@ -102,32 +202,41 @@ void ALAddAlertViewController::initContentView() {
     setNavEventBtnTitle(std::string("保存"));
 }
 
-std::int64_t ALAddAlertViewController::numberOfRows(plat::TableView&, std::int64_t section) {
-    return section == 0 ? 3 : 1 + static_cast<std::int64_t>(timeArray.size());
+std::int64_t ALAddAlertViewController::rowsInSection(std::int64_t section) const {
+    std::int64_t count = 0;
+    for (const ZXFormRow& row : formSpan()) {
+        if (row.section != section) continue;
+        ++count;
+        if (row.kind == ZXFormRowKind::TimeList) count += std::int64_t(timeArray.size());
+    }
+    return count;
 }
 
-double ALAddAlertViewController::heightForFooter(plat::TableView&, std::int64_t) {
-    return records_style::kSectionGap;
+plat::IndexPath ALAddAlertViewController::pathOf(const Place& place) const {
+    const plat::IndexPath row = zx_form::indexPathOf(formSpan(), place.field);
+    if (!place.time) return row;
+    return plat::IndexPath::forRow(row.row + 1 + std::int64_t(*place.time), row.section);
 }
 
-std::shared_ptr<plat::View> ALAddAlertViewController::viewForFooter(plat::TableView&,
-                                                                    std::int64_t) {
+std::shared_ptr<plat::View> ALAddAlertViewController::sectionFooter(const ZXSectionDictionary&,
+                                                                    double) {
     return records_style::emptyFooter();
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(plat::TableView& table,
-                                                                        std::int64_t row) {
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(
+    plat::TableView& table, const Field& field, std::optional<std::size_t> time) {
+    const bool listRow = !time;
     auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
     cell->setBackgroundView(records_style::whiteBackground());
     auto accessory = std::make_shared<plat::ImageView>();
-    accessory->setImage(row == 0 ? addImage : delImage);
+    accessory->setImage(listRow ? addImage : delImage);
     accessory->setFrame(plat::Rect(0, 0, 22, 22));
     cell->setAccessoryView(accessory);
-    if (row == 0) {
-        cell->textLabel()->setText("每日服药时间");
+    if (listRow) {
+        cell->textLabel()->setText(field.row.label);
         cell->textLabel()->setTextColor(palette::bodyText);
     } else {
-        cell->textLabel()->setText(timeArray.at(static_cast<std::size_t>(row - 1)));
+        cell->textLabel()->setText(timeArray.at(*time));
         cell->textLabel()->setTextColor(palette::secondaryText);
     }
     // An invisible button over the accessory: on a time row it asks to delete that time.
@@ -136,7 +245,7 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(plat::Ta
         plat::Rect(width - 50, 0, 50, plat::TableViewCell::kDefaultRowHeight));
     button->setTag(kDeleteButtonTag);
     button->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
-    if (row == 0) {
+    if (listRow) {
         button->setUserInteractionEnabled(false);
     } else {
         std::weak_ptr<plat::TableViewCell> weakCell = cell;
@@ -149,62 +258,72 @@ std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(plat::Ta
     return cell;
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::cellForRow(
-    plat::TableView& table, const plat::IndexPath& indexPath) {
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::textCell(plat::TableView& table,
+                                                                        const Field& field) {
+    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
+    cell->setBackgroundColor(plat::Color::white());
+    if (!messageField_) {
+        messageField_ = std::make_shared<plat::TextField>();
+        messageField_->setTag(kFieldTag);
+        messageField_->setFont(plat::Font::systemFont(17));
+        messageField_->setTextColor(palette::bodyText);
+        messageField_->setPlaceholder(field.row.label);
+        messageField_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
+        messageField_->setDelegate(this);
+    }
+    messageField_->setText(this->*field.text);
+    messageField_->setFrame(plat::Rect(15, 0, std::max(0.0, table.width() - 30),
+                                       plat::TableViewCell::kDefaultRowHeight));
+    cell->contentView().addSubview(messageField_);
+    return cell;
+}
+
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::dateCell(const Field& field) {
+    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
+    cell->setBackgroundView(records_style::whiteBackground());
+    cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
+    cell->textLabel()->setText(field.row.label);
+    cell->textLabel()->setTextColor(palette::bodyText);
+    const auto& date = this->*field.date;
+    auto detail = cell->detailTextLabel();
+    detail->setFont(plat::Font::systemFont(14));
+    detail->setTextColor(palette::secondaryText);
+    detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
+    return cell;
+}
+
+std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::createCell(
+    const Item& place, const ZXSectionDictionary&, plat::TableView& table) {
+    const Field& field = formRows()[place->field];
     std::shared_ptr<plat::TableViewCell> cell;
-    if (indexPath.section == 1) {
-        cell = timeCell(table, indexPath.row);
-    } else if (indexPath.row == 0) {
-        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
-        cell->setBackgroundColor(plat::Color::white());
-        if (!messageField_) {
-            messageField_ = std::make_shared<plat::TextField>();
-            messageField_->setTag(kFieldTag);
-            messageField_->setFont(plat::Font::systemFont(17));
-            messageField_->setTextColor(palette::bodyText);
-            messageField_->setPlaceholder("自定义添加提醒内容");
-            messageField_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
-            messageField_->setDelegate(this);
-        }
-        messageField_->setText(alertMessage);
-        messageField_->setFrame(plat::Rect(15, 0, std::max(0.0, table.width() - 30),
-                                           plat::TableViewCell::kDefaultRowHeight));
-        cell->contentView().addSubview(messageField_);
-    } else {
-        cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
-        cell->setBackgroundView(records_style::whiteBackground());
-        cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
-        bool start = indexPath.row == 1;
-        cell->textLabel()->setText(start ? "开始时间" : "结束时间");
-        cell->textLabel()->setTextColor(palette::bodyText);
-        const auto& date = start ? startDate : endDate;
-        auto detail = cell->detailTextLabel();
-        detail->setFont(plat::Font::systemFont(14));
-        detail->setTextColor(palette::secondaryText);
-        detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
+    switch (field.row.kind) {
+        case ZXFormRowKind::TimeList:
+            cell = timeCell(table, field, place->time);
+            break;
+        case ZXFormRowKind::DatePicker:
+            cell = dateCell(field);
+            break;
+        default:
+            cell = textCell(table, field);
+            break;
     }
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     return cell;
 }
 
-bool ALAddAlertViewController::canEditRow(plat::TableView&, const plat::IndexPath& indexPath) {
-    return indexPath.section == 1 && indexPath.row >= 1;
+void ALAddAlertViewController::rowRemoved(const Item& place) {
+    deleteAlertTimeAtIndexPath(pathOf(*place));
 }
 
-void ALAddAlertViewController::commitEditingStyle(plat::TableView&,
-                                                  plat::TableViewCellEditingStyle style,
-                                                  const plat::IndexPath& indexPath) {
-    if (style == plat::TableViewCellEditingStyle::Delete) deleteAlertTimeAtIndexPath(indexPath);
-}
-
-void ALAddAlertViewController::didSelectRow(plat::TableView& table,
-                                            const plat::IndexPath& indexPath) {
-    table.deselectRow(indexPath, false);
-    if (indexPath.section == 0 && indexPath.row == 0) return;
+void ALAddAlertViewController::rowSelected(const Item& place) {
+    const plat::IndexPath indexPath = pathOf(*place);
+    tableView->deselectRow(indexPath, false);
+    const ZXFormRowKind kind = formRows()[place->field].row.kind;
+    if (kind != ZXFormRowKind::DatePicker && kind != ZXFormRowKind::TimeList) return;
     if (messageField_) messageField_->resignFirstResponder();
-    if (indexPath.section == 0)
-        indexPath.row == 1 ? chooseStartDate() : chooseEndDate();
-    else if (indexPath.row == 0)
+    if (kind == ZXFormRowKind::DatePicker)
+        chooseDate(place->field);
+    else if (!place->time)
         addAlertTime();
     else
         editAlertTimeAtIndexPath(indexPath);
@@ -219,7 +338,8 @@ std::string ALAddAlertViewController::titleForRow(plat::PickerView&, std::int64_
     return plat::strformat("%.2lld", static_cast<long long>(row));
 }
 
-void ALAddAlertViewController::chooseDate(const std::optional<plat::Date>& date, bool start) {
+void ALAddAlertViewController::chooseDate(std::size_t field) {
+    const auto& date = this->*(formRows()[field].date);
     auto minimum = datePicker->minimumDate();
     if (date && (!minimum || *date > *minimum))
         datePicker->setDate(*date, false);
@@ -229,29 +349,32 @@ void ALAddAlertViewController::chooseDate(const std::optional<plat::Date>& date,
     auto sheet = std::make_shared<ALSelectView>(
         datePicker,
         weakAction(this,
-                   [picker, start](ALAddAlertViewController& s) {
-                       plat::Date day = plat::Calendar().startOfDay(picker->date());
-                       start ? s.selectedStartDate(day) : s.selectedEndDate(day);
+                   [picker, field](ALAddAlertViewController& s) {
+                       s.selectedDate(field, plat::Calendar().startOfDay(picker->date()));
                    }),
         nullptr);
     sheet->show();
 }
 
 void ALAddAlertViewController::chooseStartDate() {
-    chooseDate(startDate, true);
+    chooseDate(fieldOfKey(kStartKey));
 }
 void ALAddAlertViewController::chooseEndDate() {
-    chooseDate(endDate, false);
+    chooseDate(fieldOfKey(kEndKey));
+}
+
+void ALAddAlertViewController::selectedDate(std::size_t field, const plat::Date& date) {
+    this->*(formRows()[field].date) = date;
+    tableView->reloadRows({zx_form::indexPathOf(formSpan(), field)},
+                          plat::TableViewRowAnimation::None);
 }
 
 void ALAddAlertViewController::selectedStartDate(const plat::Date& date) {
-    startDate = date;
-    tableView->reloadRows({plat::IndexPath::forRow(1, 0)}, plat::TableViewRowAnimation::None);
+    selectedDate(fieldOfKey(kStartKey), date);
 }
 
 void ALAddAlertViewController::selectedEndDate(const plat::Date& date) {
-    endDate = date;
-    tableView->reloadRows({plat::IndexPath::forRow(2, 0)}, plat::TableViewRowAnimation::None);
+    selectedDate(fieldOfKey(kEndKey), date);
 }
 
 void ALAddAlertViewController::showTimePicker(std::shared_ptr<plat::PickerView> picker,
@@ -276,8 +399,9 @@ void ALAddAlertViewController::addAlertTime() {
 }
 
 void ALAddAlertViewController::editAlertTimeAtIndexPath(const plat::IndexPath& indexPath) {
-    const std::size_t index = static_cast<std::size_t>(indexPath.row - 1);
-    if (index >= timeArray.size()) return;
+    const auto place = placeAt(indexPath);
+    if (!place || !place->time) return;
+    const std::size_t index = *place->time;
     auto picker = std::make_shared<plat::PickerView>();
     picker->setDataSource(this);
     picker->setDelegate(this);
@@ -297,11 +421,14 @@ void ALAddAlertViewController::selectedAlertTime(
         if (std::find(timeArray.begin(), timeArray.end(), time) != timeArray.end())
             return toast("时间已存在");
         timeArray.insert(timeArray.begin(), time);
-        tableView->insertRows({plat::IndexPath::forRow(1, 1)}, plat::TableViewRowAnimation::Bottom);
+        const plat::IndexPath list = pathOfKey(kTimesKey);
+        tableView->insertRows({plat::IndexPath::forRow(list.row + 1, list.section)},
+                              plat::TableViewRowAnimation::Bottom);
         return;
     }
-    const std::size_t index = static_cast<std::size_t>(replaceAtIndexPath->row - 1);
-    if (index >= timeArray.size()) return;
+    const auto place = placeAt(*replaceAtIndexPath);
+    if (!place || !place->time) return;
+    const std::size_t index = *place->time;
     for (std::size_t i = 0; i < timeArray.size(); ++i) {
         if (i != index && timeArray[i] == time) return toast("时间已存在");
     }
@@ -326,9 +453,9 @@ void ALAddAlertViewController::deleteAlertTimeWithCell(plat::TableViewCell& cell
 }
 
 void ALAddAlertViewController::deleteAlertTimeAtIndexPath(const plat::IndexPath& indexPath) {
-    if (indexPath.section != 1 || indexPath.row < 1) return;
-    const std::size_t index = static_cast<std::size_t>(indexPath.row - 1);
-    if (index >= timeArray.size()) return;
+    const auto place = placeAt(indexPath);
+    if (!place || !place->time) return;
+    const std::size_t index = *place->time;
     timeArray.erase(timeArray.begin() + static_cast<std::ptrdiff_t>(index));
     tableView->deleteRows({indexPath}, plat::TableViewRowAnimation::None);
 }
@@ -395,10 +522,13 @@ void ALAddAlertViewController::doSave() {
 
     auto model = alertModel_ ? alertModel_ : ALDrugAlertModel::createEntity();
     model->setAlertId(joined(ids));
-    model->setMessage(message);
-    model->setStartDate(startDate);
-    model->setEndDate(endDate);
-    model->setAlertTimesStr(joined(timeArray));
+    alertMessage = message;  // what the field holds now, ended or not
+    for (const Field& f : formRows()) {
+        if (f.text) model->setStringForKey(f.row.key, this->*f.text);
+        if (f.date) model->setDateForKey(f.row.key, this->*f.date);
+        if (f.row.kind == ZXFormRowKind::TimeList)
+            model->setStringForKey(f.row.key, joined(timeArray));
+    }
     setSaving(true);
     auto written =
         weakAction(this, [](ALAddAlertViewController& self, const std::string& text, bool success) {

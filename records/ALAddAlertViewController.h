@@ -1,10 +1,13 @@
 #pragma once
 // Creating or changing one medication reminder: a text, a start and an end day and daily times.
 // Saving cancels what an edited reminder had scheduled, schedules one daily notification per
-// time whose first occurrence still lies ahead, and stores the reminder.
+// time whose first occurrence still lies ahead, and stores the reminder. The form is the table of
+// rows `formRows()` (label, kind, stored key, and the member keeping the value), served through
+// ZXTableBinding; the times are read from the list as the table asks, below the list's own row.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "store/ALDrugAlertModel.h"
+#include "widgets/ZXFormRow.h"
+#include "widgets/ZXTableViewDataSource.h"
 
 class ALAddAlertViewController : public JK_BaseViewController,
-                                 public plat::TableViewDataSource,
-                                 public plat::TableViewDelegate,
                                  public plat::PickerViewDataSource,
                                  public plat::PickerViewDelegate,
                                  public plat::TextFieldDelegate {
@@ -33,6 +36,15 @@ class ALAddAlertViewController : public JK_BaseViewController,
     static constexpr const char* kTimesPassedText =
         "结束时间是今天，今天的提醒时间都已过去。请修改结束时间，或添加今天之后的提醒时间，再保存"
         "。";
+
+    // One row of the form, and where the screen keeps what it edits.
+    struct Field {
+        ZXFormRow row;
+        std::string ALAddAlertViewController::*text = nullptr;                // TextField
+        std::optional<plat::Date> ALAddAlertViewController::*date = nullptr;  // DatePicker
+    };
+    static std::span<const Field> formRows();
+    static std::span<const ZXFormRow> formSpan();
 
     ~ALAddAlertViewController() override;
 
@@ -68,17 +80,6 @@ class ALAddAlertViewController : public JK_BaseViewController,
 
     void textFieldDidEndEditing(plat::TextField& field) override;
 
-    std::int64_t numberOfSections(plat::TableView&) override { return 2; }
-    std::int64_t numberOfRows(plat::TableView&, std::int64_t section) override;
-    std::shared_ptr<plat::TableViewCell> cellForRow(plat::TableView& table,
-                                                    const plat::IndexPath& indexPath) override;
-    bool canEditRow(plat::TableView&, const plat::IndexPath& indexPath) override;
-    void commitEditingStyle(plat::TableView& table, plat::TableViewCellEditingStyle style,
-                            const plat::IndexPath& indexPath) override;
-    double heightForFooter(plat::TableView&, std::int64_t) override;
-    std::shared_ptr<plat::View> viewForFooter(plat::TableView&, std::int64_t) override;
-    void didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
-
     std::int64_t numberOfComponents(plat::PickerView&) override { return 2; }
     std::int64_t numberOfRows(plat::PickerView&, std::int64_t component) override;
     std::string titleForRow(plat::PickerView&, std::int64_t row, std::int64_t component) override;
@@ -92,12 +93,38 @@ class ALAddAlertViewController : public JK_BaseViewController,
     std::shared_ptr<const plat::Image> addImage;
     std::shared_ptr<const plat::Image> delImage;
     std::shared_ptr<plat::TableView> tableView;
+    std::shared_ptr<ZXTableViewDataSource> dataSource;
+
+    // What a place in the table shows: the form's entry, and for a time list the time (none for
+    // the list's own row).
+    struct Place {
+        std::size_t field;
+        std::optional<std::size_t> time;
+    };
+    std::optional<Place> placeAt(const plat::IndexPath& indexPath) const;
+    // The rows of a section: the form's rows in it, and the times after a time list's row.
+    std::int64_t rowsInSection(std::int64_t section) const;
 
   private:
-    void chooseDate(const std::optional<plat::Date>& date, bool start);
+    using Item = std::shared_ptr<Place>;
+    plat::IndexPath pathOf(const Place& place) const;
+    std::shared_ptr<plat::TableViewCell> createCell(const Item& item, const ZXSectionDictionary&,
+                                                    plat::TableView& table);
+    void rowSelected(const Item& item);
+    void rowRemoved(const Item& item);
+    bool rowRemovable(const Item& item) { return item->time.has_value(); }
+    std::shared_ptr<plat::View> sectionFooter(const ZXSectionDictionary&, double width);
+    // The form's row of the entry with the key (a time list's own row).
+    static plat::IndexPath pathOfKey(std::string_view key);
+    static std::size_t fieldOfKey(std::string_view key);
+    std::shared_ptr<plat::TableViewCell> textCell(plat::TableView& table, const Field& field);
+    std::shared_ptr<plat::TableViewCell> dateCell(const Field& field);
+    void chooseDate(std::size_t field);
+    void selectedDate(std::size_t field, const plat::Date& date);
     void showTimePicker(std::shared_ptr<plat::PickerView> picker,
                         std::optional<plat::IndexPath> replaceAt);
-    std::shared_ptr<plat::TableViewCell> timeCell(plat::TableView& table, std::int64_t row);
+    std::shared_ptr<plat::TableViewCell> timeCell(plat::TableView& table, const Field& field,
+                                                  std::optional<std::size_t> time);
     void setSaving(bool saving);
     bool saving_ = false;
     std::shared_ptr<ALDrugAlertModel> alertModel_;

@@ -12,22 +12,39 @@
 #include "widgets/ZXTableBinding.h"
 
 namespace {
-constexpr const char* kNamePlaceholder = "药品名称";
-constexpr const char* kFactoryPlaceholder = "生产厂家";
-
 void toast(const char* text) {
     ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(text));
 }
 }  // namespace
 
+// The form's rows alone, as zx_form reads them.
+std::span<const ZXFormRow> ALAddDrugViewController::formSpan() {
+    static const auto rows = [] {
+        std::vector<ZXFormRow> r;
+        for (const Field& f : formRows()) r.push_back(f.row);
+        return r;
+    }();
+    return rows;
+}
+
+std::span<const ALAddDrugViewController::Field> ALAddDrugViewController::formRows() {
+    using K = ZXFormRowKind;
+    using S = ALAddDrugViewController;
+    static const Field rows[] = {
+        {{"药品名称", K::TextField, "drugName", 0}, &S::drugName},
+        {{"生产厂家", K::TextField, "drugFactory", 0}, &S::drugFactory},
+        {{"生产日期", K::DatePicker, "makeDate", 0}, nullptr, &S::makeDate},
+        {{"有效日期", K::DatePicker, "useDate", 0}, nullptr, &S::useDate},
+        {{"备注", K::TextView, "remark", 1}, &S::drugRemark},
+    };
+    return rows;
+}
+
 ALAddDrugViewController::~ALAddDrugViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
-    if (nameField_) nameField_->setDelegate(nullptr);
-    if (factoryField_) factoryField_->setDelegate(nullptr);
-    if (remarkView_) remarkView_->setDelegate(nullptr);
+    for (auto& field : fields_)
+        if (field) field->setDelegate(nullptr);
+    for (auto& view : views_)
+        if (view) view->setDelegate(nullptr);
 }
 
 void ALAddDrugViewController::viewDidLoad() {
@@ -48,19 +65,37 @@ void ALAddDrugViewController::navEventActionHandler() {
 
 void ALAddDrugViewController::initData() {
     if (!drugModel_) return;
-    drugName = drugModel_->drugName();
-    drugFactory = drugModel_->drugFactory();
-    makeDate = drugModel_->makeDate();
-    useDate = drugModel_->useDate();
-    drugRemark = drugModel_->remark();
+    for (const Field& f : formRows()) {
+        if (f.text) this->*f.text = drugModel_->stringForKey(f.row.key);
+        if (f.date) this->*f.date = drugModel_->dateForKey(f.row.key);
+    }
 }
 
 void ALAddDrugViewController::initContentView() {
+    fields_.resize(formRows().size());
+    views_.resize(formRows().size());
     plat::Rect frame = contentView->bounds();
     if (drugModel_) frame.size.height -= records_style::kDeleteBarHeight;
     tableView = zxPlainTable(frame, plat::Color::clear(), plat::Autoresizing::FlexibleSize);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    ZXTableBinding<ALAddDrugViewController, ZXFormItem> binding;
+    binding.cell = &ALAddDrugViewController::createCell;
+    binding.select = &ALAddDrugViewController::rowSelected;
+    binding.heightOf = &ALAddDrugViewController::rowHeightOf;
+    binding.footer = &ALAddDrugViewController::sectionFooter;
+    binding.footerHeight = records_style::kSectionGap;
+    dataSource = binding.bind(*this, tableView);
+    std::vector<ZXSectionDictionary> sections;
+    std::vector<ZXRowList> grid;
+    const auto& rows = formRows();
+    for (std::int64_t section = 0; section < zx_form::sectionCount(formSpan()); ++section) {
+        sections.push_back(zx_section::listSection());
+        grid.push_back(std::make_shared<std::vector<ZXRowItem>>());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        grid[std::size_t(rows[i].row.section)]->emplace_back(
+            std::make_shared<ZXFormItem>(ZXFormItem{i}));
+    dataSource->setSections(std::move(sections));
+    dataSource->setGridData(std::move(grid));
     contentView->addSubview(tableView);
 
     if (drugModel_) {
@@ -88,51 +123,45 @@ void ALAddDrugViewController::initContentView() {
     datePicker->setDatePickerMode(plat::DatePickerMode::Date);
 }
 
-std::int64_t ALAddDrugViewController::numberOfRows(plat::TableView&, std::int64_t section) {
-    return section == 0 ? 4 : 1;
+double ALAddDrugViewController::rowHeightOf(const Item& item) {
+    return formRows()[item->index].row.kind == ZXFormRowKind::TextView ? kRemarkRowHeight
+                                                                       : kFieldRowHeight;
 }
 
-double ALAddDrugViewController::heightForRow(plat::TableView&, const plat::IndexPath& indexPath) {
-    return indexPath.section == 0 ? 50 : kRemarkRowHeight;
-}
-
-double ALAddDrugViewController::heightForFooter(plat::TableView&, std::int64_t) {
-    return records_style::kSectionGap;
-}
-
-std::shared_ptr<plat::View> ALAddDrugViewController::viewForFooter(plat::TableView&, std::int64_t) {
+std::shared_ptr<plat::View> ALAddDrugViewController::sectionFooter(const ZXSectionDictionary&,
+                                                                   double) {
     return records_style::emptyFooter();
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::fieldCell(plat::TableView&,
-                                                                        std::int64_t row) {
+std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::fieldCell(std::size_t index) {
     auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
     cell->setBackgroundColor(plat::Color::white());
-    auto& field = row == 0 ? nameField_ : factoryField_;
+    const Field& f = formRows()[index];
+    auto& field = fields_[index];
     if (!field) {
         field = std::make_shared<plat::TextField>();
         field->setTag(kFieldTag);
         field->setFont(plat::Font::systemFont(17));
         field->setTextColor(palette::bodyText);
-        field->setPlaceholder(row == 0 ? kNamePlaceholder : kFactoryPlaceholder);
-        field->setText((row == 0 ? drugName : drugFactory).value_or(""));
+        field->setPlaceholder(f.row.label);
+        field->setText((this->*f.text).value_or(""));
         field->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
         field->setDelegate(this);
     }
     const plat::Rect b = cell->contentView().bounds();
-    field->setFrame(plat::Rect(15, 0, std::max(0.0, b.size.width - 30), 50));
+    field->setFrame(plat::Rect(15, 0, std::max(0.0, b.size.width - 30), kFieldRowHeight));
     cell->contentView().addSubview(field);
     return cell;
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::dateCell(plat::TableView&,
-                                                                       std::int64_t row) {
+std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::dateCell(std::size_t index) {
+    const Field& f = formRows()[index];
     auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
     cell->setBackgroundView(records_style::whiteBackground());
     cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
-    cell->textLabel()->setText(row == 2 ? "生产日期" : "有效日期");
+    cell->textLabel()->setText(f.row.label);
     cell->textLabel()->setTextColor(palette::bodyText);
-    const auto& date = row == 2 ? makeDate : useDate;
+    const auto& date = this->*f.date;
     auto detail = cell->detailTextLabel();
     detail->setFont(plat::Font::systemFont(14));
     detail->setTextColor(palette::secondaryText);
@@ -140,56 +169,61 @@ std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::dateCell(plat::Tab
     return cell;
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::remarkCell(plat::TableView&) {
+std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::remarkCell(std::size_t index) {
+    const Field& f = formRows()[index];
     auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
     cell->setBackgroundColor(plat::Color::white());
-    if (!remarkView_) {
-        remarkView_ = std::make_shared<plat::TextView>();
-        remarkView_->setBackgroundColor(plat::Color::clear());
-        remarkView_->setTag(kRemarkTag);
-        remarkView_->setFont(plat::Font::systemFont(17));
-        remarkView_->setTextColor(palette::bodyText);
+    auto& view = views_[index];
+    if (!view) {
+        view = std::make_shared<plat::TextView>();
+        view->setBackgroundColor(plat::Color::clear());
+        view->setTag(kRemarkTag);
+        view->setFont(plat::Font::systemFont(17));
+        view->setTextColor(palette::bodyText);
         // As tall as its row and no taller: grown with the cell (made 44 high, then given its
         // row's 100) it would reach past the row, and the text view would keep the caret in a
         // part of itself that the row cuts off.
-        remarkView_->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
-        remarkView_->setDelegate(this);
-        remarkView_->setPlaceholder("备注");
-        remarkView_->setText(drugRemark.value_or(""));
+        view->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
+        view->setDelegate(this);
+        view->setPlaceholder(f.row.label);
+        view->setText((this->*f.text).value_or(""));
     }
     const plat::Rect b = cell->contentView().bounds();
-    remarkView_->setFrame(plat::Rect(11, 0, std::max(0.0, b.size.width - 22), kRemarkRowHeight));
-    cell->contentView().addSubview(remarkView_);
+    view->setFrame(plat::Rect(11, 0, std::max(0.0, b.size.width - 22), kRemarkRowHeight));
+    cell->contentView().addSubview(view);
     return cell;
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::cellForRow(
-    plat::TableView& table, const plat::IndexPath& indexPath) {
+std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::createCell(const Item& item,
+                                                                         const ZXSectionDictionary&,
+                                                                         plat::TableView&) {
     std::shared_ptr<plat::TableViewCell> cell;
-    if (indexPath.section == 1)
-        cell = remarkCell(table);
-    else if (indexPath.row < 2)
-        cell = fieldCell(table, indexPath.row);
-    else
-        cell = dateCell(table, indexPath.row);
+    switch (formRows()[item->index].row.kind) {
+        case ZXFormRowKind::TextView:
+            cell = remarkCell(item->index);
+            break;
+        case ZXFormRowKind::DatePicker:
+            cell = dateCell(item->index);
+            break;
+        default:
+            cell = fieldCell(item->index);
+            break;
+    }
     cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     return cell;
 }
 
-void ALAddDrugViewController::didSelectRow(plat::TableView& table,
-                                           const plat::IndexPath& indexPath) {
-    table.deselectRow(indexPath, false);
-    if (indexPath.section != 0 || indexPath.row < 2) return;
+void ALAddDrugViewController::rowSelected(const Item& item) {
+    const std::size_t index = item->index;
+    const Field& f = formRows()[index];
+    const plat::IndexPath path = zx_form::indexPathOf(formSpan(), index);
+    tableView->deselectRow(path, false);
+    if (f.row.kind != ZXFormRowKind::DatePicker) return;
     resignEditor();
-    const std::int64_t row = indexPath.row;
-    chooseDate(row == 2 ? makeDate : useDate,
-               weakAction(this, [row](ALAddDrugViewController& s, const plat::Date& day) {
-                   if (row == 2)
-                       s.makeDate = day;
-                   else
-                       s.useDate = day;
-                   s.tableView->reloadRows({plat::IndexPath::forRow(row, 0)},
-                                           plat::TableViewRowAnimation::None);
+    chooseDate(this->*f.date,
+               weakAction(this, [index, path](ALAddDrugViewController& s, const plat::Date& day) {
+                   s.*(formRows()[index].date) = day;
+                   s.tableView->reloadRows({path}, plat::TableViewRowAnimation::None);
                }));
 }
 
@@ -206,20 +240,20 @@ void ALAddDrugViewController::chooseDate(const std::optional<plat::Date>& date, 
 }
 
 void ALAddDrugViewController::textFieldDidEndEditing(plat::TextField& field) {
-    if (field.placeholder() == kNamePlaceholder)
-        drugName = field.text();
-    else if (field.placeholder() == kFactoryPlaceholder)
-        drugFactory = field.text();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].get() == &field) this->*(formRows()[i].text) = field.text();
 }
 
 void ALAddDrugViewController::textViewDidEndEditing(plat::TextView& view) {
-    drugRemark = view.text();
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        if (views_[i].get() == &view) this->*(formRows()[i].text) = view.text();
 }
 
 void ALAddDrugViewController::resignEditor() {
-    if (nameField_) nameField_->resignFirstResponder();
-    if (factoryField_) factoryField_->resignFirstResponder();
-    if (remarkView_) remarkView_->resignFirstResponder();
+    for (auto& field : fields_)
+        if (field) field->resignFirstResponder();
+    for (auto& view : views_)
+        if (view) view->resignFirstResponder();
 }
 
 void ALAddDrugViewController::doSave() {
@@ -236,11 +270,10 @@ void ALAddDrugViewController::doSave() {
         return toast("药品已经存在，不用重复添加");
 
     auto model = drugModel_ ? drugModel_ : ALDrugBoxModel::createEntity();
-    model->setDrugName(drugName);
-    model->setDrugFactory(drugFactory);
-    model->setMakeDate(makeDate);
-    model->setUseDate(useDate);
-    model->setRemark(drugRemark);
+    for (const Field& f : formRows()) {
+        if (f.text) model->setStringForKey(f.row.key, this->*f.text);
+        if (f.date) model->setDateForKey(f.row.key, this->*f.date);
+    }
     setSaving(true);
     helper.addDrugBox(nullptr, weakAction(this, [](ALAddDrugViewController& self,
                                                    const std::string& message, bool success) {

@@ -1,10 +1,14 @@
 #pragma once
 // Adding, changing or deleting one medicine-box entry: name, maker, production and expiry date
-// and a free remark. Saving checks the form and refuses an entry the box already holds.
+// and a free remark. Saving checks the form and refuses an entry the box already holds. The form
+// is the table of rows `formRows()` (label, kind, stored key, and the member keeping the value),
+// served through ZXTableBinding.
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/JK_BaseViewController.h"
 #include "platform/foundation/Date.h"
@@ -14,10 +18,10 @@
 #include "platform/ui/TextView.h"
 #include "store/ALDrugBoxModel.h"
 #include "widgets/RColorButton.h"
+#include "widgets/ZXFormRow.h"
+#include "widgets/ZXTableViewDataSource.h"
 
 class ALAddDrugViewController : public JK_BaseViewController,
-                                public plat::TableViewDataSource,
-                                public plat::TableViewDelegate,
                                 public plat::TextFieldDelegate,
                                 public plat::TextViewDelegate {
   public:
@@ -25,6 +29,16 @@ class ALAddDrugViewController : public JK_BaseViewController,
     static constexpr std::int64_t kFieldTag = 1001;
     static constexpr std::int64_t kRemarkTag = 1002;
     static constexpr double kRemarkRowHeight = 100;  // the remark's row, and the field in it
+    static constexpr double kFieldRowHeight = 50;
+
+    // One row of the form, and where the screen keeps what it edits.
+    struct Field {
+        ZXFormRow row;
+        std::optional<std::string> ALAddDrugViewController::*text = nullptr;  // the text kinds
+        std::optional<plat::Date> ALAddDrugViewController::*date = nullptr;   // DatePicker
+    };
+    static std::span<const Field> formRows();
+    static std::span<const ZXFormRow> formSpan();
 
     ~ALAddDrugViewController() override;
 
@@ -47,16 +61,6 @@ class ALAddDrugViewController : public JK_BaseViewController,
     void textFieldDidEndEditing(plat::TextField& field) override;
     void textViewDidEndEditing(plat::TextView& view) override;
 
-    std::int64_t numberOfSections(plat::TableView&) override { return 2; }
-    std::int64_t numberOfRows(plat::TableView&, std::int64_t section) override;
-    std::shared_ptr<plat::TableViewCell> cellForRow(plat::TableView& table,
-                                                    const plat::IndexPath& indexPath) override;
-    bool canEditRow(plat::TableView&, const plat::IndexPath&) override { return false; }
-    double heightForRow(plat::TableView&, const plat::IndexPath& indexPath) override;
-    double heightForFooter(plat::TableView&, std::int64_t) override;
-    std::shared_ptr<plat::View> viewForFooter(plat::TableView&, std::int64_t) override;
-    void didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
-
     std::optional<std::string> drugName;
     std::optional<std::string> drugFactory;
     std::optional<std::string> drugRemark;
@@ -64,17 +68,23 @@ class ALAddDrugViewController : public JK_BaseViewController,
     std::optional<plat::Date> useDate;
     std::shared_ptr<plat::DatePicker> datePicker;
     std::shared_ptr<plat::TableView> tableView;
+    std::shared_ptr<ZXTableViewDataSource> dataSource;
     std::shared_ptr<RColorButton> delButton;
 
   private:
-    std::shared_ptr<plat::TableViewCell> fieldCell(plat::TableView& table, std::int64_t row);
-    std::shared_ptr<plat::TableViewCell> dateCell(plat::TableView& table, std::int64_t row);
-    std::shared_ptr<plat::TableViewCell> remarkCell(plat::TableView& table);
+    using Item = std::shared_ptr<ZXFormItem>;
+    std::shared_ptr<plat::TableViewCell> createCell(const Item& item, const ZXSectionDictionary&,
+                                                    plat::TableView& table);
+    void rowSelected(const Item& item);
+    double rowHeightOf(const Item& item);
+    std::shared_ptr<plat::View> sectionFooter(const ZXSectionDictionary&, double width);
+    std::shared_ptr<plat::TableViewCell> fieldCell(std::size_t index);
+    std::shared_ptr<plat::TableViewCell> dateCell(std::size_t index);
+    std::shared_ptr<plat::TableViewCell> remarkCell(std::size_t index);
     std::shared_ptr<ALDrugBoxModel> drugModel_;
-    // The form's editors, made once so that rows scrolled away keep what is being typed.
-    std::shared_ptr<plat::TextField> nameField_;
-    std::shared_ptr<plat::TextField> factoryField_;
-    std::shared_ptr<plat::TextView> remarkView_;
+    // The form's editors by row, made once so that rows scrolled away keep what is being typed.
+    std::vector<std::shared_ptr<plat::TextField>> fields_;
+    std::vector<std::shared_ptr<plat::TextView>> views_;
     void setSaving(bool saving);
     bool saving_ = false;
 };

@@ -10,8 +10,8 @@ void ALDrugBoxViewController::initData() {
     resetSelectionState();
 }
 
-double ALDrugBoxViewController::heightForRow(plat::TableView&, const plat::IndexPath& indexPath) {
-    return indexPath.section == 0 ? ALDrugBoxCell::kRowHeight : 40;
+double ALDrugBoxViewController::rowHeight(bool addRow) const {
+    return addRow ? 40 : ALDrugBoxCell::kRowHeight;
 }
 
 std::shared_ptr<plat::TableViewCell> ALDrugBoxViewController::entryCell(plat::TableView& table,

@@ -10,7 +10,6 @@
 class ALDrugBoxViewController : public MedicineEntryListScreen {
   public:
     void initData() override;
-    double heightForRow(plat::TableView&, const plat::IndexPath& indexPath) override;
 
     std::vector<std::shared_ptr<ALDrugBoxModel>> datas;
 
@@ -22,6 +21,7 @@ class ALDrugBoxViewController : public MedicineEntryListScreen {
     void deleteEntry(std::size_t index) override;
     void openEditor(std::optional<std::size_t> index) override;
     bool shrinksTableForDeleteBar() const override { return true; }
+    double rowHeight(bool addRow) const override;
     plat::TableViewRowAnimation swipeDeleteAnimation() const override {
         return plat::TableViewRowAnimation::None;
     }

@@ -1,6 +1,7 @@
 #include "records/MedicineEntryListScreen.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/data/ManagedObjectContext.h"
@@ -13,11 +14,31 @@
 
 using records_style::kDeleteBarHeight;
 
-MedicineEntryListScreen::~MedicineEntryListScreen() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
+namespace {
+
+// The entries as the table asks for them: as many rows as the list holds now, each made when
+// shown. The screen keeps the data source that keeps this, so the screen outlives it.
+class EntryRows : public ZXRowProvider {
+  public:
+    using Count = std::function<std::size_t()>;
+    explicit EntryRows(Count count) : count_(std::move(count)) {}
+    std::size_t rowCount() const override { return count_(); }
+    ZXRowItem rowItem(std::size_t row) const override {
+        return ZXRowItem(std::make_shared<MedicineEntryRow>(
+            MedicineEntryRow{plat::IndexPath::forRow(static_cast<std::int64_t>(row), 0)}));
     }
+
+  private:
+    Count count_;
+};
+
+}  // namespace
+
+// The data source (kept in `dataSource`) lets go of the table as it goes.
+MedicineEntryListScreen::~MedicineEntryListScreen() = default;
+
+double MedicineEntryListScreen::rowHeight(bool) const {
+    return plat::TableViewDelegate::kUseTableValue;
 }
 
 void MedicineEntryListScreen::viewDidLoad() {
@@ -30,6 +51,7 @@ void MedicineEntryListScreen::viewDidLoad() {
         weakAction(this, [](MedicineEntryListScreen& s) {
             s.initData();
             s.applyEditingLayout();
+            s.showRows();
             s.tableView->reloadData();
         })));
 }
@@ -42,6 +64,7 @@ void MedicineEntryListScreen::viewWillAppear(bool animated) {
     JK_BaseViewController::viewWillAppear(animated);
     initData();
     applyEditingLayout();
+    showRows();
     tableView->reloadData();
 }
 
@@ -58,8 +81,16 @@ void MedicineEntryListScreen::navEventActionHandler() {
 void MedicineEntryListScreen::initContentView() {
     tableView =
         zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    ZXTableBinding<MedicineEntryListScreen, MedicineEntryRow> binding;
+    binding.cell = &MedicineEntryListScreen::createCell;
+    binding.select = &MedicineEntryListScreen::rowSelected;
+    binding.remove = &MedicineEntryListScreen::rowRemoved;
+    binding.removable = &MedicineEntryListScreen::rowRemovable;
+    binding.heightOf = &MedicineEntryListScreen::rowHeightOf;
+    binding.footer = &MedicineEntryListScreen::sectionFooter;
+    binding.footerHeight = records_style::kSectionGap;
+    dataSource = binding.bind(*this, tableView);
+    showRows();
     contentView->addSubview(tableView);
 
     const plat::Rect bounds = contentView->bounds();
@@ -110,6 +141,7 @@ void MedicineEntryListScreen::doEdit() {
     selCellArray.clear();
     delButton->setEnabled(false);
     applyEditingLayout();
+    showRows();
     tableView->reloadData();
 }
 
@@ -135,12 +167,16 @@ void MedicineEntryListScreen::doRealDelete() {
     doEdit();
 }
 
-std::int64_t MedicineEntryListScreen::numberOfSections(plat::TableView&) {
-    return isEditing ? 1 : 2;
-}
-
-std::int64_t MedicineEntryListScreen::numberOfRows(plat::TableView&, std::int64_t section) {
-    return section == 0 ? static_cast<std::int64_t>(entryCount()) : 1;
+void MedicineEntryListScreen::showRows() {
+    if (!dataSource) return;
+    std::vector<ZXSectionDictionary> sections{zx_section::listSection()};
+    if (!isEditing) sections.push_back(zx_section::listSection());
+    dataSource->setSections(std::move(sections));
+    const auto addRow =
+        std::make_shared<MedicineEntryRow>(MedicineEntryRow{plat::IndexPath::forRow(0, 1)});
+    dataSource->setGridData({std::make_shared<std::vector<ZXRowItem>>(),
+                             std::make_shared<std::vector<ZXRowItem>>(1, ZXRowItem(addRow))});
+    dataSource->setRowProviders({std::make_shared<EntryRows>([this] { return entryCount(); })});
 }
 
 void MedicineEntryListScreen::dressSelection(plat::TableViewCell& cell, bool selected) {
@@ -148,15 +184,16 @@ void MedicineEntryListScreen::dressSelection(plat::TableViewCell& cell, bool sel
         plat::Image::named(selected ? "tl_contact_selected" : "tl_contact_unselected"));
 }
 
-std::shared_ptr<plat::TableViewCell> MedicineEntryListScreen::cellForRow(
-    plat::TableView& table, const plat::IndexPath& indexPath) {
-    if (indexPath.section == 0) {
-        auto cell = entryCell(table, static_cast<std::size_t>(indexPath.row));
+std::shared_ptr<plat::TableViewCell> MedicineEntryListScreen::createCell(const Row& row,
+                                                                         const ZXSectionDictionary&,
+                                                                         plat::TableView& table) {
+    if (!row->isAddRow()) {
+        auto cell = entryCell(table, row->entryIndex());
         cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
         if (isEditing) {
             cell->setAccessoryType(plat::TableViewCellAccessoryType::None);
-            bool selected = std::find(selCellArray.begin(), selCellArray.end(), indexPath.row) !=
-                            selCellArray.end();
+            bool selected = std::find(selCellArray.begin(), selCellArray.end(),
+                                      row->indexPath.row) != selCellArray.end();
             dressSelection(*cell, selected);
         } else {
             cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
@@ -176,16 +213,10 @@ std::shared_ptr<plat::TableViewCell> MedicineEntryListScreen::cellForRow(
     return cell;
 }
 
-bool MedicineEntryListScreen::canEditRow(plat::TableView&, const plat::IndexPath& indexPath) {
-    return indexPath.section == 0;
-}
-
-void MedicineEntryListScreen::commitEditingStyle(plat::TableView& table,
-                                                 plat::TableViewCellEditingStyle style,
-                                                 const plat::IndexPath& indexPath) {
-    if (style != plat::TableViewCellEditingStyle::Delete || indexPath.section != 0) return;
-    if (static_cast<std::size_t>(indexPath.row) >= entryCount()) return;
-    deleteEntry(static_cast<std::size_t>(indexPath.row));
+void MedicineEntryListScreen::rowRemoved(const Row& row) {
+    if (row->isAddRow() || row->entryIndex() >= entryCount()) return;
+    const plat::IndexPath indexPath = row->indexPath;
+    deleteEntry(row->entryIndex());
     // A selection made before the swipe follows the rows: the removed row leaves it and the
     // rows below it move up by one.
     std::vector<std::int64_t> kept;
@@ -195,15 +226,12 @@ void MedicineEntryListScreen::commitEditingStyle(plat::TableView& table,
     }
     selCellArray = kept;
     if (delButton) delButton->setEnabled(!selCellArray.empty());
-    table.deleteRows({indexPath}, swipeDeleteAnimation());
+    tableView->deleteRows({indexPath}, swipeDeleteAnimation());
     setBtnIsEditing(isEditing);
 }
 
-double MedicineEntryListScreen::heightForFooter(plat::TableView&, std::int64_t) {
-    return records_style::kSectionGap;
-}
-
-std::shared_ptr<plat::View> MedicineEntryListScreen::viewForFooter(plat::TableView&, std::int64_t) {
+std::shared_ptr<plat::View> MedicineEntryListScreen::sectionFooter(const ZXSectionDictionary&,
+                                                                   double) {
     return records_style::emptyFooter();
 }
 
@@ -211,23 +239,23 @@ void MedicineEntryListScreen::updateDelButton() {
     delButton->setEnabled(!selCellArray.empty());
 }
 
-void MedicineEntryListScreen::didSelectRow(plat::TableView& table,
-                                           const plat::IndexPath& indexPath) {
-    table.deselectRow(indexPath, false);
+void MedicineEntryListScreen::rowSelected(const Row& row) {
+    const plat::IndexPath indexPath = row->indexPath;
+    tableView->deselectRow(indexPath, false);
     if (isEditing) {
-        if (indexPath.section != 0) return;
+        if (row->isAddRow()) return;
         auto it = std::find(selCellArray.begin(), selCellArray.end(), indexPath.row);
         bool selected = it == selCellArray.end();
         if (selected)
             selCellArray.push_back(indexPath.row);
         else
             selCellArray.erase(it);
-        if (auto cell = table.cellForRow(indexPath)) dressSelection(*cell, selected);
+        if (auto cell = tableView->cellForRow(indexPath)) dressSelection(*cell, selected);
         updateDelButton();
         return;
     }
-    if (indexPath.section == 0)
-        openEditor(static_cast<std::size_t>(indexPath.row));
-    else
+    if (row->isAddRow())
         openEditor(std::nullopt);
+    else
+        openEditor(row->entryIndex());
 }

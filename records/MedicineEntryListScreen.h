@@ -4,7 +4,8 @@
 // action button, deleting the selection after "确定删除？" and deleting one entry by a swipe. A
 // delete the store could not write is undone in the store's memory; the list then reads the store
 // again, so it never shows an entry gone that the file still holds, and says that the delete
-// failed.
+// failed. The table is served through ZXTableBinding: the entries are section 0 (read from the
+// list as the table asks), the add row section 1 (gone in selection mode).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,10 +15,16 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "widgets/RColorButton.h"
+#include "widgets/ZXTableViewDataSource.h"
 
-class MedicineEntryListScreen : public JK_BaseViewController,
-                                public plat::TableViewDataSource,
-                                public plat::TableViewDelegate {
+// A row of the lists: an entry (section 0, its position in the list) or the add row (section 1).
+struct MedicineEntryRow {
+    plat::IndexPath indexPath;
+    bool isAddRow() const { return indexPath.section != 0; }
+    std::size_t entryIndex() const { return static_cast<std::size_t>(indexPath.row); }
+};
+
+class MedicineEntryListScreen : public JK_BaseViewController {
   public:
     ~MedicineEntryListScreen() override;
 
@@ -34,20 +41,10 @@ class MedicineEntryListScreen : public JK_BaseViewController,
     void doDelete();
     void doRealDelete();
 
-    std::int64_t numberOfSections(plat::TableView&) override;
-    std::int64_t numberOfRows(plat::TableView& table, std::int64_t section) override;
-    std::shared_ptr<plat::TableViewCell> cellForRow(plat::TableView& table,
-                                                    const plat::IndexPath& indexPath) override;
-    bool canEditRow(plat::TableView&, const plat::IndexPath& indexPath) override;
-    void commitEditingStyle(plat::TableView& table, plat::TableViewCellEditingStyle style,
-                            const plat::IndexPath& indexPath) override;
-    double heightForFooter(plat::TableView&, std::int64_t) override;
-    std::shared_ptr<plat::View> viewForFooter(plat::TableView&, std::int64_t) override;
-    void didSelectRow(plat::TableView& table, const plat::IndexPath& indexPath) override;
-
     bool isEditing = false;
     std::vector<std::int64_t> selCellArray;
     std::shared_ptr<plat::TableView> tableView;
+    std::shared_ptr<ZXTableViewDataSource> dataSource;
     std::shared_ptr<plat::View> deleteView;
     std::shared_ptr<RColorButton> delButton;
 
@@ -64,6 +61,8 @@ class MedicineEntryListScreen : public JK_BaseViewController,
     // The medicine box shortens its table above the delete bar; the reminders lay the bar over it.
     virtual bool shrinksTableForDeleteBar() const = 0;
     virtual plat::TableViewRowAnimation swipeDeleteAnimation() const = 0;
+    // The height of an entry row or of the add row (the table's own row height by default).
+    virtual double rowHeight(bool addRow) const;
     // Puts the list into normal mode without touching the table (initData's part).
     void resetSelectionState();
 
@@ -71,6 +70,16 @@ class MedicineEntryListScreen : public JK_BaseViewController,
     static void deleteFailed(const std::string& message);
 
   private:
+    using Row = std::shared_ptr<MedicineEntryRow>;
+    std::shared_ptr<plat::TableViewCell> createCell(const Row& row, const ZXSectionDictionary&,
+                                                    plat::TableView& table);
+    void rowSelected(const Row& row);
+    void rowRemoved(const Row& row);
+    bool rowRemovable(const Row& row) { return !row->isAddRow(); }
+    double rowHeightOf(const Row& row) { return rowHeight(row->isAddRow()); }
+    std::shared_ptr<plat::View> sectionFooter(const ZXSectionDictionary&, double width);
+    // Hands the data source the sections of the current mode.
+    void showRows();
     void applyEditingLayout();
     void dressSelection(plat::TableViewCell& cell, bool selected);
     void updateDelButton();

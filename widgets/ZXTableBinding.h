@@ -4,8 +4,10 @@
 // when it says), a header for its sections and the row height. The binding makes the table's
 // data source, hands each callback the screen's own record (never a bare row item), and holds
 // the screen weakly (ViewController::weakAction), so no call of the table reaches a screen that
-// is gone. Sections follow one rule: "GROUP" 1 gets a 0.01-point header as wide as the table,
-// any other section the screen's header, or an empty view of no size when it has none.
+// is gone. A screen may also say which rows can be swiped away (all of them when it does not),
+// a height per row, and a footer for its sections. Sections follow one rule: "GROUP" 1 gets a
+// 0.01-point header as wide as the table, any other section the screen's header, or an empty view
+// of no size when it has none.
 //
 //   ZXTableBinding<TLHomeViewController, ALDrugInfoDTO> binding;
 //   binding.cell = &TLHomeViewController::createCell;
@@ -40,12 +42,18 @@ struct ZXTableBinding {
     using RowAction = void (Screen::*)(const Record&);
     using HeaderMaker = std::shared_ptr<plat::View> (Screen::*)(const ZXSectionDictionary&,
                                                                 double width);
+    using RowTest = bool (Screen::*)(const Record&);
+    using RowHeight = double (Screen::*)(const Record&);
 
     CellMaker cell = nullptr;
     RowAction select = nullptr;
     RowAction remove = nullptr;
     HeaderMaker header = nullptr;
     double rowHeight = ZXTableViewDataSource::kDefaultRowHeight;
+    RowTest removable = nullptr;   // with remove: the rows that can be swiped away
+    RowHeight heightOf = nullptr;  // a height per row, over rowHeight
+    HeaderMaker footer = nullptr;
+    double footerHeight = ZXTableViewDataSource::kFooterHeight;  // with footer
 
     // The table's data source, serving no section until the screen hands it sections and rows.
     // The screen keeps it (the table does not).
@@ -68,6 +76,26 @@ struct ZXTableBinding {
         }
         if (select) source->setItemSelectedBlock(rowCall(screen, select));
         if (remove) source->setItemDeleteBlock(rowCall(screen, remove));
+        if (removable) {
+            source->setCanEditItemBlock(plat::ViewController::weakAction(
+                &screen, [test = removable](Screen& s, const ZXRowItem& item) {
+                    return (s.*test)(zxRowItemAs<Row>(item));
+                }));
+        }
+        if (heightOf) {
+            source->setItemHeightBlock(plat::ViewController::weakAction(
+                &screen, [of = heightOf](Screen& s, const ZXRowItem& item) {
+                    return (s.*of)(zxRowItemAs<Row>(item));
+                }));
+        }
+        if (footer) {
+            source->setFooterBlock(
+                plat::ViewController::weakAction(
+                    &screen, [maker = footer](
+                                 Screen& s, const ZXSectionDictionary& section,
+                                 plat::TableView& t) { return (s.*maker)(section, t.width()); }),
+                footerHeight);
+        }
         source->setHeaderBlock([headerOf = headerCall(screen)](const ZXSectionDictionary& section,
                                                                plat::TableView& t) {
             if (zx_section::groupOf(section) == 1)

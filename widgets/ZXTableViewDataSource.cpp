@@ -77,8 +77,11 @@ std::shared_ptr<plat::TableViewCell> ZXTableViewDataSource::cellForRow(TableView
     return cell;
 }
 
-bool ZXTableViewDataSource::canEditRow(TableView&, const IndexPath&) {
-    return canEditRow_;
+bool ZXTableViewDataSource::canEditRow(TableView&, const IndexPath& p) {
+    if (!canEditRow_) return false;
+    if (!canEditItemBlock_) return true;
+    const auto item = itemAt(p);
+    return item && canEditItemBlock_(*item);
 }
 
 void ZXTableViewDataSource::commitEditingStyle(TableView&, plat::TableViewCellEditingStyle style,
@@ -89,7 +92,10 @@ void ZXTableViewDataSource::commitEditingStyle(TableView&, plat::TableViewCellEd
     if (itemDeleteBlock_ && item) itemDeleteBlock_(*item);
 }
 
-double ZXTableViewDataSource::heightForRow(TableView&, const IndexPath&) {
+double ZXTableViewDataSource::heightForRow(TableView&, const IndexPath& p) {
+    if (itemHeightBlock_) {
+        if (const auto item = itemAt(p)) return itemHeightBlock_(*item);
+    }
     return cellHeightBlock_ ? cellHeightBlock_() : kDefaultRowHeight;
 }
 
@@ -106,10 +112,12 @@ std::shared_ptr<plat::View> ZXTableViewDataSource::viewForHeader(TableView& tabl
 }
 
 double ZXTableViewDataSource::heightForFooter(TableView&, std::int64_t) {
-    return kFooterHeight;
+    return footerHeight_;
 }
 
-std::shared_ptr<plat::View> ZXTableViewDataSource::viewForFooter(TableView& table, std::int64_t) {
+std::shared_ptr<plat::View> ZXTableViewDataSource::viewForFooter(TableView& table,
+                                                                 std::int64_t section) {
+    if (footerBlock_) return footerBlock_(sectionAt(section), table);
     return std::make_shared<plat::View>(plat::Rect(0, 0, table.bounds().width(), kFooterHeight));
 }
 

@@ -85,6 +85,8 @@ class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::Tab
     using HeaderBlockType =
         std::function<std::shared_ptr<plat::View>(const ZXSectionDictionary&, plat::TableView&)>;
     using CellHeightBlockType = std::function<double()>;
+    using ItemTestBlock = std::function<bool(const ZXRowItem&)>;
+    using ItemHeightBlock = std::function<double(const ZXRowItem&)>;
 
     // A plain object: no table, no data, rows not editable.
     ZXTableViewDataSource();
@@ -124,6 +126,15 @@ class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::Tab
     void setHeaderBlock(HeaderBlockType block) { headerBlock_ = std::move(block); }
     const CellHeightBlockType& CellHeightBlock() const { return cellHeightBlock_; }
     void setCellHeightBlock(CellHeightBlockType block) { cellHeightBlock_ = std::move(block); }
+    // Which rows can be swiped away, when not all of them (canEditRow still has to allow it).
+    void setCanEditItemBlock(ItemTestBlock block) { canEditItemBlock_ = std::move(block); }
+    // A height per row, over CellHeightBlock.
+    void setItemHeightBlock(ItemHeightBlock block) { itemHeightBlock_ = std::move(block); }
+    // The footer of a section and its height, over the 0.01-point default footer.
+    void setFooterBlock(HeaderBlockType block, double height) {
+        footerBlock_ = std::move(block);
+        footerHeight_ = height;
+    }
 
     // ---- What the table asks ---------------------------------------------------------------
     std::int64_t numberOfSections(plat::TableView& table) override;
@@ -165,4 +176,8 @@ class ZXTableViewDataSource : public plat::TableViewDataSource, public plat::Tab
     CellBlockType cellBlock_;
     HeaderBlockType headerBlock_;
     CellHeightBlockType cellHeightBlock_;
+    ItemTestBlock canEditItemBlock_;
+    ItemHeightBlock itemHeightBlock_;
+    HeaderBlockType footerBlock_;
+    double footerHeight_ = kFooterHeight;
 };

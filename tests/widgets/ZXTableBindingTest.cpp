@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
+#include "widgets/ZXFormRow.h"
 #include "widgets/ZXListRows.h"
 #include "widgets/ZXTableBinding.h"
 
@@ -42,6 +43,8 @@ class ListScreen : public ViewController {
     std::shared_ptr<View> band(const ZXSectionDictionary&, double width) {
         return std::make_shared<View>(Rect(0, 0, width, 13));
     }
+    bool deletable(const std::shared_ptr<Drug>& drug) { return drug->name != "add"; }
+    double heightOf(const std::shared_ptr<Drug>& drug) { return drug->name == "add" ? 40 : 70; }
     std::vector<std::string> selected, deleted;
 };
 
@@ -104,6 +107,33 @@ TEST_F(BindingTest, RowsCanBeDeletedOnlyWhenTheScreenHandlesIt) {
     EXPECT_EQ(screen->deleted, (std::vector<std::string>{"b"}));
 }
 
+TEST_F(BindingTest, TheScreenMaySayWhichRowsGoTheirHeightsAndTheFooter) {
+    binding.remove = &ListScreen::rowDeleted;
+    binding.removable = &ListScreen::deletable;
+    binding.heightOf = &ListScreen::heightOf;
+    binding.footer = &ListScreen::band;
+    binding.footerHeight = 12;
+    bindAndShow({"a", "add"});
+    EXPECT_TRUE(table->showDeleteConfirmation({0, 0}));
+    table->hideDeleteConfirmation();
+    EXPECT_FALSE(table->showDeleteConfirmation({0, 1}));
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 0}).height(), 70);
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 1}).height(), 40);
+    EXPECT_DOUBLE_EQ(dataSource->heightForFooter(*table, 0), 12);
+    auto footer = dataSource->viewForFooter(*table, 0);
+    ASSERT_TRUE(footer);
+    EXPECT_DOUBLE_EQ(footer->height(), 13);
+
+    // Without them: every row of a deletable list goes, one height, the hairline footer.
+    binding.removable = nullptr;
+    binding.heightOf = nullptr;
+    binding.footer = nullptr;
+    bindAndShow({"a", "add"});
+    EXPECT_TRUE(table->showDeleteConfirmation({0, 1}));
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 0}).height(), 40);
+    EXPECT_NEAR(dataSource->heightForFooter(*table, 0), 0.01, 1e-9);
+}
+
 TEST_F(BindingTest, GroupOneGetsAHairlineHeaderOthersTheScreensOrNone) {
     dataSource = binding.bind(*screen, table);
     const auto plain = zx_section::listSection();
@@ -141,4 +171,18 @@ TEST(SectionKeys, GroupReadsNumbersAndNumericTexts) {
                   std::make_shared<nlohmann::json>(nlohmann::json{{zx_section::kGroup, 1}})),
               1);
     EXPECT_EQ(zx_section::groupOf(std::make_shared<nlohmann::json>(nlohmann::json::array())), 0);
+}
+
+TEST(FormRows, SectionsAndPlacesFollowTheTable) {
+    const ZXFormRow rows[] = {
+        {"药品名称", ZXFormRowKind::TextField, "drugName", 0},
+        {"生产日期", ZXFormRowKind::DatePicker, "makeDate", 0},
+        {"备注", ZXFormRowKind::TextView, "remark", 1},
+        {"有效日期", ZXFormRowKind::DatePicker, "useDate", 0},
+    };
+    EXPECT_EQ(zx_form::sectionCount(rows), 2);
+    EXPECT_EQ(zx_form::sectionCount(std::span<const ZXFormRow>{}), 0);
+    EXPECT_EQ(zx_form::indexPathOf(rows, 0), IndexPath::forRow(0, 0));
+    EXPECT_EQ(zx_form::indexPathOf(rows, 2), IndexPath::forRow(0, 1));
+    EXPECT_EQ(zx_form::indexPathOf(rows, 3), IndexPath::forRow(2, 0));
 }

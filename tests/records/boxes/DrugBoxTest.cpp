@@ -364,5 +364,24 @@ TEST_F(DrugBoxTest, SwipeDeleteRemovesAtOnceAndHidesTheButtonWhenEmpty) {
     EXPECT_TRUE(box->isNavEventItemHidden());
 }
 
+// The form is its table of rows: each entry shows as a row saying its label where the table puts
+// it, and an entry opened from the box shows what it stores under each key.
+TEST_F(DrugBoxTest, TheFormShowsEachRowOfItsTableWithTheStoredValue) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    openBox();
+    ASSERT_TRUE(tapText("甲"));
+    auto editor = top<ALAddDrugViewController>();
+    const auto rows = ALAddDrugViewController::formSpan();
+    EXPECT_EQ(editor->tableView->numberOfSections(), zx_form::sectionCount(rows));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto path = rowLabelled(*editor->tableView, rows[i].label);
+        ASSERT_TRUE(path) << rows[i].label;
+        EXPECT_EQ(*path, zx_form::indexPathOf(rows, i)) << rows[i].label;
+    }
+    EXPECT_EQ(editor->drugName, "甲");
+    EXPECT_EQ(editor->makeDate, at(2026, 1, 1));
+    EXPECT_EQ(editor->useDate, at(2027, 1, 1));
+}
+
 }  // namespace
 }  // namespace recordstest

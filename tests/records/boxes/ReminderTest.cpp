@@ -296,5 +296,27 @@ TEST_F(ReminderTest, AddRowSendsItsEventAndAReminderRowNone) {
     ASSERT_TRUE(tapText("吃药"));
     EXPECT_EQ(events(), before + 1);
 }
+// The form is its table of rows: each entry shows as a row saying its label where the table puts
+// it, and the times follow the time list's own row, newest first.
+TEST_F(ReminderTest, TheFormShowsEachRowOfItsTableAndTheTimesBelowTheirList) {
+    auto editor = openNew();
+    addTime(*editor, 8, 0);
+    addTime(*editor, 20, 30);
+    const auto rows = ALAddAlertViewController::formSpan();
+    EXPECT_EQ(editor->tableView->numberOfSections(), zx_form::sectionCount(rows));
+    std::optional<plat::IndexPath> list;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto path = rowLabelled(*editor->tableView, rows[i].label);
+        ASSERT_TRUE(path) << rows[i].label;
+        EXPECT_EQ(*path, zx_form::indexPathOf(rows, i)) << rows[i].label;
+        if (rows[i].kind == ZXFormRowKind::TimeList) list = path;
+    }
+    ASSERT_TRUE(list);
+    EXPECT_EQ(rowLabelled(*editor->tableView, "20:30"),
+              plat::IndexPath::forRow(list->row + 1, list->section));
+    EXPECT_EQ(rowLabelled(*editor->tableView, "08:00"),
+              plat::IndexPath::forRow(list->row + 2, list->section));
+}
+
 }  // namespace
 }  // namespace recordstest
