@@ -246,11 +246,11 @@ int Agent::run() {
         // wakes us all the same.
         double at = wake ? wake->timeIntervalSince1970()
                          : Date::now().timeIntervalSince1970() + 365 * 86400.0;
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(std::floor(at));
-        spec.it_value.tv_nsec = static_cast<long>((at - std::floor(at)) * 1e9);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-        if (::timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) !=
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(std::floor(at));
+        when.it_value.tv_nsec = static_cast<long>((at - std::floor(at)) * 1e9);
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+        if (::timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) !=
             0)
             error(strformat("Reminder agent: cannot set its timer (%s)", std::strerror(errno)));
 
