@@ -13,6 +13,9 @@ namespace first_query_warm_up {
 // called on the main queue when it has finished.
 void start(std::function<void()> done = {});
 
+// Returns once every warm-up started has finished (at once when none is running).
+void waitUntilFinished();
+
 // The image names the warm-up decodes, in the order the detail screen asks for them.
 const char* const* imageNames();
 

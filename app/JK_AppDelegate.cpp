@@ -100,6 +100,9 @@ void JK_AppDelegate::applicationWillEnterForeground(plat::Application&) {
 void JK_AppDelegate::applicationDidBecomeActive(plat::Application&) {}
 
 void JK_AppDelegate::applicationWillTerminate(plat::Application&) {
+    // The process ends after this: the warm-up must not be left decoding into a cache that is
+    // being torn down.
+    first_query_warm_up::waitUntilFinished();
     plat::RecordStore::cleanUp();
 }
 
