@@ -3,6 +3,7 @@
 #include <cctype>
 #include <limits>
 
+#include "app/FirstQueryWarmUp.h"
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "app/NetMessages.h"
@@ -81,6 +82,10 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
 
     // 7. Is there a newer build?
     checkApplicatioinUpdate();
+
+    // 8. What the first code query would otherwise pay on the main thread (the cipher's set-up,
+    // the detail screen's pictures), paid now on a low-priority worker.
+    first_query_warm_up::start();
     return true;
 }
 
@@ -95,6 +100,9 @@ void JK_AppDelegate::applicationWillEnterForeground(plat::Application&) {
 void JK_AppDelegate::applicationDidBecomeActive(plat::Application&) {}
 
 void JK_AppDelegate::applicationWillTerminate(plat::Application&) {
+    // The process ends after this: the warm-up must not be left decoding into a cache that is
+    // being torn down.
+    first_query_warm_up::waitUntilFinished();
     plat::RecordStore::cleanUp();
 }
 

@@ -4,7 +4,9 @@
 // and the window has laid out. Typing, the field's animation and going back are not timed; the
 // product picture's download runs on its own and is not waited for. Reports the median and 99th
 // percentile per run (counters median_us, p99_us) and the first tap of the process (first_us).
-// Target: median under 20 ms.
+// Target: median under 20 ms. The warmed_up case starts the app's first-query warm-up once the
+// window is up, as the app delegate does; compare first_us of the two cases each in a process
+// of its own (--benchmark_filter), since only a process's first tap pays for what it warms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/AppRegistration.h"
+#include "app/FirstQueryWarmUp.h"
 #include "app/JK_HomeTabBarController.h"
 #include "app/JK_NavigationController.h"
 #include "bench/query/DetailRuns.h"
@@ -28,7 +31,7 @@
 
 namespace {
 
-void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
+void BM_HomeTabSearch(benchmark::State& state, const std::string& code, bool warmUp) {
     std::string error;
     if (!bench::useSampleServer(&error)) return state.SkipWithError(error.c_str());
     registerAppClasses();
@@ -40,6 +43,7 @@ void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
+    if (warmUp) first_query_warm_up::start();
     auto home = tabs->viewControllers().empty()
                     ? nullptr
                     : std::dynamic_pointer_cast<TLHomeViewController>(tabs->viewControllers()[0]);
@@ -79,6 +83,11 @@ void BM_HomeTabSearch(benchmark::State& state, const std::string& code) {
 }  // namespace
 
 // A supervision code of the sample data (20 digits).
-BENCHMARK_CAPTURE(BM_HomeTabSearch, supervision_code, std::string("81000101250312000011"))
+BENCHMARK_CAPTURE(BM_HomeTabSearch, supervision_code, std::string("81000101250312000011"), false)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+// The same with the app's first-query warm-up started after the window's first layout.
+BENCHMARK_CAPTURE(BM_HomeTabSearch, supervision_code_warmed_up, std::string("81000101250312000011"),
+                  true)
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
