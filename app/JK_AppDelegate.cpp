@@ -45,8 +45,13 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
         // before: its flag is unknown, not absent, and clearing every scheduled reminder on
         // that guess would lose them.
         const bool ranBefore = defaults.fileWasUnreadable();
+        // The set hands the file to the background writer; waiting here for the disk (a
+        // synchronize) would hold the first frame. A clean end of the process waits for the
+        // write. A crash in the few milliseconds before it lands loses only the flag: the next
+        // launch then runs the first-setup action again, which clears the scheduled reminder
+        // notifications and the badge, and the start-up reconcile below schedules the
+        // reminders again from the record store. Nothing the user made is lost.
         defaults.setBool(kIsNotFirstSetupKey, true);
-        defaults.synchronize();
         if (!ranBefore) doFirstSetupAction();
     }
 

@@ -100,10 +100,15 @@ std::string TLHelper::getDeviceId() {
         updated.generic = kKeychainIdentifier;
         updated.account = deviceId;
         // A failed write is not reported: this call still answers the new identifier and the
-        // next call, finding nothing stored, makes another.
-        const auto status = item ? keychain.update(updated) : keychain.add(updated);
-        // Only what the file holds is remembered; after a failed write it holds nothing.
-        if (status == plat::KeychainStatus::Success) remember(path, statOf(path), deviceId);
+        // next call, finding nothing stored, makes another. So the write need not hold up the
+        // caller (the first launch makes it on the main thread before the first frame): it is
+        // made in the background. A crash before it lands loses only what a failed write
+        // would, the next launch then making another identifier; a clean end waits for it.
+        const auto how = plat::KeychainWrite::Background;
+        const auto status = item ? keychain.update(updated, how) : keychain.add(updated, how);
+        // Only what the file holds is remembered, and the file holds the identifier only once
+        // the write has landed: the next call reads the file (waiting for the write) instead.
+        if (status == plat::KeychainStatus::Success) remember(path, std::nullopt, deviceId);
     }
     // The identifier names the installation to the server; the log only ever shows it masked.
     plat::log::addSecret(deviceId);

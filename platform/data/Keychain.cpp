@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/BackgroundWrites.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/foundation/DataFolder.h"
@@ -41,9 +42,15 @@ json readItems(const std::string& path) {
 // file is never readable by others, not even for a moment, and a crash keeps the old items. A
 // missing folder is made private on the way; a folder that exists keeps its modes: it may be
 // one the user named for other things too (as root, the system's temporary folder).
-bool writeItems(const std::string& path, const json& items) {
-    auto written = file::writeAtomically(
-        path, json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace));
+bool writeItems(const std::string& path, const json& items, KeychainWrite how) {
+    std::string bytes = json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace);
+    if (how == KeychainWrite::Background) {
+        file::writeAtomicallyInBackground(path, std::move(bytes), [](const file::WriteResult& w) {
+            if (!w) log::error("Keychain: " + w.error);
+        });
+        return true;
+    }
+    auto written = file::writeAtomically(path, bytes);
     if (!written) log::error("Keychain: " + written.error);
     return written.ok;
 }
@@ -124,6 +131,7 @@ std::string Keychain::path() const {
 
 std::string Keychain::privatePathLocked() const {
     std::string file = path();
+    plat::file::waitForPendingWrite(file);
     if (file != madePrivate_) {
         makeExistingPrivate(file);
         madePrivate_ = file;
@@ -139,17 +147,17 @@ std::optional<KeychainItem> Keychain::findGenericPassword(const std::string& gen
     return itemFrom(items[static_cast<std::size_t>(at)]);
 }
 
-KeychainStatus Keychain::add(const KeychainItem& item) {
+KeychainStatus Keychain::add(const KeychainItem& item, KeychainWrite how) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writesFail_) return KeychainStatus::WriteFailed;
     const std::string file = privatePathLocked();
     json items = readItems(file);
     if (indexOf(items, item.generic) >= 0) return KeychainStatus::DuplicateItem;
     items.push_back(jsonFrom(item));
-    return writeItems(file, items) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
+    return writeItems(file, items, how) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
 }
 
-KeychainStatus Keychain::update(const KeychainItem& item) {
+KeychainStatus Keychain::update(const KeychainItem& item, KeychainWrite how) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writesFail_) return KeychainStatus::WriteFailed;
     const std::string file = privatePathLocked();
@@ -157,7 +165,7 @@ KeychainStatus Keychain::update(const KeychainItem& item) {
     const long at = indexOf(items, item.generic);
     if (at < 0) return KeychainStatus::ItemNotFound;
     items[static_cast<std::size_t>(at)] = jsonFrom(item);
-    return writeItems(file, items) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
+    return writeItems(file, items, how) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
 }
 
 KeychainStatus Keychain::remove(const std::string& generic) {
@@ -168,13 +176,16 @@ KeychainStatus Keychain::remove(const std::string& generic) {
     const long at = indexOf(items, generic);
     if (at < 0) return KeychainStatus::ItemNotFound;
     items.erase(static_cast<std::size_t>(at));
-    return writeItems(file, items) ? KeychainStatus::Success : KeychainStatus::WriteFailed;
+    return writeItems(file, items, KeychainWrite::Wait) ? KeychainStatus::Success
+                                                        : KeychainStatus::WriteFailed;
 }
 
 void Keychain::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
+    const std::string file = path();
+    plat::file::waitForPendingWrite(file);
     std::error_code ec;
-    fs::remove(path(), ec);
+    fs::remove(file, ec);
 }
 
 void Keychain::setWritesFail(bool fail) {

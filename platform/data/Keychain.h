@@ -8,6 +8,13 @@
 // process (at start-up) takes group and other permissions off a keychain file left readable by
 // an older build, and off the app's own folder (Settings::ownKeychainFolder()); a folder that
 // TARVIO_KEYCHAIN names elsewhere may hold the user's other things and is never changed.
+//
+// A write either waits for the disk (KeychainWrite::Wait, the default: WriteFailed when the
+// file could not be written) or is handed to the background writer (KeychainWrite::Background,
+// platform/core/BackgroundWrites.h): Success then means handed over, and a write that fails
+// later is only logged, its item then missing from the file. Every read (and every write, which
+// reads the items first) waits for the background writes of the file, so this process always
+// reads the newest items.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +30,7 @@ struct KeychainItem {
 };
 
 enum class KeychainStatus { Success, ItemNotFound, DuplicateItem, WriteFailed };
+enum class KeychainWrite { Wait, Background };
 
 class Keychain {
   public:
@@ -33,9 +41,9 @@ class Keychain {
 
     std::optional<KeychainItem> findGenericPassword(const std::string& generic) const;
     // Adds an item; DuplicateItem when one with the same generic attribute exists.
-    KeychainStatus add(const KeychainItem& item);
+    KeychainStatus add(const KeychainItem& item, KeychainWrite how = KeychainWrite::Wait);
     // Replaces the item with the same generic attribute; ItemNotFound when there is none.
-    KeychainStatus update(const KeychainItem& item);
+    KeychainStatus update(const KeychainItem& item, KeychainWrite how = KeychainWrite::Wait);
     KeychainStatus remove(const std::string& generic);
 
     // Tests: removes every item (the file), and makes every later write fail or succeed again.
@@ -45,7 +53,8 @@ class Keychain {
 
   private:
     Keychain() = default;
-    // path(), its modes put right on its first use by this object.
+    // path(), its modes put right on its first use by this object, once the background
+    // writes of it have landed.
     std::string privatePathLocked() const;
     std::string path_;
     mutable std::string madePrivate_;  // empty: Settings::keychainPath()

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/BackgroundWrites.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
@@ -22,9 +23,17 @@ UserDefaults& UserDefaults::standardUserDefaults() {
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {}
 
+UserDefaults::~UserDefaults() {
+    // What this object handed over is on its way to the file: another object (or a process
+    // started next) on the same file reads it.
+    file::waitForPendingWrite(path_);
+}
+
 void UserDefaults::loadLocked() const {
     if (loaded_) return;
     loaded_ = true;
+    // Another object on this file may have handed a write over that has not landed yet.
+    file::waitForPendingWrite(path_);
     unreadable_ = false;
     onDisk_ = false;
     values_ = nlohmann::json::object();
@@ -56,12 +65,25 @@ void UserDefaults::loadLocked() const {
                (ec ? std::string() : "; kept as " + aside));
 }
 
-bool UserDefaults::writeLocked() const {
-    auto written = file::writeAtomically(
-        path_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (!written) log::error("UserDefaults: " + written.error);
-    onDisk_ = written.ok;
-    return written.ok;
+std::uint64_t UserDefaults::writeLocked() const {
+    onDisk_ = false;
+    const std::uint64_t generation = ++handedOver_;
+    file::writeAtomicallyInBackground(
+        path_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
+        [landed = landed_, generation](const file::WriteResult& written) {
+            if (!written) {
+                log::error("UserDefaults: " + written.error);
+                return;
+            }
+            std::lock_guard<std::mutex> lock(landed->mutex);
+            if (generation > landed->generation) landed->generation = generation;
+        });
+    return generation;
+}
+
+bool UserDefaults::landedLocked() const {
+    std::lock_guard<std::mutex> lock(landed_->mutex);
+    return handedOver_ > 0 && landed_->generation == handedOver_;
 }
 
 bool UserDefaults::fileWasUnreadable() const {
@@ -160,7 +182,12 @@ bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
     if (onDisk_) return true;
-    return writeLocked();
+    file::waitForPendingWrite(path_);
+    if (landedLocked()) return true;
+    // Never written, or the last write failed: the values are written again, and waited for.
+    writeLocked();
+    file::waitForPendingWrite(path_);
+    return landedLocked();
 }
 
 void UserDefaults::reload() {

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/BackgroundWrites.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessSignals.h"
 #include "platform/core/RunLoop.h"
@@ -108,6 +109,9 @@ void Application::terminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
     NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification, this);
     LocalNotificationCenter::shared().setDeliveryHandler(nullptr);
+    // Saves handed to the background writer (defaults, the device identifier) are on disk
+    // before the process ends, whichever way it was asked to (quitting, SIGTERM, SIGINT).
+    file::flushPendingWrites();
     state_ = State::NotRunning;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/ZXHUDAlertUtils.h"
+#include "platform/core/BackgroundWrites.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsReporter.h"
@@ -23,6 +24,8 @@ inline void startAsANewProcess() {
     // An earlier launch's analytics task may still be writing.
     plat::DispatchQueue::global(plat::DispatchQueue::Priority::Low).waitIdle();
     ZXHUDAlertUtils::shareInstance().reset();
+    // An earlier case's saves may still be on their way to the files removed below.
+    plat::file::flushPendingWrites();
     std::error_code ec;
     auto& defaults = plat::UserDefaults::standardUserDefaults();
     std::filesystem::remove(defaults.path(), ec);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/BackgroundWrites.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HTTPEngine.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     plat::HTTPEngine::setUpLibraries();  // on the main thread, as the app does
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
+    // Saves still on their way would make the folders again after they are removed.
+    plat::file::flushPendingWrites();
     std::error_code ec;
     if (!std::getenv("TARVIO_KEEP_TEST_FILES")) fs::remove_all(root, ec);
     return rc;

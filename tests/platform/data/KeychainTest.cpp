@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/data/Keychain.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/TestSupport.h"
@@ -191,4 +194,33 @@ TEST(Keychain, FileThatIsNoKeychainKeepsItsMode) {
     EXPECT_FALSE(kc.findGenericPassword("TarvioApp"));
     EXPECT_EQ(modeOf(file), 0644u);
     EXPECT_EQ(testing_support::readFile(file), "Dear ...");
+}
+
+// A write handed to the background answers at once; every read of the file, by this object or
+// another, sees it. One that fails later is logged and leaves the item missing, so the next
+// reader finds nothing rather than a value the file never held.
+TEST(Keychain, BackgroundWritesAreReadAtOnceAndTheirFailuresLogged) {
+    const std::string path = freshPath();
+    Keychain kc(path);
+    ASSERT_EQ(kc.add({"TarvioApp", "ID1", "", "", ""}, plat::KeychainWrite::Background),
+              KeychainStatus::Success);
+    EXPECT_EQ(Keychain(path).findGenericPassword("TarvioApp")->account, "ID1");
+    ASSERT_EQ(kc.update({"TarvioApp", "ID2", "", "", ""}, plat::KeychainWrite::Background),
+              KeychainStatus::Success);
+    EXPECT_EQ(kc.findGenericPassword("TarvioApp")->account, "ID2");
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    std::vector<std::string> errors;
+    std::mutex mutex;
+    plat::log::setSink([&](plat::log::Level level, const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (level == plat::log::Level::Error) errors.push_back(line);
+    });
+    Keychain nowhere("/proc/tarvio-no-such-place/keychain.json");
+    EXPECT_EQ(nowhere.add({"TarvioApp", "ID", "", "", ""}, plat::KeychainWrite::Background),
+              KeychainStatus::Success);
+    EXPECT_FALSE(nowhere.findGenericPassword("TarvioApp"));
+    plat::log::setSink({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Keychain: "), std::string::npos) << errors[0];
 }

@@ -4,8 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/FileConditions.h"
@@ -48,15 +52,17 @@ TEST(UserDefaults, ValuesSurviveARestart) {
     EXPECT_FALSE(third.hasKey("s"));
 }
 
-// Every set is written at once; a synchronize after it has nothing left to write, so the first
-// launch's flag costs one write, not two. A synchronize of values the file does not hold yet (a
-// file never written) still writes them.
+// Every set is written (in the background); a synchronize after it has nothing left to write,
+// so the first launch's flag costs one write, not two. A synchronize of values the file does not
+// hold yet (a file never written) still writes them.
 TEST(UserDefaults, SynchronizeWritesOnlyWhatTheFileDoesNotHold) {
     const std::string path = fileIn(testing_support::makeTempDir());
     UserDefaults d(path);
     EXPECT_TRUE(d.synchronize());
     ASSERT_TRUE(std::filesystem::exists(path));
     d.setBool("UserDefaultKey_IsNotFirstSetup", true);
+    // A new instance reads what the set handed over, so the set's write has landed by now.
+    ASSERT_TRUE(UserDefaults(path).boolForKey("UserDefaultKey_IsNotFirstSetup"));
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     EXPECT_TRUE(d.synchronize());
@@ -156,4 +162,61 @@ TEST(UserDefaults, ConcurrentWritersKeepEveryKey) {
 TEST(UserDefaults, StandardDefaultsLiveInTheAppDataFolder) {
     auto& d = UserDefaults::standardUserDefaults();
     EXPECT_EQ(d.path(), plat::Settings::shared().appDataDir() + "/UserDefaults.json");
+}
+
+// A set does not wait for the disk, yet whatever opens the file next in this process reads the
+// value: a new instance, a reload, or this one.
+TEST(UserDefaults, ASetIsReadAtOnceByANewInstance) {
+    const std::string path = fileIn(testing_support::makeTempDir());
+    UserDefaults d(path);
+    UserDefaults reloaded(path);
+    EXPECT_FALSE(reloaded.hasKey("UserDefaultKey_IsNotFirstSetup"));
+    for (int i = 0; i < 20; ++i) {
+        d.setInteger("n", i);
+        d.setBool("UserDefaultKey_IsNotFirstSetup", i % 2 == 0);
+        EXPECT_EQ(d.integerForKey("n"), i);
+        UserDefaults next(path);
+        EXPECT_EQ(next.integerForKey("n"), i);
+        EXPECT_EQ(next.boolForKey("UserDefaultKey_IsNotFirstSetup"), i % 2 == 0);
+        reloaded.reload();
+        EXPECT_EQ(reloaded.integerForKey("n"), i);
+    }
+    // The file itself, read once the instance that set it is gone.
+    {
+        UserDefaults last(path);
+        last.setString("s", "文本");
+    }
+    EXPECT_NE(testing_support::readFile(path).find("文本"), std::string::npos);
+}
+
+// A write the folder refuses fails in the background: it is logged, the value stays in memory
+// (the one instance that set it answers it), and synchronize says the file does not hold it.
+TEST(UserDefaults, WriteThatTheFolderRefusesIsLoggedAndTheValueKept) {
+    const std::string dir = testing_support::makeTempDir();
+    writeFile(dir + "/a-file", "not a folder");
+    struct Line {
+        std::mutex mutex;
+        std::vector<std::string> errors;
+    };
+    auto lines = std::make_shared<Line>();
+    plat::log::setSink([lines](plat::log::Level level, const std::string& line) {
+        if (level != plat::log::Level::Error) return;
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        lines->errors.push_back(line);
+    });
+    const std::string path = dir + "/a-file/UserDefaults.json";
+    {
+        UserDefaults d(path);
+        d.setBool("UserDefaultKey_IsNotFirstSetup", true);
+        EXPECT_TRUE(d.boolForKey("UserDefaultKey_IsNotFirstSetup"));
+        EXPECT_FALSE(d.synchronize());
+        EXPECT_TRUE(d.boolForKey("UserDefaultKey_IsNotFirstSetup"));
+    }
+    plat::log::setSink({});
+    std::lock_guard<std::mutex> lock(lines->mutex);
+    ASSERT_FALSE(lines->errors.empty());
+    EXPECT_NE(lines->errors.front().find("UserDefaults: "), std::string::npos);
+    EXPECT_NE(lines->errors.front().find(dir + "/a-file"), std::string::npos)
+        << lines->errors.front();
+    EXPECT_EQ(testing_support::readFile(dir + "/a-file"), "not a folder");
 }
