@@ -27,13 +27,13 @@ struct Job {
 // which static objects are being torn down around it.
 struct Writer {
     std::mutex mutex;
-    std::condition_variable work;     // a job was handed over
-    std::condition_variable settled;  // a write landed (or failed)
+    std::condition_variable work;        // a job was handed over
+    std::condition_variable settled;     // a write landed (or failed)
     std::map<std::string, Job> pending;  // not started yet: the newest content per path
     std::deque<std::string> order;       // the pending paths, in hand-over order
     std::set<std::string> busy;          // being written now
     bool started = false;                // the thread runs (in this process)
-    bool closed = false;                 // the process is ending: writes are made at once
+    bool closed = false;  // the process is ending, or a forked child: writes are made at once
     std::thread::id thread;
 };
 
@@ -81,8 +81,10 @@ void flushAtExit() {
     w.closed = true;
 }
 
-// fork(): the child has none of the parent's threads, so it starts a writer of its own when it
-// writes, and does not write the parent's pending content a second time.
+// fork(): the child has none of the parent's threads and must not start one (the C library
+// gives no such promise after a fork in a threaded process), so it makes its writes on the
+// calling thread, as at the process's end, and leaves the parent's pending content to the
+// parent.
 void beforeFork() {
     writer().mutex.lock();
 }
@@ -95,6 +97,7 @@ void afterForkInChild() {
     w.order.clear();
     w.busy.clear();
     w.started = false;
+    w.closed = true;
     w.thread = {};
     w.mutex.unlock();
 }
@@ -130,8 +133,8 @@ void writeAtomicallyInBackground(const std::string& path, std::string bytes, Wri
             w.work.notify_one();
             return;
         }
-        // The process is ending: no thread is left to wait for, so the write is made here,
-        // after whatever of this path is still under way.
+        // The process is ending (or is a forked child): no writer thread to hand over to, so
+        // the write is made here, after whatever of this path is still under way.
         w.settled.wait(lock, [&] { return idleFor(w, path); });
     }
     const WriteResult result = writeAtomically(path, bytes);

@@ -24,7 +24,8 @@
 //   why theirs may.
 // - A failed write is handed to `done` (which runs on the writer's thread, and must not wait
 //   for a write) for the caller to log; the file keeps its previous content.
-// - A child made with fork() starts with nothing pending: the parent's writes are the parent's.
+// - A child made with fork() starts with nothing pending (the parent's writes are the parent's)
+//   and makes its own writes on the calling thread: it may not start threads of its own.
 #include <functional>
 #include <string>
 

@@ -44,8 +44,7 @@ struct Results {
 // Runs this test program again with only `test` and the environment given; its exit status.
 int runChild(const std::string& test, const std::string& env) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        env + " '" + self + "' --gtest_filter=" + test + " >/dev/null 2>&1";
+    const std::string command = env + " '" + self + "' --gtest_filter=" + test + " >/dev/null 2>&1";
     return std::system(command.c_str());
 }
 
@@ -126,7 +125,8 @@ TEST(BackgroundWrites, WritesHandedOverBeforeTheProcessEndsAreOnDisk) {
     EXPECT_EQ(fs::file_size(out + ".ballast"), kBallastBytes);
 }
 
-// A child made by fork() does not write its parent's pending content, and its own writes work.
+// A child made by fork() does not write its parent's pending content, and its own writes work
+// (made at once: it starts no thread).
 TEST(BackgroundWrites, ForkedChildWritesOnlyItsOwn) {
     const std::string dir = testing_support::makeTempDir("later-fork");
     file::writeAtomicallyInBackground(dir + "/ballast", std::string(kBallastBytes, 'b'));

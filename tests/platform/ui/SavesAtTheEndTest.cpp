@@ -62,9 +62,9 @@ TEST(SavesAtTheEnd, AValueSetJustBeforeTheEndIsInTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         const std::string path = testing_support::makeTempDir("end") + "/UserDefaults.json";
-        const std::string command = std::string("TARVIO_END_HOW=") + c.how +
-                                    " TARVIO_END_DEFAULTS='" + path + "' '" + self +
-                                    "' --gtest_filter=SavesAtTheEndChild.SetThenEnd >/dev/null 2>&1";
+        const std::string command =
+            std::string("TARVIO_END_HOW=") + c.how + " TARVIO_END_DEFAULTS='" + path + "' '" +
+            self + "' --gtest_filter=SavesAtTheEndChild.SetThenEnd >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.code);
