@@ -40,8 +40,10 @@ TEST(SavesAtTheEndChild, SetThenEnd) {
     plat::process_signals::install();
     plat::setApplicationMainLoop([&](plat::Application&) {
         plat::file::writeAtomicallyInBackground(path + ".ballast", std::string(kBallastBytes, 'b'));
-        // As the app's defaults live: as long as the process.
-        auto* defaults = new plat::UserDefaults(path);
+        // As the app's defaults live: as long as the process, and never destroyed here (its
+        // destruction would wait for the write itself).
+        static plat::UserDefaults* defaults = nullptr;
+        defaults = new plat::UserDefaults(path);
         defaults->setBool("UserDefaultKey_IsNotFirstSetup", true);
         if (way == "exit") std::exit(0);
         if (way == "term") ::kill(::getpid(), SIGTERM);
