@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/data/Keychain.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/QueryServerFixture.h"
 #include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
@@ -137,4 +139,32 @@ TEST(ProcessSignals, FileSizeLimitIsMetAsAFullDisk) {
     ASSERT_TRUE(WIFEXITED(*status))
         << "killed by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << output;
     EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
+}
+
+// A first launch saves its defaults flag and the device identifier without waiting for the
+// disk; a SIGTERM soon after still finds both in their files, whole.
+TEST(ProcessSignals, AFirstLaunchEndedBySigtermKeepsItsFlagAndIdentifier) {
+    const std::string dir = testing_support::makeTempDir("first-term");
+    const std::string home = dir + "/home";
+    const std::string keychain = dir + "/keychain/keychain.json";
+    const std::string script = writeScript(dir,
+                                           "dump ready.json\n"
+                                           "wait \"这段文字永远不会出现\" 120\n");
+    RunningTarvio app(dir, home, "http://127.0.0.1:9", "--headless --script '" + script + "'",
+                      "export TARVIO_KEYCHAIN='" + keychain + "' && ");
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(waitForFile(dir + "/ready.json", 60));
+    app.signal(SIGTERM);
+    const auto status = app.waitForEnd(30);
+    ASSERT_TRUE(status);
+    const std::string output = testing_support::readFile(dir + "/output.txt");
+    ASSERT_TRUE(WIFEXITED(*status)) << output;
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM) << output;
+    plat::UserDefaults defaults(home + "/UserDefaults.json");
+    EXPECT_FALSE(defaults.fileWasUnreadable());
+    EXPECT_TRUE(defaults.boolForKey("UserDefaultKey_IsNotFirstSetup"));
+    const auto item = plat::Keychain(keychain).findGenericPassword("TarvioApp");
+    ASSERT_TRUE(item) << output;
+    EXPECT_EQ(item->account.size(), 32u);
+    EXPECT_EQ(item->account.find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
