@@ -16,8 +16,8 @@
 // tarvio up to its first frame (the run is ended as the line arrives), anchor_cpu_us of the whole
 // Cairo line and own_cpu_us, the difference: what the app spends beyond drawing one line of text.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
