@@ -117,6 +117,13 @@ const std::string& scratch() {
     return folder.path;
 }
 
+// The tarvio binary run: this build's, or another build's named by TARVIO_BENCH_APP (to measure
+// a build before and after a change in the same run of this benchmark).
+std::string appBinary() {
+    const char* other = std::getenv("TARVIO_BENCH_APP");
+    return other && *other ? other : TARVIO_BINARY;
+}
+
 Run cairoLine() {
     return run({CAIRO_LINE_BINARY, scratch() + "/line.png"}, {});
 }
@@ -130,7 +137,7 @@ std::vector<std::string> appEnvironment(std::size_t rows) {
 void BM_VersionBesideCairoLine(benchmark::State& state) {
     std::vector<double> micros, anchor;
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--version"}, {});
+        Run r = run({appBinary(), "--version"}, {});
         if (r.code != 0) return state.SkipWithError("tarvio --version failed");
         micros.push_back(r.wallMicros);
         Run a = cairoLine();
@@ -170,9 +177,18 @@ double bareHomeRead(std::size_t rows) {
 void BM_FirstFrameBesideCairoLine(benchmark::State& state) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     const auto env = appEnvironment(rows);
-    std::vector<double> micros, anchor, ownFigure, bare, cpu, anchorCpu;
+    std::vector<double> micros, anchor, ownFigure, bare, cpu, anchorCpu, beforeMicros, beforeCpu;
+    // TARVIO_BENCH_BEFORE: another build of tarvio (say, before a change) run in the same
+    // iterations, so both figures meet the same load of the machine.
+    const char* before = std::getenv("TARVIO_BENCH_BEFORE");
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--headless", "--print-startup-time"}, env, true);
+        if (before && *before) {
+            Run b = run({before, "--headless", "--print-startup-time"}, env, true);
+            if (b.code != 0 || !b.firstFrameMicros) return state.SkipWithError(b.output.c_str());
+            beforeMicros.push_back(b.firstFrameMicros);
+            beforeCpu.push_back(b.cpuMicros);
+        }
+        Run r = run({appBinary(), "--headless", "--print-startup-time"}, env, true);
         if (r.code != 0 || !r.firstFrameMicros) return state.SkipWithError(r.output.c_str());
         micros.push_back(r.firstFrameMicros);
         cpu.push_back(r.cpuMicros);
@@ -188,6 +204,11 @@ void BM_FirstFrameBesideCairoLine(benchmark::State& state) {
     state.counters["cpu_us"] = bench::median(cpu);
     state.counters["anchor_cpu_us"] = bench::median(anchorCpu);
     state.counters["own_cpu_us"] = bench::median(cpu) - bench::median(anchorCpu);
+    if (!beforeCpu.empty()) {
+        state.counters["before_median_us"] = bench::median(beforeMicros);
+        state.counters["before_cpu_us"] = bench::median(beforeCpu);
+        state.counters["before_own_cpu_us"] = bench::median(beforeCpu) - bench::median(anchorCpu);
+    }
     // The binary's own figure, from main() on (without the loading of its libraries).
     state.counters["from_main_us"] = bench::median(ownFigure);
     state.counters["bare_sqlite_us"] = bench::median(bare);
@@ -207,7 +228,7 @@ void BM_FourTabsPeakMemoryBesideCairoLine(benchmark::State& state) {
                              "wait \"意见反馈\"\ntap \"主页\"\nwait \"主页\"\n";
     std::vector<double> peak, anchor;
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--headless", "--script", script}, env);
+        Run r = run({appBinary(), "--headless", "--script", script}, env);
         if (r.code != 0) return state.SkipWithError(r.output.c_str());
         peak.push_back(static_cast<double>(r.peakKilobytes) / 1024);
         Run a = cairoLine();
@@ -246,7 +267,7 @@ void walk(benchmark::State& state, bool scrolled) {
     std::ofstream(script) << walkScript(scrolled);
     std::vector<double> micros, peak, anchor, anchorPeak;
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--headless", "--script", script}, env);
+        Run r = run({appBinary(), "--headless", "--script", script}, env);
         if (r.code != 0) return state.SkipWithError(r.output.c_str());
         micros.push_back(r.wallMicros);
         peak.push_back(static_cast<double>(r.peakKilobytes) / 1024);

@@ -60,9 +60,9 @@ TEST(TextEngineSetUp, OffersOnlyThePinnedFilesFromTheirFolders) {
     for (int i = 0; i < fonts->nfont; ++i) files.insert(fileOf(fonts->fonts[i]));
     // The folders hold more (DejaVu's real bold, condensed and serif faces): none of them.
     EXPECT_EQ(files, std::set<std::string>(kPinnedFiles.begin(), kPinnedFiles.end()));
-    EXPECT_EQ(FcConfigGetFonts(config, FcSetSystem) ? FcConfigGetFonts(config, FcSetSystem)->nfont
-                                                    : 0,
-              0);
+    EXPECT_EQ(
+        FcConfigGetFonts(config, FcSetSystem) ? FcConfigGetFonts(config, FcSetSystem)->nfont : 0,
+        0);
 }
 
 TEST(TextEngineSetUp, FacesAreWhatScanningTheFilesGives) {
