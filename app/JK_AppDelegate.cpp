@@ -89,8 +89,9 @@ bool JK_AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&
     checkApplicatioinUpdate();
 
     // 8. What the first code query would otherwise pay on the main thread (the cipher's set-up,
-    // the detail screen's pictures), paid now on a low-priority worker.
-    first_query_warm_up::start();
+    // the detail screen's pictures), paid on a low-priority worker once the first frame is up
+    // (the frame needs none of it, and the worker would only compete with it).
+    application.runAfterFirstFrame([] { first_query_warm_up::start(); });
     return true;
 }
 

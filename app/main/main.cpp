@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
                             .count();
             std::fprintf(stderr, "first frame after %.1f ms\n", ms);
         }
+        // What waited for the first frame (warm-ups for later taps) starts now.
+        application.firstFrameShown();
 
         // A reminder clicked on the desktop (tarvio-reminder-agent posted it): its answer.
         if (!options.notification.empty() && !plat::LocalNotificationCenter::shared().deliverNow(

@@ -11,8 +11,12 @@
 //   - the same walk with the history scrolled through 100,000 rows on the way: peak memory
 //     within 1.2x of the walk's;
 //   - the peak memory of a headless run through the four tabs.
-// Counters: median_us / p99_us (or peak_mb) of tarvio, anchor_us (anchor_mb) and ratio.
+// Counters: median_us / p99_us (or peak_mb) of tarvio, anchor_us (anchor_mb) and ratio. The first
+// frame also counts processor time (user + system, every thread, as wait4 reports it): cpu_us of
+// tarvio up to its first frame (the run is ended as the line arrives), anchor_cpu_us of the whole
+// Cairo line and own_cpu_us, the difference: what the app spends beyond drawing one line of text.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,12 +42,19 @@ struct Run {
     double wallMicros = 0;        // start to exit
     double firstFrameMicros = 0;  // start to the "first frame after" line (0: none)
     long peakKilobytes = 0;       // maximum resident set
+    double cpuMicros = 0;         // user + system time of every thread of the program
     std::string output;
 };
 
+double micros(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+}
+
 // Runs a program with the environment given on top of this process's own, its output (and
-// standard error) read as it comes.
-Run run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// standard error) read as it comes. `untilFirstFrame`: the program is killed as soon as its
+// first-frame line arrives, so its processor time is what it spent up to its first frame.
+Run run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+        bool untilFirstFrame = false) {
     Run r;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return r;
@@ -67,8 +78,13 @@ Run run(const std::vector<std::string>& args, const std::vector<std::string>& en
     ssize_t n;
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
         r.output.append(buffer, static_cast<std::size_t>(n));
-        if (!r.firstFrameMicros && r.output.find("first frame after") != std::string::npos)
+        if (!r.firstFrameMicros && r.output.find("first frame after") != std::string::npos) {
             r.firstFrameMicros = bench::microsSince(start);
+            if (untilFirstFrame) {
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
     }
     close(pipeFds[0]);
     int status = 0;
@@ -76,7 +92,10 @@ Run run(const std::vector<std::string>& args, const std::vector<std::string>& en
     wait4(pid, &status, 0, &usage);
     r.wallMicros = bench::microsSince(start);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (untilFirstFrame && r.firstFrameMicros && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        r.code = 0;
     r.peakKilobytes = usage.ru_maxrss;
+    r.cpuMicros = micros(usage.ru_utime) + micros(usage.ru_stime);
     return r;
 }
 
@@ -98,6 +117,13 @@ const std::string& scratch() {
     return folder.path;
 }
 
+// The tarvio binary run: this build's, or another build's named by TARVIO_BENCH_APP (to measure
+// a build before and after a change in the same run of this benchmark).
+std::string appBinary() {
+    const char* other = std::getenv("TARVIO_BENCH_APP");
+    return other && *other ? other : TARVIO_BINARY;
+}
+
 Run cairoLine() {
     return run({CAIRO_LINE_BINARY, scratch() + "/line.png"}, {});
 }
@@ -111,7 +137,7 @@ std::vector<std::string> appEnvironment(std::size_t rows) {
 void BM_VersionBesideCairoLine(benchmark::State& state) {
     std::vector<double> micros, anchor;
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--version"}, {});
+        Run r = run({appBinary(), "--version"}, {});
         if (r.code != 0) return state.SkipWithError("tarvio --version failed");
         micros.push_back(r.wallMicros);
         Run a = cairoLine();
@@ -151,19 +177,38 @@ double bareHomeRead(std::size_t rows) {
 void BM_FirstFrameBesideCairoLine(benchmark::State& state) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     const auto env = appEnvironment(rows);
-    std::vector<double> micros, anchor, ownFigure, bare;
+    std::vector<double> micros, anchor, ownFigure, bare, cpu, anchorCpu, beforeMicros, beforeCpu;
+    // TARVIO_BENCH_BEFORE: another build of tarvio (say, before a change) run in the same
+    // iterations, so both figures meet the same load of the machine.
+    const char* before = std::getenv("TARVIO_BENCH_BEFORE");
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--headless", "--print-startup-time"}, env);
+        if (before && *before) {
+            Run b = run({before, "--headless", "--print-startup-time"}, env, true);
+            if (b.code != 0 || !b.firstFrameMicros) return state.SkipWithError(b.output.c_str());
+            beforeMicros.push_back(b.firstFrameMicros);
+            beforeCpu.push_back(b.cpuMicros);
+        }
+        Run r = run({appBinary(), "--headless", "--print-startup-time"}, env, true);
         if (r.code != 0 || !r.firstFrameMicros) return state.SkipWithError(r.output.c_str());
         micros.push_back(r.firstFrameMicros);
+        cpu.push_back(r.cpuMicros);
         const auto at = r.output.find("first frame after ");
         ownFigure.push_back(std::atof(r.output.c_str() + at + 18) * 1000);
         Run a = cairoLine();
         if (a.code != 0) return state.SkipWithError("the Cairo line program failed");
         anchor.push_back(a.wallMicros);
+        anchorCpu.push_back(a.cpuMicros);
         bare.push_back(bareHomeRead(rows));
     }
     bench::reportWithAnchor(state, micros, anchor);
+    state.counters["cpu_us"] = bench::median(cpu);
+    state.counters["anchor_cpu_us"] = bench::median(anchorCpu);
+    state.counters["own_cpu_us"] = bench::median(cpu) - bench::median(anchorCpu);
+    if (!beforeCpu.empty()) {
+        state.counters["before_median_us"] = bench::median(beforeMicros);
+        state.counters["before_cpu_us"] = bench::median(beforeCpu);
+        state.counters["before_own_cpu_us"] = bench::median(beforeCpu) - bench::median(anchorCpu);
+    }
     // The binary's own figure, from main() on (without the loading of its libraries).
     state.counters["from_main_us"] = bench::median(ownFigure);
     state.counters["bare_sqlite_us"] = bench::median(bare);
@@ -183,7 +228,7 @@ void BM_FourTabsPeakMemoryBesideCairoLine(benchmark::State& state) {
                              "wait \"意见反馈\"\ntap \"主页\"\nwait \"主页\"\n";
     std::vector<double> peak, anchor;
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--headless", "--script", script}, env);
+        Run r = run({appBinary(), "--headless", "--script", script}, env);
         if (r.code != 0) return state.SkipWithError(r.output.c_str());
         peak.push_back(static_cast<double>(r.peakKilobytes) / 1024);
         Run a = cairoLine();
@@ -222,7 +267,7 @@ void walk(benchmark::State& state, bool scrolled) {
     std::ofstream(script) << walkScript(scrolled);
     std::vector<double> micros, peak, anchor, anchorPeak;
     for (auto _ : state) {
-        Run r = run({TARVIO_BINARY, "--headless", "--script", script}, env);
+        Run r = run({appBinary(), "--headless", "--script", script}, env);
         if (r.code != 0) return state.SkipWithError(r.output.c_str());
         micros.push_back(r.wallMicros);
         peak.push_back(static_cast<double>(r.peakKilobytes) / 1024);

@@ -3,7 +3,9 @@
 // machine's own font configuration as the anchor. Each text is new to the measurer's cache, so
 // every iteration lays text out for real.
 #include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <string>
 
@@ -32,9 +34,15 @@ void BM_MeasureWrappedText(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureWrappedText)->Unit(benchmark::kMicrosecond);
 
-// The anchor: Pango on its default font map, the same texts, width and sizes.
+// The anchor: Pango on a font map of the machine's own font configuration (loaded here: the
+// process's current configuration is the text engine's private one), the same texts, width and
+// sizes.
 void BM_BarePangoWrappedText(benchmark::State& state) {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    FcConfig* machine = FcInitLoadConfigAndFonts();
+    if (machine && PANGO_IS_FC_FONT_MAP(map))
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), machine);
+    if (machine) FcConfigDestroy(machine);
     PangoContext* context = pango_font_map_create_context(map);
     PangoFontDescription* regular = pango_font_description_from_string("Sans 15px");
     PangoFontDescription* bold = pango_font_description_from_string("Sans Bold 15px");
@@ -54,6 +62,7 @@ void BM_BarePangoWrappedText(benchmark::State& state) {
     pango_font_description_free(regular);
     pango_font_description_free(bold);
     g_object_unref(context);
+    g_object_unref(map);
 }
 BENCHMARK(BM_BarePangoWrappedText)->Unit(benchmark::kMicrosecond);
 

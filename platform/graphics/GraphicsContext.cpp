@@ -349,6 +349,12 @@ std::shared_ptr<const Image> Canvas::makeImage() const {
     return Image::fromNativeSurface(copy, scale_);
 }
 
+std::shared_ptr<const Image> Canvas::finishedImage() {
+    auto* surface = static_cast<cairo_surface_t*>(surface_);
+    cairo_surface_flush(surface);
+    return Image::fromNativeSurface(cairo_surface_reference(surface), scale_);
+}
+
 bool Canvas::writePNG(const std::string& path) {
     auto* src = static_cast<cairo_surface_t*>(surface_);
     cairo_surface_flush(src);

@@ -72,6 +72,9 @@ class Canvas {
     void clear(const Color& c = Color::clear());
     // A snapshot of the pixels so far.
     std::shared_ptr<const Image> makeImage() const;
+    // The pixels as an image without copying them, for a canvas whose drawing is done: the image
+    // shares them, so nothing may be drawn on the canvas afterwards.
+    std::shared_ptr<const Image> finishedImage();
     bool writePNG(const std::string& path);
     void* nativeSurface() const { return surface_; }  // cairo_surface_t*
 

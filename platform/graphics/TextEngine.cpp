@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -77,8 +80,48 @@ constexpr const char* kFontRules = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// Where fontconfig keeps what it learnt from scanning font folders: the system's caches (kept
+// current whenever a font package installs) and the user's. Reading a face from a cache costs
+// little; scanning the file again (its coverage of every character) is most of the cost of the
+// first text measurement, the emoji face being large.
+constexpr const char* kCacheFolders[] = {"/var/cache/fontconfig", "fontconfig"};
+
+// The set-up rules of the private configuration: the caches above, and that of the faces' folders
+// only the pinned files are taken (a folder usually holds other faces of the family, such as a
+// real bold, that would change what text looks like).
+std::string folderRules() {
+    std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+    xml += std::string("  <cachedir>") + kCacheFolders[0] + "</cachedir>\n";
+    xml += std::string("  <cachedir prefix=\"xdg\">") + kCacheFolders[1] + "</cachedir>\n";
+    xml += "  <selectfont>\n    <acceptfont>\n";
+    xml += std::string("      <glob>") + kPrimaryFace.path + "</glob>\n";
+    for (const FaceFile& face : kFallbackFaces)
+        xml += std::string("      <glob>") + face.path + "</glob>\n";
+    xml += "    </acceptfont>\n    <rejectfont><glob>*</glob></rejectfont>\n  </selectfont>\n";
+    return xml + "</fontconfig>\n";
+}
+
+bool hasFace(FcConfig* config, const FaceFile& face) {
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            std::strcmp(reinterpret_cast<const char*>(file), face.path) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The face's folder is added through its cache (the rules keep only the pinned files of it);
+// without a usable cache fontconfig scans the folder and writes the user's cache for next time.
+// A face the folder did not give is scanned from its file, as a last resort.
 bool addFace(FcConfig* config, const FaceFile& face) {
-    if (config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(face.path)))
+    if (!config) return false;
+    const std::string folder = std::filesystem::path(face.path).parent_path().string();
+    if (!hasFace(config, face))
+        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    if (hasFace(config, face) ||
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(face.path)))
         return true;
     log::error(std::string("text: could not load the font ") + face.path + " (" + face.family +
                "); text it would draw falls back to the other fonts");
@@ -93,10 +136,12 @@ struct Engine {
     std::string families;
 
     Engine() {
-        fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         // A private fontconfig configuration that knows only the pinned font files, so layout
         // never depends on what else is installed on the machine.
         FcConfig* config = FcConfigCreate();
+        if (config && !FcConfigParseAndLoadFromMemory(
+                          config, reinterpret_cast<const FcChar8*>(folderRules().c_str()), FcTrue))
+            log::error("text: the font folder rules were not accepted");
         if (addFace(config, kPrimaryFace)) {
             family = kPrimaryFace.family;
             families = family;
@@ -109,6 +154,12 @@ struct Engine {
                           config, reinterpret_cast<const FcChar8*>(kFontRules), FcTrue)) {
             log::error("text: the font rules were not accepted; bold and emoji may draw wrong");
         }
+        // The private configuration is also the process's current one, before the font map
+        // exists: a new font map otherwise loads fontconfig's default configuration (parsing the
+        // system's rules and reading every installed font's cache) on a thread of its own, for
+        // nothing, since no text here is laid out with it.
+        if (config) FcConfigSetCurrent(config);
+        fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         if (fontMap && PANGO_IS_FC_FONT_MAP(fontMap) && config) {
             pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
         }

@@ -201,7 +201,9 @@ std::shared_ptr<const Image> renderWindow(Window& window, double scale) {
     // What shows where nothing is drawn: the phone's screen is black.
     canvas.clear(Color::black());
     drawWindow(canvas.context(), window);
-    return canvas.makeImage();
+    // The canvas ends here: its pixels become the frame as they are (a copy would touch another
+    // frame's worth of fresh memory).
+    return canvas.finishedImage();
 }
 
 bool writeWindowPNG(Window& window, const std::string& path, double scale) {

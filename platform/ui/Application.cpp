@@ -81,6 +81,23 @@ bool Application::launch(const nlohmann::json& launchOptions) {
     return answer;
 }
 
+void Application::runAfterFirstFrame(std::function<void()> work) {
+    if (!work) return;
+    if (firstFrameShown_) {
+        work();
+        return;
+    }
+    afterFirstFrame_.push_back(std::move(work));
+}
+
+void Application::firstFrameShown() {
+    if (firstFrameShown_) return;
+    firstFrameShown_ = true;
+    auto waiting = std::move(afterFirstFrame_);
+    afterFirstFrame_.clear();
+    for (auto& work : waiting) work();
+}
+
 bool Application::enterBackground() {
     if (state_ != State::Active) return false;
     state_ = State::Inactive;

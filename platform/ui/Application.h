@@ -13,6 +13,7 @@
 // handler of LocalNotificationCenter::shared(), so every notification the clock fires (or the
 // driver's `notify` step delivers) arrives at applicationDidReceiveLocalNotification on the
 // main thread.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,6 +82,17 @@ class Application {
     // willTerminate once; afterwards the notification handler is cleared.
     void terminate();
 
+    // ---- The first frame (main thread) -------------------------------------------------------
+    // Work the first frame does not need (warm-ups for later taps): run once the main loop has
+    // shown the first frame, so it does not compete with it; at once when the frame is already
+    // up. Without a main loop that shows frames (a test that only launches) it does not run.
+    void runAfterFirstFrame(std::function<void()> work);
+    // Said by the main loop once the first frame is drawn (on screen, or in memory headless):
+    // runs the work waiting for it, in the order it was given.
+    void firstFrameShown();
+    bool hasShownFirstFrame() const { return firstFrameShown_; }
+    std::size_t workWaitingForFirstFrame() const { return afterFirstFrame_.size(); }
+
     // ---- Services --------------------------------------------------------------------------
     // Through plat::URLOpener (recorded; see URLOpener.h for what opens).
     bool openURL(const std::string& url);
@@ -109,6 +121,8 @@ class Application {
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::NotRunning;
     bool terminated_ = false;
+    bool firstFrameShown_ = false;
+    std::vector<std::function<void()>> afterFirstFrame_;
 };
 
 // Application and delegate classes by name, for ApplicationMain. Registration is explicit (the

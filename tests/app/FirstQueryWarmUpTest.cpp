@@ -34,6 +34,18 @@ TEST_F(FirstQueryWarmUpTest, FinishesOnAWorkerAndReportsOnTheMainThread) {
     EXPECT_EQ(sealed, "83d9961739b87f2ed6c212012a91b839d8352854d32854ec0370c0885a720067");
 }
 
+// The launch leaves the warm-up for after the first frame: it would only compete with it.
+TEST_F(FirstQueryWarmUpTest, TheLaunchStartsItOnceTheFirstFrameIsUp) {
+    launch();
+    EXPECT_EQ(app->workWaitingForFirstFrame(), 1u);
+    app->firstFrameShown();
+    EXPECT_EQ(app->workWaitingForFirstFrame(), 0u);
+    first_query_warm_up::waitUntilFinished();
+    // Its pictures are decoded and kept: asking again gives the very same image.
+    const char* first = first_query_warm_up::imageNames()[0];
+    EXPECT_EQ(plat::Image::named(first), plat::Image::named(first));
+}
+
 TEST_F(FirstQueryWarmUpTest, EveryPictureItNamesIsInTheBundle) {
     int count = 0;
     for (const char* const* name = first_query_warm_up::imageNames(); *name; ++name, ++count) {

@@ -166,4 +166,23 @@ TEST(GraphicsContext, DrawsTextAndShapesAtScale) {
     EXPECT_EQ(img->pixelAt(150, 10), 0xffffffffu);  // right of the text: untouched
 }
 
+TEST(Canvas, FinishedImageHasThePixelsAndOutlivesTheCanvas) {
+    std::shared_ptr<const Image> finished, snapshot;
+    {
+        Canvas canvas({30, 20}, 2);
+        canvas.clear(Color::white());
+        canvas.context().fillRect(Rect(10, 5, 10, 10), Color::rgb(0, 0, 255));
+        snapshot = canvas.makeImage();
+        finished = canvas.finishedImage();
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->pixelWidth(), 60);
+    EXPECT_EQ(finished->pixelHeight(), 40);
+    EXPECT_EQ(finished->size().width, 30);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) ASSERT_EQ(finished->pixelAt(x, y), snapshot->pixelAt(x, y));
+    EXPECT_EQ(finished->pixelAt(30, 20), 0xff0000ffu);
+    EXPECT_EQ(finished->pixelAt(2, 2), 0xffffffffu);
+}
+
 }  // namespace
