@@ -43,9 +43,10 @@ namespace {
 // Rows made per read: a screenful and some, so scrolling reads now and then.
 constexpr std::size_t kRowsPerPage = 64;
 // Rows per read when every row is wanted, and pages per read at most when a scroll reads page
-// after page.
-constexpr std::size_t kRowsPerBulkRead = 2048;
+// after page. Twice this is the window (ALHistoryList::kWindowRows).
+constexpr std::size_t kRowsPerBulkRead = 1024;
 constexpr std::size_t kMaxPagesPerRead = kRowsPerBulkRead / kRowsPerPage;
+static_assert(ALHistoryList::kWindowRows >= 2 * kRowsPerBulkRead);
 
 // The row attributes a record is made of, after the query time (whose day is the record's
 // queryDate; the time is kept with the text, so the text need not be read and parsed): what a

@@ -30,8 +30,9 @@ class ManagedObjectContext;
 class ALHistoryList {
   public:
     using Records = std::vector<std::shared_ptr<ALDrugInfoDTO>>;
-    // Rows kept at most, besides marked ones: a few runs of a long scroll.
-    static constexpr std::size_t kWindowRows = 4096;
+    // Rows kept at most, besides marked ones: two of the longest runs a scroll reads (the one in
+    // hand and the one before it), so a scroll never lets go of rows it has just read.
+    static constexpr std::size_t kWindowRows = 2048;
 
     // Rows read from the store through the order (see HistoryOrder).
     ALHistoryList(std::weak_ptr<plat::ManagedObjectContext> context,

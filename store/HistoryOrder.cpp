@@ -1,6 +1,8 @@
 #include "store/HistoryOrder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "store/ALDrugInfoModel.h"
 
@@ -20,6 +22,16 @@ std::shared_ptr<HistoryOrder> HistoryOrder::read(plat::ManagedObjectContext& con
     return order;
 }
 
+HistoryOrder::StoredKey HistoryOrder::stored(const Key& key) {
+    return {key.id, key.time ? key.time->timeIntervalSince1970()
+                             : std::numeric_limits<double>::quiet_NaN()};
+}
+
+HistoryOrder::Key HistoryOrder::unstored(const StoredKey& key) {
+    return {key.id, std::isnan(key.seconds) ? std::nullopt
+                                            : std::optional<plat::Date>(plat::Date(key.seconds))};
+}
+
 bool HistoryOrder::newerThan(const Key& a, const Key& b) {
     if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
     if (a.time && *a.time != *b.time) return *a.time > *b.time;
@@ -35,7 +47,7 @@ plat::ManagedObjectContext::ValueRequest HistoryOrder::nextRequest(
     request.ascending = false;
     request.limit = count;
     if (!leading_.empty()) {
-        const Key& last = leading_.back();
+        const Key last = unstored(leading_.back());
         request.after = std::make_pair(
             last.time ? plat::AttributeValue(*last.time) : plat::AttributeValue(), last.id);
     }
@@ -48,7 +60,7 @@ void HistoryOrder::takeKeys(const std::vector<plat::ManagedObjectContext::ValueR
     for (const auto& row : rows) {
         const auto* time = std::get_if<double>(&row.values[0]);
         leading_.push_back(
-            Key{row.objectID, time ? std::optional<plat::Date>(plat::Date(*time)) : std::nullopt});
+            StoredKey{row.objectID, time ? *time : std::numeric_limits<double>::quiet_NaN()});
     }
     if (rows.size() < asked) allRead_ = true;
 }
@@ -98,7 +110,7 @@ std::optional<HistoryOrder::Key> HistoryOrder::keyAt(plat::ManagedObjectContext&
         if (!readNext(context, std::max(kKeysPerPage, wanted), {})) return std::nullopt;
     }
     if (position >= leading_.size()) return std::nullopt;
-    return leading_[position];
+    return unstored(leading_[position]);
 }
 
 std::shared_ptr<HistoryOrder> HistoryOrder::changed(const std::optional<Key>& added,
@@ -106,16 +118,16 @@ std::shared_ptr<HistoryOrder> HistoryOrder::changed(const std::optional<Key>& ad
     auto next = std::make_shared<HistoryOrder>(*this);
     if (removed) {
         auto it = std::find_if(next->leading_.begin(), next->leading_.end(),
-                               [&](const Key& k) { return k.id == *removed; });
+                               [&](const StoredKey& k) { return k.id == *removed; });
         if (it != next->leading_.end()) next->leading_.erase(it);
         if (next->count_ > 0) --next->count_;
     }
     if (added) {
         auto at = std::find_if(next->leading_.begin(), next->leading_.end(),
-                               [&](const Key& k) { return newerThan(*added, k); });
+                               [&](const StoredKey& k) { return newerThan(*added, unstored(k)); });
         // A row older than every key read so far belongs among the rows not read yet, where the
         // next page finds it in the file.
-        if (at != next->leading_.end() || next->allRead_) next->leading_.insert(at, *added);
+        if (at != next->leading_.end() || next->allRead_) next->leading_.insert(at, stored(*added));
         ++next->count_;
     }
     return next;

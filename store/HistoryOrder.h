@@ -77,7 +77,16 @@ class HistoryOrder {
         std::size_t count, const std::vector<std::string>& keys) const;
     void takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows, std::size_t asked);
 
+    // A key as the order keeps it: 16 bytes, not Key's 24, since a scroll through a long history
+    // keeps one for every row it passed. A row without a readable time holds NaN.
+    struct StoredKey {
+        std::int64_t id = 0;
+        double seconds = 0;
+    };
+    static StoredKey stored(const Key& key);
+    static Key unstored(const StoredKey& key);
+
     std::size_t count_ = 0;
-    std::vector<Key> leading_;
+    std::vector<StoredKey> leading_;
     bool allRead_ = false;  // leading_ holds every row
 };
