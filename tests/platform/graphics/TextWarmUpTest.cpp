@@ -44,8 +44,8 @@ TEST(TextWarmUp, AWorkerWarmsWhileTheMainThreadLaysOut) {
 
     std::thread worker([] {
         for (int i = 0; i < 40; ++i)
-            TextMeasurer::warmUp("颗粒胶囊片注射液" + std::to_string(i), Font::systemFont(15.5 + i % 3),
-                                 2);
+            TextMeasurer::warmUp("颗粒胶囊片注射液" + std::to_string(i),
+                                 Font::systemFont(15.5 + i % 3), 2);
     });
     for (int i = 0; i < 40; ++i) {
         // A width a hair different each time, so each is laid out rather than found cached.
