@@ -37,6 +37,13 @@ class TextMeasurer {
     static double fittingFontSize(const std::string& text, const Font& font, double width,
                                   double minimumScale);
 
+    // Pays beforehand what the first text in a font costs: the font loaded at that size and
+    // weight, the text's glyph metrics, its one-line measurement (kept like any other), and its
+    // glyphs rasterized at the drawing scale by drawing it once into a small off-screen image.
+    // Safe on any thread; holds the text engine's lock for this one text only, so a screen
+    // laying out meanwhile waits for at most one.
+    static void warmUp(const std::string& text, const Font& font, double scale);
+
     // The family name of the pinned font ("WenQuanYi Micro Hei"); empty when it could not be
     // loaded (text then falls back to whatever Pango finds, and a warning is logged once).
     static std::string fontFamily();

@@ -1,5 +1,5 @@
 // The first-query warm-up: it finishes off the main thread, finds every picture it names, and
-// leaves the query's cipher giving what it gave before.
+// leaves the query's cipher and the texts it measured giving what they gave before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "net/ZXCryptUtils.h"
 #include "platform/core/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ TEST_F(FirstQueryWarmUpTest, FinishesOnAWorkerAndReportsOnTheMainThread) {
     // PKCS#7: two blocks.
     const std::string sealed = ZXCryptUtils::encryptForScanCodeWithData(block, key, block);
     EXPECT_EQ(sealed, "83d9961739b87f2ed6c212012a91b839d8352854d32854ec0370c0885a720067");
+
+    // The texts it laid out in advance measure as the detail screen expects them: its title
+    // at 18 pt is four ideographs of one em.
+    EXPECT_EQ(plat::TextMeasurer::singleLineSize("查询结果", plat::Font::systemFont(18)).width, 72);
 }
 
 // The launch leaves the warm-up for after the first frame: it would only compete with it.
