@@ -6,7 +6,7 @@
 //                       main thread
 //   Rows .............. at (the page of a row, read when missing, the runs after it queued),
 //                       held, trimAround (pages outside the window let go of, marks kept),
-//                       loadedRows, keysFrom
+//                       loadedRows
 //   Reading ........... readRecords (the next run of the order, or rows by key), queueRuns
 //                       (the two runs a scroll goes on to, read ahead), read (a run into pages)
 //   Items and all ..... itemsAt (a row's items, read when asked for), allWithItems
@@ -235,20 +235,6 @@ ALHistoryList::Records ALHistoryList::loadedRows() const {
     return out;
 }
 
-std::vector<std::int64_t> ALHistoryList::keysFrom(std::size_t begin, std::size_t end) const {
-    std::vector<std::int64_t> keys;
-    auto context = context_.lock();
-    if (!context || !order_) return keys;
-    keys.reserve(end - begin);
-    order_->keyAt(*context, end - 1);  // reads the keys up to the last one in one go
-    for (std::size_t i = begin; i < end; ++i) {
-        auto key = order_->keyAt(*context, i);
-        if (!key) break;
-        keys.push_back(key->id);
-    }
-    return keys;
-}
-
 ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t end, bool full,
                                                   std::vector<std::int64_t>* keys,
                                                   const std::vector<std::size_t>& nextRuns) const {
@@ -256,8 +242,8 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
     auto context = context_.lock();
     if (!context || !order_) return records;
     using ValueRow = plat::ManagedObjectContext::ValueRow;
-    std::vector<ValueRow*> byPosition;  // null: gone since the list was made
-    std::optional<std::vector<ValueRow>> rows, byKeyRows;
+    std::vector<ValueRow*> byPosition;
+    std::optional<std::vector<ValueRow>> rows;
     if (begin == order_->keysRead() && !order_->allKeysRead()) {
         // Rows past the keys read so far: one read gives their keys and their contents, read
         // ahead when this run was foreseen.
@@ -279,50 +265,32 @@ ALHistoryList::Records ALHistoryList::readRecords(std::size_t begin, std::size_t
             byPosition.push_back(&row);
         }
     } else {
-        *keys = keysFrom(begin, end);
-        if (keys->empty()) {
-            unreadable_ = true;
-            return records;
-        }
-        // The rows in order from the one before `begin`: one walk along the file's index on
-        // the query time, which gives exactly these keys unless the history changed since the
-        // list was made; then the rows are read by key.
+        // Rows walked before (a page let go of and scrolled back to, another list's run): one
+        // walk along the file's index on the query time from the row before `begin`, whose key
+        // the order finds from its nearest kept place.
         plat::ManagedObjectContext::ValueRequest request;
         request.keys = timeAndRowKeys(full);
         request.sortKey = "queryTime";
         request.ascending = false;
-        request.limit = keys->size();
+        request.limit = end - begin;
         if (begin > 0) {
-            if (auto before = order_->keyAt(*context, begin - 1)) {
-                request.after = std::make_pair(
-                    before->time ? plat::AttributeValue(*before->time) : plat::AttributeValue(),
-                    before->id);
+            auto before = order_->keyAt(*context, begin - 1);
+            if (!before) {
+                unreadable_ = true;
+                return records;
             }
+            request.after = std::make_pair(
+                before->time ? plat::AttributeValue(*before->time) : plat::AttributeValue(),
+                before->id);
         }
         rows = context->fetchValues(ALDrugInfoModel::kEntityName, request);
         if (!rows) {
             unreadable_ = true;
             return records;
         }
-        byPosition.assign(keys->size(), nullptr);
-        bool inStep = rows->size() == keys->size();
-        for (std::size_t i = 0; inStep && i < keys->size(); ++i) {
-            inStep = (*rows)[i].objectID == (*keys)[i];
-            byPosition[i] = &(*rows)[i];
-        }
-        if (!inStep) {
-            plat::ManagedObjectContext::ValueRequest again;
-            again.keys = timeAndRowKeys(full);
-            again.objectIDs = *keys;
-            byKeyRows = context->fetchValues(ALDrugInfoModel::kEntityName, again);
-            std::unordered_map<std::int64_t, ValueRow*> byKey;
-            if (byKeyRows) {
-                for (auto& row : *byKeyRows) byKey.emplace(row.objectID, &row);
-            }
-            for (std::size_t i = 0; i < keys->size(); ++i) {
-                auto found = byKey.find((*keys)[i]);
-                byPosition[i] = found == byKey.end() ? nullptr : found->second;
-            }
+        for (auto& row : *rows) {
+            keys->push_back(row.objectID);
+            byPosition.push_back(&row);
         }
     }
 

@@ -11,8 +11,10 @@
 // asked for (itemsAt); allWithItems gives every row with all it holds.
 //
 // A list is a snapshot of the history when it was handed out; later saves and deletes show in
-// the next list. It is used on the main thread only; a long list's records are let go of on a
-// queue of their own when the list goes (a record kept elsewhere stays as it is).
+// the next list. Only a page it let go of and reads again comes from the file as it is then
+// (the list keeps no key of every row it passed, so a row saved or deleted since moves the rows
+// of that page by one). It is used on the main thread only; a long list's records are let go of
+// on a queue of their own when the list goes (a record kept elsewhere stays as it is).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,7 +50,7 @@ class ALHistoryList {
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     // The row at a position: the same record while its page is kept (and always once marked);
-    // nullptr past the end, or when the row is gone from the store since the list was made.
+    // nullptr past the end, or when the store has no row there any more.
     std::shared_ptr<ALDrugInfoDTO> at(std::size_t position) const;
     // The rows held now (the window and the marked rows), in order: rows never asked for cannot
     // have been marked.
@@ -80,7 +82,6 @@ class ALHistoryList {
     // Queues reads of the runs from position `begin` on, keeping those queued already.
     void queueRuns(plat::ManagedObjectContext& context, std::size_t begin,
                    const std::vector<std::size_t>& runs) const;
-    std::vector<std::int64_t> keysFrom(std::size_t begin, std::size_t end) const;
     // Lets go of the pages farthest from `page` past the window; marked rows are kept aside.
     void trimAround(std::size_t page) const;
     // The record and key at a position when held.

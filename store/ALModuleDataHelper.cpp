@@ -225,10 +225,10 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
     const bool current = history_->isCurrent(*ctx);
     // The older row of this code goes in the same write as the new one, so a failed write
     // leaves the history as it was.
-    std::optional<std::int64_t> removed;
+    std::optional<HistoryOrder::Key> removed;
     if (auto older =
             ctx->findFirstByAttribute<ALDrugInfoModel>("code", plat::attributeValue(info->code))) {
-        removed = older->objectID();
+        removed = HistoryOrder::Key{older->objectID(), older->queryTime()};
         older->deleteEntity();
     }
     auto row = ctx->create<ALDrugInfoModel>();
@@ -264,11 +264,11 @@ void ALModuleDataHelper::deleteHistoryByCodes(const std::vector<std::optional<st
                                               MessageBlock block) {
     auto ctx = context();
     const bool current = history_->isCurrent(*ctx);
-    std::vector<std::int64_t> removed;
+    std::vector<HistoryOrder::Key> removed;
     for (const auto& code : codes) {
         if (auto row =
                 ctx->findFirstByAttribute<ALDrugInfoModel>("code", plat::attributeValue(code))) {
-            removed.push_back(row->objectID());
+            removed.push_back(HistoryOrder::Key{row->objectID(), row->queryTime()});
             row->deleteEntity();
         }
     }
@@ -278,7 +278,7 @@ void ALModuleDataHelper::deleteHistoryByCodes(const std::vector<std::optional<st
         return;
     }
     if (current) {
-        for (const auto id : removed) history_->recordChange(*ctx, std::nullopt, id);
+        for (const auto& key : removed) history_->recordChange(*ctx, std::nullopt, key);
     }
     answer(block, "", true);
 }
@@ -309,7 +309,7 @@ void ALModuleDataHelper::deleteHistoryByCode(const std::optional<std::string>& c
         return;
     }
     const bool current = history_->isCurrent(*ctx);
-    const std::int64_t removed = row->objectID();
+    const HistoryOrder::Key removed{row->objectID(), row->queryTime()};
     row->deleteEntity();
     auto result = ctx->saveAndWait();
     if (result.failed()) {

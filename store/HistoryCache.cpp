@@ -21,7 +21,7 @@ bool HistoryCache::isCurrent(const plat::ManagedObjectContext& context) const {
 
 void HistoryCache::recordChange(const plat::ManagedObjectContext& context,
                                 const std::optional<HistoryOrder::Key>& added,
-                                std::optional<std::int64_t> removed) {
+                                const std::optional<HistoryOrder::Key>& removed) {
     if (!order_ || identity_ != &context) return;
     order_ = order_->changed(added, removed);
     generation_ = context.changeGeneration(kRow);

@@ -32,7 +32,7 @@ class HistoryCache {
     // removed. Anything else drops the order.
     void recordChange(const plat::ManagedObjectContext& context,
                       const std::optional<HistoryOrder::Key>& added,
-                      std::optional<std::int64_t> removed);
+                      const std::optional<HistoryOrder::Key>& removed);
 
     // Every row newest first with its items, made from the context's objects (finds see the
     // unsaved changes).

@@ -38,29 +38,37 @@ bool HistoryOrder::newerThan(const Key& a, const Key& b) {
     return a.id > b.id;
 }
 
-plat::ManagedObjectContext::ValueRequest HistoryOrder::nextRequest(
-    std::size_t count, const std::vector<std::string>& keys) const {
+plat::ManagedObjectContext::ValueRequest HistoryOrder::requestAfter(
+    const std::optional<Key>& after, std::size_t count, const std::vector<std::string>& keys) {
     plat::ManagedObjectContext::ValueRequest request;
     request.keys = {"queryTime"};
     request.keys.insert(request.keys.end(), keys.begin(), keys.end());
     request.sortKey = "queryTime";
     request.ascending = false;
     request.limit = count;
-    if (!leading_.empty()) {
-        const Key last = unstored(leading_.back());
+    if (after) {
         request.after = std::make_pair(
-            last.time ? plat::AttributeValue(*last.time) : plat::AttributeValue(), last.id);
+            after->time ? plat::AttributeValue(*after->time) : plat::AttributeValue(), after->id);
     }
     return request;
 }
 
+plat::ManagedObjectContext::ValueRequest HistoryOrder::nextRequest(
+    std::size_t count, const std::vector<std::string>& keys) const {
+    return requestAfter(keysRead_ > 0 ? std::optional<Key>(unstored(last_)) : std::nullopt, count,
+                        keys);
+}
+
 void HistoryOrder::takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows,
                             std::size_t asked) {
-    if (leading_.capacity() < count_) leading_.reserve(count_);
     for (const auto& row : rows) {
         const auto* time = std::get_if<double>(&row.values[0]);
-        leading_.push_back(
-            StoredKey{row.objectID, time ? *time : std::numeric_limits<double>::quiet_NaN()});
+        const StoredKey key{row.objectID, time ? *time : std::numeric_limits<double>::quiet_NaN()};
+        // One place every kKeysPerPlace rows; the last key walked is kept on its own.
+        if (keysRead_ > 0 && keysRead_ % kKeysPerPlace == 0)
+            places_.push_back(Place{keysRead_ - 1, last_});
+        last_ = key;
+        ++keysRead_;
     }
     if (rows.size() < asked) allRead_ = true;
 }
@@ -78,7 +86,7 @@ std::optional<HistoryOrder::NextRead> HistoryOrder::readNextAhead(
     if (allRead_ || count == 0) return std::nullopt;
     auto pending = context.fetchValuesAhead(ALDrugInfoModel::kEntityName, nextRequest(count, keys));
     if (!pending) return std::nullopt;
-    return NextRead{leading_.size(), count, std::move(pending)};
+    return NextRead{keysRead_, count, std::move(pending)};
 }
 
 std::optional<HistoryOrder::NextRead> HistoryOrder::readAfterAhead(
@@ -97,7 +105,7 @@ std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::t
     auto rows = read.pending->take();
     read.pending.reset();
     // Keys taken in meanwhile moved the place the read started from.
-    if (!rows || read.begin != leading_.size() || allRead_) return std::nullopt;
+    if (!rows || read.begin != keysRead_ || allRead_) return std::nullopt;
     takeKeys(*rows, read.count);
     return rows;
 }
@@ -105,29 +113,71 @@ std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::t
 std::optional<HistoryOrder::Key> HistoryOrder::keyAt(plat::ManagedObjectContext& context,
                                                      std::size_t position) {
     if (position >= count_) return std::nullopt;
-    while (position >= leading_.size() && !allRead_) {
-        const std::size_t wanted = position + 1 - leading_.size();
+    while (position >= keysRead_ && !allRead_) {
+        const std::size_t wanted = position + 1 - keysRead_;
         if (!readNext(context, std::max(kKeysPerPage, wanted), {})) return std::nullopt;
     }
-    if (position >= leading_.size()) return std::nullopt;
-    return unstored(leading_[position]);
+    if (position >= keysRead_) return std::nullopt;
+    if (position == keysRead_ - 1) return unstored(last_);
+    // From the place at or before the position (or the first row), along the index.
+    auto place = std::upper_bound(places_.begin(), places_.end(), position,
+                                  [](std::size_t p, const Place& k) { return p < k.position; });
+    std::optional<Key> from;
+    std::size_t next = 0;  // the position of the first row after `from`
+    if (place != places_.begin()) {
+        const Place& before = *std::prev(place);
+        if (before.position == position) return unstored(before.key);
+        from = unstored(before.key);
+        next = before.position + 1;
+    }
+    const std::size_t count = position + 1 - next;
+    auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, requestAfter(from, count, {}));
+    // Fewer rows than walked before: the file changed behind the order.
+    if (!rows || rows->size() != count) return std::nullopt;
+    const auto& row = rows->back();
+    const auto* time = std::get_if<double>(&row.values[0]);
+    return unstored(
+        StoredKey{row.objectID, time ? *time : std::numeric_limits<double>::quiet_NaN()});
 }
 
 std::shared_ptr<HistoryOrder> HistoryOrder::changed(const std::optional<Key>& added,
-                                                    std::optional<std::int64_t> removed) const {
+                                                    const std::optional<Key>& removed) const {
     auto next = std::make_shared<HistoryOrder>(*this);
+    auto& places = next->places_;
     if (removed) {
-        auto it = std::find_if(next->leading_.begin(), next->leading_.end(),
-                               [&](const StoredKey& k) { return k.id == *removed; });
-        if (it != next->leading_.end()) next->leading_.erase(it);
+        // Among the rows walked when it is not older than the last of them.
+        if (next->keysRead_ > 0 && !newerThan(unstored(next->last_), *removed)) {
+            places.erase(std::remove_if(places.begin(), places.end(),
+                                        [&](const Place& p) { return p.key.id == removed->id; }),
+                         places.end());
+            for (auto& p : places) {
+                if (newerThan(*removed, unstored(p.key))) --p.position;
+            }
+            if (next->last_.id == removed->id) {
+                // The walk goes back to the place before it and reads on from there.
+                next->allRead_ = false;
+                next->keysRead_ = places.empty() ? 0 : places.back().position + 1;
+                if (!places.empty()) {
+                    next->last_ = places.back().key;
+                    places.pop_back();
+                }
+            } else {
+                --next->keysRead_;
+            }
+        }
         if (next->count_ > 0) --next->count_;
     }
     if (added) {
-        auto at = std::find_if(next->leading_.begin(), next->leading_.end(),
-                               [&](const StoredKey& k) { return newerThan(*added, unstored(k)); });
-        // A row older than every key read so far belongs among the rows not read yet, where the
-        // next page finds it in the file.
-        if (at != next->leading_.end() || next->allRead_) next->leading_.insert(at, stored(*added));
+        // A row older than every key walked so far belongs among the rows not walked yet, where
+        // the next page finds it in the file.
+        const bool walked = next->keysRead_ > 0 && newerThan(*added, unstored(next->last_));
+        if (walked || next->allRead_) {
+            for (auto& p : places) {
+                if (newerThan(*added, unstored(p.key))) ++p.position;
+            }
+            if (!walked) next->last_ = stored(*added);  // the oldest of every row
+            ++next->keysRead_;
+        }
         ++next->count_;
     }
     return next;

@@ -1,8 +1,11 @@
 #pragma once
 // The order of the query history, newest first, without its contents: how many rows there are
-// and the keys of the leading rows read so far. Keys are read from the store a page at a time
+// and how far the leading rows have been walked. Keys are read from the store a page at a time
 // through the file's index on the query time, so knowing the order of 100,000 rows costs a
-// count and the pages a screen has shown.
+// count and the pages a screen has shown. Of the rows walked the order keeps the last key and
+// one key every kKeysPerPlace rows (a place to read on from), not every key: a list scrolled
+// through a million rows keeps about 4,000 places (96 KB), and a key between two places is
+// read again from the place before it (at most kKeysPerPlace - 1 keys along the index).
 //
 // An order is never changed once lists have been made from it: a save or a delete makes a new
 // order (withRow / withoutRow) and the lists already handed out keep theirs. Reading more keys
@@ -35,15 +38,15 @@ class HistoryOrder {
     // store cannot be read.
     std::optional<Key> keyAt(plat::ManagedObjectContext& context, std::size_t position);
 
-    // A new order with a row added (placed by its time) and one of its rows removed (by key).
+    // A new order with a row added and one of its rows removed, each placed by its time.
     std::shared_ptr<HistoryOrder> changed(const std::optional<Key>& added,
-                                          std::optional<std::int64_t> removed) const;
+                                          const std::optional<Key>& removed) const;
 
     // True when a comes before b (newer) in the history.
     static bool newerThan(const Key& a, const Key& b);
 
     // How many leading keys have been read, and whether that is all of them.
-    std::size_t keysRead() const { return leading_.size(); }
+    std::size_t keysRead() const { return keysRead_; }
     bool allKeysRead() const { return allRead_; }
     // Reads the next `count` rows after the keys read so far and takes their keys into the
     // order. Each row's values are its time, then the values of `keys`: a list that needs the
@@ -72,21 +75,36 @@ class HistoryOrder {
     // does; nothing when it failed or other keys were taken in since it was queued (read again).
     std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> takeNext(NextRead& read);
 
+    // A place kept every kKeysPerPlace rows walked.
+    static constexpr std::size_t kKeysPerPlace = 256;
+    // How many keys the order holds (its places and the last key walked).
+    std::size_t keysKept() const { return places_.size() + (keysRead_ > 0 ? 1 : 0); }
+
   private:
+    // The `count` rows after `after` (from the first row without one), their time first.
+    static plat::ManagedObjectContext::ValueRequest requestAfter(
+        const std::optional<Key>& after, std::size_t count, const std::vector<std::string>& keys);
     plat::ManagedObjectContext::ValueRequest nextRequest(
         std::size_t count, const std::vector<std::string>& keys) const;
     void takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows, std::size_t asked);
 
-    // A key as the order keeps it: 16 bytes, not Key's 24, since a scroll through a long history
-    // keeps one for every row it passed. A row without a readable time holds NaN.
+    // A key as the order keeps it: 16 bytes, not Key's 24. A row without a readable time holds
+    // NaN.
     struct StoredKey {
         std::int64_t id = 0;
         double seconds = 0;
     };
     static StoredKey stored(const Key& key);
     static Key unstored(const StoredKey& key);
+    // The key of the row at a position among those walked.
+    struct Place {
+        std::size_t position = 0;
+        StoredKey key;
+    };
 
     std::size_t count_ = 0;
-    std::vector<StoredKey> leading_;
-    bool allRead_ = false;  // leading_ holds every row
+    std::size_t keysRead_ = 0;   // the leading rows walked
+    StoredKey last_;             // the key at keysRead_ - 1
+    std::vector<Place> places_;  // by position, all below keysRead_
+    bool allRead_ = false;       // every row walked
 };

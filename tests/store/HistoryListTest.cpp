@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "net/ALDrugInfoDTO.h"
 #include "net/DrugInfoItemDTO.h"
@@ -19,6 +21,7 @@
 #include "store/ALModuleDataHelper.h"
 #include "store/DrugInfoItemModel.h"
 #include "store/HistoryCache.h"
+#include "store/HistoryOrder.h"
 #include "tests/store/StoreTestSupport.h"
 
 namespace {
@@ -182,6 +185,110 @@ TEST_F(HistoryListTest, AScrollReadsAheadAndMissesNoRow) {
     auto after = codes(*rows());
     ASSERT_EQ(after.size(), 3001u);
     EXPECT_EQ(after.front(), "NEW");
+}
+
+// A scroll through a long history keeps a place every few hundred rows, not a key for every row
+// it passed; rows let go of and scrolled back to, or jumped to, are read again from those
+// places, in order.
+TEST_F(HistoryListTest, AScrollKeepsFewKeysAndReadsBackFromThem) {
+    addRows(5000, 0, 0);
+    restart();
+    const auto expected = codesFromObjects();
+    ASSERT_EQ(expected.size(), 5000u);
+
+    auto order = HistoryOrder::read(*ctx());
+    ASSERT_TRUE(order);
+    ALHistoryList list(ctx(), order);
+    std::vector<std::string> down, up;
+    for (std::size_t i = 0; i < list.size(); ++i) down.push_back(list.at(i)->code.value_or(""));
+    EXPECT_EQ(down, expected);
+    // 5,000 keys before; now one place every kKeysPerPlace rows and the last key.
+    EXPECT_LE(order->keysKept(), 5000 / HistoryOrder::kKeysPerPlace + 1);
+
+    for (std::size_t i = list.size(); i-- > 0;) {
+        auto row = list.at(i);
+        up.push_back(row ? row->code.value_or("") : "<missing>");
+    }
+    std::reverse(up.begin(), up.end());
+    EXPECT_EQ(up, expected);
+
+    // Jumps, in a list of its own over the same order: between places, onto one, the first row.
+    ALHistoryList jumps(ctx(), order);
+    for (std::size_t at : {3000u, 2559u, 2560u, 767u, 4999u, 0u, 1u, 4100u}) {
+        auto row = jumps.at(at);
+        ASSERT_TRUE(row) << at;
+        EXPECT_EQ(row->code, expected[at]) << at;
+    }
+}
+
+// A change of the history placed among the rows walked: the places after it move with it, a
+// removed place or last key is walked again, and the order stays the file's.
+TEST_F(HistoryListTest, ChangesAmongTheRowsWalkedKeepThePlacesInStep) {
+    struct Case {
+        const char* what;
+        std::optional<std::size_t> removeAt;  // position of the row deleted
+        std::optional<double> addAt;          // query time of a row added (seconds since 2001)
+    };
+    // 1,000 rows a minute apart, newest first: position p is C(999 - p) at kFirst + 60 (999 - p).
+    auto timeBefore = [](std::size_t p) { return kFirst + 60.0 * double(999 - p) - 1; };
+    const std::vector<Case> cases = {
+        {"remove the newest", 0, std::nullopt},
+        {"remove the row kept as the first place", 255, std::nullopt},
+        {"remove the row after it", 256, std::nullopt},
+        {"remove the last row walked", 447, std::nullopt},
+        {"remove the first row not walked", 448, std::nullopt},
+        {"add a row between the first two places", std::nullopt, timeBefore(300)},
+        {"add a row just after the first place", std::nullopt, timeBefore(255)},
+        {"add a row older than every row", std::nullopt, kFirst - 1e6},
+        {"query a walked row again", 300, kFirst + 1e6},
+    };
+    for (const auto& c : cases) {
+        plat::RecordStore::cleanUp();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(storePath() + suffix);
+        open();
+        addRows(1000, 0, 0);
+        restart();
+        auto order = HistoryOrder::read(*ctx());
+        ASSERT_TRUE(order);
+        {
+            // A scroll through the first 400 rows walks 448 (its runs read ahead).
+            ALHistoryList walk(ctx(), order);
+            for (std::size_t i = 0; i < 400; ++i) ASSERT_TRUE(walk.at(i));
+            ASSERT_EQ(order->keysRead(), 448u) << c.what;
+        }
+        std::optional<HistoryOrder::Key> removed, added;
+        if (c.removeAt) {
+            removed = order->keyAt(*ctx(), *c.removeAt);
+            ASSERT_TRUE(removed);
+            auto row = ctx()->findFirstByAttribute<ALDrugInfoModel>(
+                "code", plat::attributeValue(plat::strformat("C%05d", int(999 - *c.removeAt))));
+            ASSERT_TRUE(row);
+            ASSERT_EQ(row->objectID(), removed->id);
+            row->deleteEntity();
+        }
+        if (c.addAt) {
+            auto row = ctx()->create<ALDrugInfoModel>();
+            row->setCode(std::string("ADDED"));
+            row->setQueryDate(plat::strformat("%f", *c.addAt));
+            ASSERT_TRUE(ctx()->saveAndWait().success);
+            added = HistoryOrder::Key{row->objectID(), row->queryTime()};
+        } else {
+            ASSERT_TRUE(ctx()->saveAndWait().success);
+        }
+        auto next = order->changed(added, removed);
+        ALHistoryList list(ctx(), next);
+        EXPECT_EQ(codes(list), codesFromObjects()) << c.what;
+        // Read back to front too: every page from the places.
+        ALHistoryList back(ctx(), next);
+        std::vector<std::string> up;
+        for (std::size_t i = back.size(); i-- > 0;) {
+            auto row = back.at(i);
+            up.push_back(row ? row->code.value_or("") : "<missing>");
+        }
+        std::reverse(up.begin(), up.end());
+        EXPECT_EQ(up, codesFromObjects()) << c.what;
+    }
 }
 
 // Saves and deletes change the kept order in place; every list afterwards equals a full read,
