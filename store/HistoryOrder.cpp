@@ -10,6 +10,9 @@ namespace {
 
 // Keys read per step; a screen shows about ten rows, a scroll to the end reads every page.
 constexpr std::size_t kKeysPerPage = 256;
+// Keys read per step at most when a row far ahead is wanted (a jump deep into the history): the
+// rows of one read are held at once (about 80 bytes each), a few hundred kilobytes here.
+constexpr std::size_t kKeysPerWalk = 4096;
 
 }  // namespace
 
@@ -115,7 +118,8 @@ std::optional<HistoryOrder::Key> HistoryOrder::keyAt(plat::ManagedObjectContext&
     if (position >= count_) return std::nullopt;
     while (position >= keysRead_ && !allRead_) {
         const std::size_t wanted = position + 1 - keysRead_;
-        if (!readNext(context, std::max(kKeysPerPage, wanted), {})) return std::nullopt;
+        if (!readNext(context, std::clamp(wanted, kKeysPerPage, kKeysPerWalk), {}))
+            return std::nullopt;
     }
     if (position >= keysRead_) return std::nullopt;
     if (position == keysRead_ - 1) return unstored(last_);

@@ -8,8 +8,9 @@
 //   - the walk: start, a query on the home tab (sample server on loopback), the query history
 //     opened, 30 drags through it and back to the home tab: its time and peak memory (maximum
 //     resident set) at 0, 100,000 and 1,000,000 rows; target within 1.3x of the empty history;
-//   - the same walk with the history scrolled through 100,000 rows on the way: peak memory
-//     within 1.2x of the walk's;
+//   - the same walk with the history scrolled through 100,000 and 200,000 rows on the way: peak
+//     memory within 1.2x of the walk's, and the same at either depth (the time per move of the
+//     scroll is the difference of the two walks' times over the moves between them);
 //   - the peak memory of a headless run through the four tabs.
 // Counters: median_us / p99_us (or peak_mb) of tarvio, anchor_us (anchor_mb) and ratio. The first
 // frame also counts processor time (user + system, every thread, as wait4 reports it): cpu_us of
@@ -247,23 +248,31 @@ BENCHMARK(BM_FourTabsPeakMemoryBesideCairoLine)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// Rows of the history list (65 points each) one scroll move passes: 390 points.
+constexpr std::size_t kRowsPerMove = 6;
+
+// The scroll moves that pass `rows` rows.
+std::size_t movesThrough(std::size_t rows) {
+    return (rows + kRowsPerMove - 1) / kRowsPerMove;
+}
+
 // The walk: a query, the query history opened and dragged through 30 times, back home.
-// `scrolled`: the history also scrolled through 100,000 rows (65 points each) before the drags.
-std::string walkScript(bool scrolled) {
+// `scrolled`: rows the history is also scrolled through before the drags (0: none).
+std::string walkScript(std::size_t scrolled) {
     std::string script =
         "wait \"主页\"\ntap \"请输入条形码数字\"\ntype \"6901234000016\"\ntap \"搜索\"\n"
         "wait \"药品信息\"\nback\ntap \"管家服务\"\ntap \"历史查询\"\nwait \"编辑\"\n";
-    if (scrolled) script += "scroll 160 300 390 16667\n";
+    if (scrolled) script += "scroll 160 300 390 " + std::to_string(movesThrough(scrolled)) + "\n";
     for (int i = 0; i < 30; ++i) script += "drag 160 450 160 150\n";
     return script + "back\ntap \"主页\"\nwait \"主页\"\n";
 }
 
-void walk(benchmark::State& state, bool scrolled) {
+void walk(benchmark::State& state, std::size_t scrolled) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     auto env = appEnvironment(rows);
     if (!bench::server().ok()) return state.SkipWithError("the sample server did not start");
     env.back() = "TARVIO_SERVER=" + bench::server().baseURL();
-    const std::string script = scratch() + (scrolled ? "/scrolled.txt" : "/walk.txt");
+    const std::string script = scratch() + "/walk-" + std::to_string(scrolled) + ".txt";
     std::ofstream(script) << walkScript(scrolled);
     std::vector<double> micros, peak, anchor, anchorPeak;
     for (auto _ : state) {
@@ -279,10 +288,11 @@ void walk(benchmark::State& state, bool scrolled) {
     bench::reportWithAnchor(state, micros, anchor);
     state.counters["peak_mb"] = bench::median(peak);
     state.counters["anchor_mb"] = bench::median(anchorPeak);
+    if (scrolled) state.counters["moves"] = static_cast<double>(movesThrough(scrolled));
 }
 
 void BM_WalkBesideCairoLine(benchmark::State& state) {
-    walk(state, false);
+    walk(state, 0);
 }
 BENCHMARK(BM_WalkBesideCairoLine)
     ->Arg(0)
@@ -292,10 +302,19 @@ BENCHMARK(BM_WalkBesideCairoLine)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WalkScrolledThrough100kRows(benchmark::State& state) {
-    walk(state, true);
+    walk(state, 100000);
 }
 BENCHMARK(BM_WalkScrolledThrough100kRows)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Twice as deep: the peak memory and the time per move must not grow with the depth.
+void BM_WalkScrolledThrough200kRows(benchmark::State& state) {
+    walk(state, 200000);
+}
+BENCHMARK(BM_WalkScrolledThrough200kRows)
     ->Arg(1000000)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
