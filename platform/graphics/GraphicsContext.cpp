@@ -242,6 +242,41 @@ void GraphicsContext::snapToPixels() {
     cairo_set_matrix(cr, &m);
 }
 
+Size GraphicsContext::snapToPixels(Size size, PixelPlacement& placement) {
+    cairo_t* cr = C(cr_);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) {
+        // Turned or mirrored: only the origin is placed, as before.
+        snapToPixels();
+        placement = PixelPlacement();
+        return size;
+    }
+    const double trueX = m.x0 - placement.drift.x, trueY = m.y0 - placement.drift.y;
+    // One side: its first and last pixel edges (device coordinates).
+    auto side = [](double trueStart, double extent, double scale, double within,
+                   double withinEnd) -> std::pair<double, double> {
+        const double start = std::round(trueStart);
+        if (!(extent > 0)) return {start, start};
+        const double end = std::round(trueStart + extent * scale);
+        if (end > start) return {start, end};
+        double pixel = std::floor(trueStart + extent * scale / 2);
+        if (withinEnd > within) pixel = std::clamp(pixel, within, withinEnd - 1);
+        return {pixel, pixel + 1};
+    };
+    const Rect& in = placement.enclosing;
+    const auto [x0, x1] = side(trueX, size.width, m.xx, in.x(), in.maxX());
+    const auto [y0, y1] = side(trueY, size.height, m.yy, in.y(), in.maxY());
+    m.x0 = x0;
+    m.y0 = y0;
+    cairo_set_matrix(cr, &m);
+    placement.drift = Point{x0 - trueX, y0 - trueY};
+    if (size.width == 0 && size.height == 0) return size;
+    placement.enclosing = Rect(x0, y0, x1 - x0, y1 - y0);
+    return Size{size.width > 0 ? (x1 - x0) / m.xx : size.width,
+                size.height > 0 ? (y1 - y0) / m.yy : size.height};
+}
+
 void GraphicsContext::drawImage(const Image& img, const Rect& dest, double alpha) {
     if (dest.isEmpty() || alpha <= 0) return;
     cairo_t* cr = C(cr_);

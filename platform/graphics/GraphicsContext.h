@@ -23,6 +23,20 @@ class GraphicsContext {
     // view resting at offset 0.3) smears every edge over two pixels and lets what lies beneath
     // show through where two shapes meet; views are drawn from snapped origins.
     void snapToPixels();
+    // Where nested boxes stand on the device's pixels while they are drawn (snapToPixels below).
+    struct PixelPlacement {
+        Point drift;     // how far (device pixels) the origin drawn from lies from its true place
+        Rect enclosing;  // the enclosing box's pixels in device coordinates (empty: none)
+    };
+    // The same for a box of `size` at the origin, measured from where it truly lies (the
+    // placement's drift, which becomes the new origin's). Answers the size reaching from the new
+    // origin to the whole device pixels nearest the box's true far edges, so boxes that touch in
+    // points touch on one pixel edge at any scale (rows of a table 113.75 pixels apart at 1.75
+    // stay whole, neither overlapping nor leaving a gap). A side above zero that would round to
+    // nothing keeps the one pixel holding its middle, inside the enclosing box: a hairline at a
+    // row's foot is that row's last pixel row. The box becomes the enclosing one; a zero size
+    // places only the origin.
+    Size snapToPixels(Size size, PixelPlacement& placement);
     void clipRect(const Rect& r);
     void clipRoundedRect(const Rect& r, double radius);
     // Everything drawn between begin and end is composited at once with the given alpha.

@@ -24,6 +24,17 @@ constexpr double kInvisibleAlpha = 0.01;
 const Presentation* gPresentation = nullptr;
 double gPresentationTime = 0;
 
+// Where the box being drawn stands on the device's pixels: views and layers are drawn from whole
+// pixels, each box's edges placed from where they truly lie, so boxes that touch in points touch
+// on one pixel edge (GraphicsContext::snapToPixels).
+GraphicsContext::PixelPlacement gPlacement;
+
+// Keeps the placement of the enclosing box for the scope of one box's drawing.
+struct PlacementScope {
+    GraphicsContext::PixelPlacement saved = gPlacement;
+    ~PlacementScope() { gPlacement = saved; }
+};
+
 // The frame a layer shows: a running position animation moves it.
 Rect presentedLayerFrame(const Layer& layer, Rect frame) {
     Point position;
@@ -89,7 +100,7 @@ void drawViewBody(GraphicsContext& gc, View& view, const Rect& box, const Color&
     if (view.clipsToBounds()) gc.clipRoundedRect(box, layer.cornerRadius());
     // Content, subviews and sublayers live in bounds coordinates (a scroll view's offset).
     gc.translate(-bounds.x(), -bounds.y());
-    gc.snapToPixels();
+    gc.snapToPixels(Size(), gPlacement);
     view.drawContent(gc, bounds);
     // Copy: drawing must not be disturbed by a view that rearranges the tree while drawing.
     auto subviews = view.subviews();
@@ -106,9 +117,11 @@ void drawViewBody(GraphicsContext& gc, View& view, const Rect& box, const Color&
 void drawLayer(GraphicsContext& gc, const Layer& layer) {
     if (layer.isHidden() || layer.opacity() < kInvisibleAlpha) return;
     Rect frame = presentedLayerFrame(layer, layer.frame());
-    Rect box(0, 0, frame.width(), frame.height());
+    PlacementScope placement;
     gc.save();
     gc.translate(frame.x(), frame.y());
+    // A hairline (a table's separator) lands on one crisp pixel row, at any scale.
+    Rect box(Point(), gc.snapToPixels(frame.size, gPlacement));
     bool group = layer.opacity() < 1;
     if (group) gc.beginTransparencyGroup();
     drawShadowOf(gc, layer, box, layer.backgroundColor(),
@@ -132,10 +145,12 @@ void drawView(GraphicsContext& gc, View& view) {
         frame = presentedLayerFrame(view.layer(), frame);
     }
     if (alpha < kInvisibleAlpha) return;
-    Rect box(0, 0, frame.width(), frame.height());
+    PlacementScope placement;
     gc.save();
     gc.translate(frame.x(), frame.y());
-    gc.snapToPixels();
+    // Whole pixels: rows of a table 113.75 pixels apart (65 points at 1.75) are drawn 113 or 114
+    // pixels high, each starting where the one before it ends.
+    Rect box(Point(), gc.snapToPixels(frame.size, gPlacement));
     // A view with alpha is composited as one piece, so overlapping subviews do not show through
     // each other.
     bool group = alpha < 1;

@@ -2,6 +2,9 @@
 // how anything is drawn shows up as a failing test with the new image beside the old.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/core/Clock.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/TestColors.h"
@@ -129,6 +133,66 @@ TEST(ViewRenderer, ContentAtAFractionalScrollOffsetHasNoSeams) {
             for (int x = 22; x < 218; ++x)
                 if (*image->pixelAt(x, y) != 0xff39babfu) ++seams;
         EXPECT_EQ(seams, 0);
+    }
+}
+
+// Rows of one colour each, the table's separators between them.
+class StripedRows : public TableViewDataSource {
+  public:
+    static constexpr Color kEven = Color::rgb(57, 186, 191), kOdd = Color::rgb(230, 80, 70);
+    std::int64_t numberOfRows(TableView&, std::int64_t) override { return 40; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& path) override {
+        auto cell = std::make_shared<TableViewCell>();
+        cell->setBackgroundColor(path.row % 2 ? kOdd : kEven);
+        return cell;
+    }
+};
+
+// At a fractional scale (the desktop window's 1.75 pixels a point) a table's rows are drawn on
+// whole pixels, each from where the one before it ends, and each separator is one crisp pixel
+// row at its row's foot; the rows' frames stay in points.
+TEST(ViewRenderer, TableRowsAndSeparatorsLandOnWholePixels) {
+    const Color separator = Color::rgb(200, 199, 204);
+    auto argb = [](const Color& c) {
+        return 0xff000000u | (std::uint32_t(std::lround(c.r)) << 16) |
+               (std::uint32_t(std::lround(c.g)) << 8) | std::uint32_t(std::lround(c.b));
+    };
+    for (double scale : {1.75, 1.25, 1.5, 2.0}) {
+        for (double rowHeight : {55.0, 65.0, 44.5}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", rows of " << rowHeight);
+            StripedRows rows;
+            View root(Rect(0, 0, 320, 480));
+            auto table = std::make_shared<TableView>(root.bounds());
+            table->setRowHeight(rowHeight);
+            table->setDataSource(&rows);
+            root.addSubview(table);
+            auto image = drawTree(root, scale);
+            const auto visible = table->indexPathsForVisibleRows();
+            ASSERT_FALSE(visible.empty());
+            for (const auto& path : visible) {
+                const auto cell = table->cellForRow(path);
+                EXPECT_EQ(cell->frame(), Rect(0, rowHeight * double(path.row), 320, rowHeight));
+                const std::uint32_t colour =
+                    argb(path.row % 2 ? StripedRows::kOdd : StripedRows::kEven);
+                const int top = int(std::lround(rowHeight * double(path.row) * scale));
+                const int bottom =
+                    std::min(image->pixelHeight(),
+                             int(std::lround(rowHeight * double(path.row + 1) * scale)));
+                // Left of the separator's inset: the row's colour, whole, from its first pixel row
+                // to its last.
+                const int left = int(5 * scale), middle = int(100 * scale);
+                for (int y = top; y < bottom; ++y)
+                    ASSERT_EQ(*image->pixelAt(left, y), colour)
+                        << "row " << path.row << ", y " << y;
+                if (bottom == image->pixelHeight()) continue;  // its foot is off the picture
+                // Under the separator: the row's colour down to one pixel row of the separator.
+                for (int y = top; y < bottom - 1; ++y)
+                    ASSERT_EQ(*image->pixelAt(middle, y), colour)
+                        << "row " << path.row << ", y " << y;
+                EXPECT_EQ(*image->pixelAt(middle, bottom - 1), argb(separator))
+                    << "row " << path.row;
+            }
+        }
     }
 }
 
