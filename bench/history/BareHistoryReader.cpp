@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <vector>
 
 namespace bench {
@@ -74,6 +75,32 @@ std::size_t BareHistoryReader::allRowsAndItems() {
                                       5, true);
     readRows(db_, "SELECT itemId, name, value, showType, drugInfo FROM DrugInfoItemModel", 4, true);
     return rows;
+}
+
+double BareHistoryReader::leadingRows(std::size_t count, std::size_t mark, double* atMark) {
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+    };
+    const auto start = Clock::now();
+    *atMark = 0;
+    const std::string sql =
+        "SELECT code, prodName, queryTime FROM ALDrugInfoModel ORDER BY queryTime DESC, Z_PK DESC "
+        "LIMIT " +
+        std::to_string(count);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return 0;
+    std::vector<BareRow> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        BareRow row;
+        row.texts.reserve(2);
+        for (int c = 0; c < 2; ++c) row.texts.push_back(textAt(stmt, c));
+        row.number = sqlite3_column_double(stmt, 2);
+        rows.push_back(std::move(row));
+        if (rows.size() == mark) *atMark = since(start);
+    }
+    sqlite3_finalize(stmt);
+    return since(start);
 }
 
 }  // namespace bench

@@ -23,6 +23,9 @@ class BareHistoryReader {
     std::size_t allRows();
     // Every row with all it holds (five texts and the time), and every item of every row.
     std::size_t allRowsAndItems();
+    // The newest `count` rows as allRows reads them, in one statement; the microseconds taken
+    // up to row `mark` go to *atMark, the whole read's are answered.
+    double leadingRows(std::size_t count, std::size_t mark, double* atMark);
 
   private:
     sqlite3* db_ = nullptr;

@@ -14,14 +14,20 @@
 //     with items, beside bare sqlite3 readers; target for 10,000 rows under 20 ms and within
 //     1.5 times the bare reader;
 //   - saving one query of a code already in the history, beside the same replacement done by
-//     bare sqlite3 on a copy of the store file.
+//     bare sqlite3 on a copy of the store file;
+//   - a scroll through the first 200,000 rows of the 1,000,000-row history as the list reads
+//     them, timed per 100,000 rows, with the resident memory it adds between the two, beside bare
+//     sqlite3 stepping the same rows in one statement; the second 100,000 must cost what the
+//     first did, and add no memory.
 // The sample query server is started here on a free port of 127.0.0.1.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,5 +438,56 @@ BENCHMARK(BM_HistorySaveReplacingCode)
     ->Arg(1000000)
     ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);
+
+// The resident memory of this process, in kilobytes (/proc/self/statm).
+double residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// Rows through the list as a scroll reads them (each next run read ahead), at any depth.
+void BM_HistoryScrollAtDepth(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t kLeg = 100000;
+    std::vector<double> first, second, growth, anchorFirst, anchorSecond;
+    for (auto _ : state) {
+        std::string error;
+        if (!bench::useHistoryStore(rows, &error)) return state.SkipWithError(error.c_str());
+        std::shared_ptr<ALHistoryList> list;
+        ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
+            [&](std::shared_ptr<ALHistoryList> l, bool) { list = std::move(l); });
+        if (!list || list->size() < 2 * kLeg) return state.SkipWithError("too few rows");
+        std::size_t read = 0;
+        auto leg = [&](std::size_t from) {
+            const auto start = Clock::now();
+            for (std::size_t i = from; i < from + kLeg; ++i) read += list->at(i) ? 1 : 0;
+            return bench::microsSince(start);
+        };
+        first.push_back(leg(0));
+        ALHistoryList::waitForReleases();
+        const double resident = residentKilobytes();
+        second.push_back(leg(kLeg));
+        ALHistoryList::waitForReleases();
+        growth.push_back(residentKilobytes() - resident);
+        if (read != 2 * kLeg) return state.SkipWithError("rows are missing");
+        list.reset();
+        ALHistoryList::waitForReleases();
+
+        bench::BareHistoryReader reader(storePath(rows));
+        double atMark = 0;
+        const double whole = reader.leadingRows(2 * kLeg, kLeg, &atMark);
+        anchorFirst.push_back(atMark);
+        anchorSecond.push_back(whole - atMark);
+    }
+    bench::reportWithAnchor(state, second, anchorSecond);
+    state.counters["first_us"] = bench::median(first);
+    state.counters["depth_ratio"] = bench::median(second) / bench::median(first);
+    state.counters["anchor_first_us"] = bench::median(anchorFirst);
+    state.counters["grown_kb"] = bench::median(growth);
+    plat::RecordStore::cleanUp();
+}
+BENCHMARK(BM_HistoryScrollAtDepth)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
