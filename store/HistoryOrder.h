@@ -4,12 +4,12 @@
 // through the file's index on the query time, so knowing the order of 100,000 rows costs a
 // count and the pages a screen has shown. Of the rows walked the order keeps the last key and
 // one key every kKeysPerPlace rows (a place to read on from), not every key: a list scrolled
-// through a million rows keeps about 4,000 places (96 KB), and a key between two places is
+// through a million rows keeps about 3,900 places (94 KB), and a key between two places is
 // read again from the place before it (at most kKeysPerPlace - 1 keys along the index).
 //
 // An order is never changed once lists have been made from it: a save or a delete makes a new
-// order (withRow / withoutRow) and the lists already handed out keep theirs. Reading more keys
-// only appends, which every holder may see.
+// order (changed) and the lists already handed out keep theirs. Walking further only goes on
+// from the last key, which every holder may see.
 //
 // Order: by query time, newest first; rows of the same time by key, newest first; rows without
 // a readable time last (newest key first among them).
