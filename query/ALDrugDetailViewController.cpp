@@ -13,10 +13,12 @@
 //   Adding to the box ..... doAddDrugBox ("+药箱"): duplicate check, then one store write
 //
 // [SECTION] Call flow of one query
-//   a code typed (drug_code_entry::submitTypedCode checks its length), read by the scanner or
-//   picked in the history
+//   a code typed (drug_code_entry::submitTypedCode checks its length) or picked in the history
 //     -> drug_code_entry::openDrugDetail (app/DrugCodeEntry.cpp): the screen by its class
 //        name, with barCode and operType ("1" a new query, "0" reopened from the history)
+//   a code read by the scanner
+//     -> TBScanBarcodeQRViewController makes this screen itself and pushes it, with barCode and
+//        operType "1"
 //   viewDidLoad -> getDrugInfoData (first: the views are built while the query is on the network)
 //     -> CodeQueryRequestDTO (code, format "0" product barcode / "1" supervision code)
 //     -> ALModuleDataHelper::getDrugInfo (store/ALModuleDataHelperNet.cpp): enciphered
@@ -403,8 +405,9 @@ void ALDrugDetailViewController::changeTabView() {
 std::string ALDrugDetailViewController::flowPageURL() const {
     auto& client = DataManager::sharedManager().httpClient();
     const auto& list = client.adapterMappingList();
-    // Without the entry or the answer's query part those pieces stay empty: the page then
-    // answers that it knows no such drug, and the tab shows that.
+    // Without the entry or the answer's query part those pieces stay empty: the server has no
+    // flow page for such an address, and the tab shows the page's failure text
+    // ("页面加载失败，请稍后重试"), the same as for any page that does not load.
     const std::string path =
         list.size() >= 4 ? list[NetAdapterDrugFlow].pathPattern : std::string();
     const std::string query = drugDto ? textOf(drugDto->liuxiangUrl) : std::string();
