@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,32 @@ std::string findProgram(const std::string& name) {
     return {};
 }
 
+// The bus's own configuration: a session bus on a socket of its own, open to the user's own
+// programs, with no service folder of the system's (no <standard_session_servicedirs/>).
+std::string busConfig(const std::string& serviceDir) {
+    std::string config =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:tmpdir=/tmp</listen>\n"
+        "  <auth>EXTERNAL</auth>\n";
+    if (!serviceDir.empty()) config += "  <servicedir>" + serviceDir + "</servicedir>\n";
+    config +=
+        "  <policy context=\"default\">\n"
+        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "    <allow eavesdrop=\"true\"/>\n"
+        "    <allow own=\"*\"/>\n"
+        "  </policy>\n"
+        "</busconfig>\n";
+    return config;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
 }  // namespace
 
 std::string NotificationBus::unavailableReason() {
@@ -37,7 +64,7 @@ std::string NotificationBus::unavailableReason() {
     return {};
 }
 
-NotificationBus::NotificationBus(bool click, double lateSeconds) {
+NotificationBus::NotificationBus(bool click, double lateSeconds, bool failingStart) {
     const std::string runner = findProgram("dbus-run-session");
     if (runner.empty()) {
         error_ = unavailableReason();
@@ -46,8 +73,20 @@ NotificationBus::NotificationBus(bool click, double lateSeconds) {
     dir_ = makeTempDir("bus");
     log_ = dir_ + "/shown.jsonl";
     const std::string ready = dir_ + "/address";
-    std::vector<std::string> words = {
-        runner, "--", TARVIO_FAKE_NOTIFICATIONS_BIN, "--ready", ready, "--log", log_};
+    std::string serviceDir;
+    if (failingStart) {
+        // Started on demand by the bus, it ends at once without taking the name.
+        serviceDir = dir_ + "/services";
+        ::mkdir(serviceDir.c_str(), 0700);
+        writeText(serviceDir + "/org.freedesktop.Notifications.service",
+                  "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n");
+    }
+    const std::string config = dir_ + "/bus.conf";
+    writeText(config, busConfig(serviceDir));
+    std::vector<std::string> words = {runner,    "--config-file=" + config,
+                                      "--",      TARVIO_FAKE_NOTIFICATIONS_BIN,
+                                      "--ready", ready,
+                                      "--log",   log_};
     if (click) words.push_back("--click");
     if (lateSeconds > 0) {
         words.push_back("--late");
