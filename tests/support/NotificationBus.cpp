@@ -1,5 +1,6 @@
 #include "tests/support/NotificationBus.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -101,7 +102,14 @@ NotificationBus::NotificationBus(bool click, double lateSeconds, bool failingSta
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, runner.c_str(), nullptr, &attr, argv.data(), environ);
+    // What the bus and the service say goes to a file of the bus's own (the daemon, run as root
+    // on a configuration of its own, says it cannot raise its file limit), and into error().
+    const std::string said = dir_ + "/bus.log";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int rc = posix_spawn(&pid, runner.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         error_ = "cannot start dbus-run-session";
@@ -118,12 +126,13 @@ NotificationBus::NotificationBus(bool click, double lateSeconds, bool failingSta
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             group_ = -1;
-            error_ = "the private bus ended before its notification service came up";
+            error_ =
+                "the private bus ended before its notification service came up: " + readFile(said);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error_ = "the notification service did not come up on the private bus";
+    error_ = "the notification service did not come up on the private bus: " + readFile(said);
 }
 
 NotificationBus::~NotificationBus() {
