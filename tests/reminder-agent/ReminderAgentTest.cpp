@@ -377,6 +377,8 @@ TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
 // once, and the desktop says once why the schedule stays behind; the file is left as it was.
 TEST(ReminderAgent, AReadOnlyDataFolderStillShowsEachReminderOnceAndSaysWhyOnce) {
     SKIP_WITHOUT_BUS();
+    if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "as root, file modes need setpriv (Debian package util-linux) to apply";
     NotificationBus bus;
     ASSERT_TRUE(bus.ok()) << bus.error();
     const std::string home = makeHome();
