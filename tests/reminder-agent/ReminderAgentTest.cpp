@@ -373,6 +373,29 @@ TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
     EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), now());
 }
 
+// A desktop whose service never comes up: the agent keeps trying for its ten seconds, then says
+// once that the reminder could not be shown, and only then moves it on.
+TEST(ReminderAgent, AReminderNoServiceTakesIsSaidOnceThenMovedOn) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/false, /*lateSeconds=*/600, /*failingStart=*/true);
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double fire = now() - 60;
+    const std::string id = schedule(home, reminder(fire, "没有桌面"));
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(bus.shown().empty());
+    const std::string said = id + " could not be shown";
+    const auto at = run.output.find(said);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << run.output;
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), now());
+}
+
 // A data folder the agent cannot write (read-only): each reminder is still shown at its time,
 // once, and the desktop says once why the schedule stays behind; the file is left as it was.
 TEST(ReminderAgent, AReadOnlyDataFolderStillShowsEachReminderOnceAndSaysWhyOnce) {
