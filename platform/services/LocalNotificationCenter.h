@@ -22,9 +22,10 @@
 //
 // Sharing the file with that agent: every center holds a shared lock (flock) on the folder of the
 // schedule (lockPath) from before it reads the file until it is destroyed. The agent takes the
-// lock exclusively, without waiting, for each of its passes (read, move due ones on, write,
-// post): it cannot while an app runs, so it neither posts nor writes then; and an app that starts
-// during a pass waits for the pass to end before reading, so neither overwrites the other.
+// lock exclusively, without waiting, for each of its passes (read, post what came due, write
+// what was shown on): it cannot while an app runs, so it neither posts nor writes then; and an
+// app that starts during a pass waits for the pass to end before reading, so neither overwrites
+// the other.
 #include <cstdint>
 #include <functional>
 #include <memory>
