@@ -33,7 +33,7 @@
 namespace {
 
 // The app icon the desktop entry names: installed under share/icons beside the bundle
-// (share/tarvio), in the source tree in packaging/ beside resources/.
+// (share/tarvio-app), in the source tree in packaging/ beside resources/.
 std::string desktopIconFile() {
     const std::string root = plat::Bundle::main().bundlePath();
     for (const char* relative :
@@ -72,6 +72,15 @@ int main(int argc, char** argv) {
     if (!options.position.empty())
         plat::Settings::shared().set(plat::LocationSource::kPositionSetting, options.position);
     auto& bundle = plat::Bundle::main();
+    // Without its bundle the app has no screens to show: said plainly, before any window.
+    if (!bundle.isPresent()) {
+        std::fprintf(stderr,
+                     "tarvio: the app's files are missing: no Info.plist in %s. Install the app "
+                     "again (cmake --install), or set TARVIO_BUNDLE=DIR to the folder that "
+                     "holds them\n",
+                     bundle.bundlePath().c_str());
+        return 1;
+    }
     if (options.version) {
         std::printf("%s %s (%s)\n", bundle.infoValue("CFBundleName").c_str(),
                     bundle.infoValue("CFBundleShortVersionString").c_str(),
