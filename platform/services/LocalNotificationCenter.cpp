@@ -204,10 +204,17 @@ std::string LocalNotificationCenter::newIdLocked() {
 
 std::string LocalNotificationCenter::scheduleLocalNotification(
     const LocalNotification& notification) {
+    return scheduleLocalNotification(notification, notification.fireDate);
+}
+
+std::string LocalNotificationCenter::scheduleLocalNotification(
+    const LocalNotification& notification, const Date& firstOccurrence) {
     std::lock_guard<std::mutex> lock(mutex_);
     LocalNotification copy = notification;
     copy.scheduleId_ = newIdLocked();
-    copy.nextFireDate_ = copy.fireDate;
+    const bool later = copy.repeatInterval == LocalNotification::RepeatInterval::Day &&
+                       firstOccurrence > copy.fireDate;
+    copy.nextFireDate_ = later ? firstOccurrence : copy.fireDate;
     scheduled_.push_back(copy);
     if (!saveLocked())
         log::error(strformat("Local notifications: could not write %s", path_.c_str()));

@@ -57,6 +57,14 @@ class LocalNotificationCenter {
     // Schedules a copy and returns its identifier. A fire date that has passed already fires on
     // the next pass of the main run loop.
     std::string scheduleLocalNotification(const LocalNotification& notification);
+    // The same for a daily notification whose first firing is `firstOccurrence`, an occurrence
+    // of its daily repeat later than its fire date. The fire date gives the wall-clock time the
+    // repeat keeps, which a time the clocks skip on the first day cannot give: a reminder at
+    // 02:30 that starts on the spring-forward night is scheduled with an earlier day's 02:30 and
+    // fires first as the clocks jump (03:30), then at 02:30 again. A first occurrence not later
+    // than the fire date (or a notification that does not repeat daily) schedules as above.
+    std::string scheduleLocalNotification(const LocalNotification& notification,
+                                          const Date& firstOccurrence);
     // Copies of the scheduled notifications, in the order they were scheduled.
     std::vector<LocalNotification> scheduledLocalNotifications() const;
     // Cancels the scheduled notification the given one stands for: the one with its identifier
