@@ -3,7 +3,9 @@
 //
 // The schedule lives in one JSON file in the app data folder ("LocalNotifications.json"), written
 // after every change (temporary file, then rename), so it survives a restart. A missing file is an
-// empty schedule; a corrupt one reads as empty too, with an error in the log.
+// empty schedule; a corrupt one, or one over the size cap of outside JSON, reads as empty too,
+// with an error in the log. Entries with a value of the wrong kind or a date out of range are
+// left out (logged) and the rest kept.
 //
 // While the app runs, a timer on the main run loop stands at the earliest next fire date. When the
 // clock passes it, each due notification is handed (as a copy) to the delivery handler on the
@@ -107,16 +109,18 @@ class LocalNotificationCenter {
     struct ScheduleFile {
         std::vector<LocalNotification> notifications;  // each with its identifier
         std::int64_t badge = 0;
-        bool readable = true;  // false: the file exists but does not parse (left alone)
-        int dropped = 0;       // unreadable entries left out
+        // False: the file exists but does not parse or is over the size cap (left alone).
+        bool readable = true;
+        int dropped = 0;  // unreadable entries left out
     };
     static ScheduleFile readScheduleFile(const std::string& path);
     // Atomically (temporary file, fsync, rename); false (logged) when it could not be written.
     static bool writeScheduleFile(const std::string& path,
                                   const std::vector<LocalNotification>& list, std::int64_t badge);
     // Moves what is due at `now` on, as a delivery does: daily ones to their first occurrence
-    // later than now, one-off ones out. Returns copies of the due ones, earliest first, as they
-    // stood (nextFireDate() = the occurrence that came due).
+    // later than now, one-off ones out (and a daily one that no day's step takes past now). Returns
+    // copies of the due ones, earliest first, as they stood (nextFireDate() = the occurrence that
+    // came due).
     static std::vector<LocalNotification> moveOnDue(std::vector<LocalNotification>& list,
                                                     const Date& now);
     // The moment a scheduled notification fires next.
