@@ -90,7 +90,6 @@ class Agent {
   private:
     // One pass; returns when to look again (nothing: only when the schedule changes).
     std::optional<Date> pass();
-    bool appRunning();
     void openApp(const std::string& id);
 
     Options options_;
@@ -103,23 +102,10 @@ class Agent {
     std::mutex spawnMutex_;
 };
 
-bool Agent::appRunning() {
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        ::flock(lockFd_, LOCK_UN);
-        return false;
-    }
-    return errno == EWOULDBLOCK;
-}
-
 void Agent::openApp(const std::string& id) {
     std::lock_guard<std::mutex> guard(spawnMutex_);
-    if (appRunning()) {
-        // The app has the reminder's alert in front of the user already, or will have it at the
-        // next delivery; a second window on the same data is not opened.
-        info(strformat("Reminder agent: %s clicked while the app runs; not opening it again",
-                       id.c_str()));
-        return;
-    }
+    // Also while the app runs: the new start hands the reminder to the open app (which comes
+    // to the front with its alert) and ends, so no second window opens on the same data.
     std::vector<std::string> words = {program_, "--notification", id};
     words.insert(words.end(), options_.appArgs.begin(), options_.appArgs.end());
     std::vector<char*> argv;
