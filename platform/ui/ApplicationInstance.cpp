@@ -238,8 +238,7 @@ ApplicationInstance::Outcome ApplicationInstance::start(const std::string& notif
         message = "cannot open " + lockPath() + ": " + std::strerror(errno);
         return Outcome::Failed;
     }
-    const std::string request =
-        notificationId.empty() ? "open\n" : "open " + notificationId + "\n";
+    const std::string request = notificationId.empty() ? "open\n" : "open " + notificationId + "\n";
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kAnswerSeconds);
     for (;;) {
@@ -257,12 +256,11 @@ ApplicationInstance::Outcome ApplicationInstance::start(const std::string& notif
             if (sendAll(socket.fd, request) && readLine(socket.fd, answer, kReadMillis) &&
                 answer == "ok") {
                 const pid_t pid = holder(dataDir_);
-                message = strformat("the app is already open on %s (process %d): %s",
-                                    dataDir_.c_str(), int(pid),
-                                    notificationId.empty()
-                                        ? "brought it to the front"
-                                        : ("handed the reminder " + notificationId + " to it")
-                                              .c_str());
+                message = strformat(
+                    "the app is already open on %s (process %d): %s", dataDir_.c_str(), int(pid),
+                    notificationId.empty()
+                        ? "brought it to the front"
+                        : ("handed the reminder " + notificationId + " to it").c_str());
                 return Outcome::HandedOver;
             }
         } else if (::flock(lockFd_, LOCK_SH | LOCK_NB) == 0) {
@@ -275,8 +273,8 @@ ApplicationInstance::Outcome ApplicationInstance::start(const std::string& notif
             return Outcome::Busy;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            message = strformat("the app open on %s (process %d) does not answer",
-                                dataDir_.c_str(), int(holder(dataDir_)));
+            message = strformat("the app open on %s (process %d) does not answer", dataDir_.c_str(),
+                                int(holder(dataDir_)));
             return Outcome::Failed;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -98,9 +98,8 @@ TEST(OneAppPerDataFolder, ASecondStartHandsItsReminderToTheOpenAppAndEnds) {
     reminder.repeatInterval = LocalNotification::RepeatInterval::Day;
     reminder.alertBody = "头孢克肟 一片";
     reminder.userInfo = plat::UserInfo{{"drugAlertEndDate", plat::Date(now() + 30 * 86400)}};
-    const std::string id =
-        LocalNotificationCenter(home + "/" + LocalNotificationCenter::kFileName)
-            .scheduleLocalNotification(reminder);
+    const std::string id = LocalNotificationCenter(home + "/" + LocalNotificationCenter::kFileName)
+                               .scheduleLocalNotification(reminder);
     ASSERT_FALSE(id.empty());
 
     // No desktop bus, no server, no browser: only the window and the files.
@@ -138,8 +137,7 @@ TEST(OneAppPerDataFolder, ASecondStartHandsItsReminderToTheOpenAppAndEnds) {
     auto headless =
         testing_support::runTarvio(TARVIO_BINARY, "--headless --script '" + quit + "'", options);
     EXPECT_EQ(headless.code, 2) << headless.output;
-    EXPECT_NE(headless.output.find("data folder of its own"), std::string::npos)
-        << headless.output;
+    EXPECT_NE(headless.output.find("data folder of its own"), std::string::npos) << headless.output;
 
     // The open app still ends as always: SIGTERM, 143, the record store closed.
     first.signal(SIGTERM);
@@ -158,15 +156,13 @@ TEST(OneAppPerDataFolder, TheSocketOfAnAppThatDiedIsTakenOver) {
     const std::string dir = testing_support::makeTempDir("one-app-died");
     const std::string home = dir + "/home";
     const std::string runtime = testing_support::makeTempDir("runtime");
-    const std::string env = "-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + runtime +
-                            "' TARVIO_HOME='" + home +
-                            "' TARVIO_SERVER=http://127.0.0.1:9 TARVIO_NO_OPEN=1 DISPLAY=" +
-                            server.display();
+    const std::string env =
+        "-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + runtime + "' TARVIO_HOME='" + home +
+        "' TARVIO_SERVER=http://127.0.0.1:9 TARVIO_NO_OPEN=1 DISPLAY=" + server.display();
     {
         const std::string script = testing_support::writeScript(dir, "dump died.json\n", "a.txt");
         WindowedTarvio dying(env, dir, "dying", script);
-        ASSERT_TRUE(waitFor([&] { return fs::exists(dir + "/died.json"); }, 60))
-            << dying.output();
+        ASSERT_TRUE(waitFor([&] { return fs::exists(dir + "/died.json"); }, 60)) << dying.output();
         dying.signal(SIGKILL);
         ASSERT_TRUE(dying.waitForEnd(30));
     }

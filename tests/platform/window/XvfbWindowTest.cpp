@@ -124,6 +124,9 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
     log::setSink([&](log::Level, const std::string& line) {
         if (line.find("X server refused") != std::string::npos) ++xErrors;
     });
+    struct SinkBack {
+        ~SinkBack() { log::setSink(nullptr); }
+    } sinkBack;
 
     // Windows closed while another thread posts work as fast as it can (network answers).
     std::atomic<bool> posting{true};
@@ -134,6 +137,14 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
             ++posted;
         }
     });
+    struct StopPosting {
+        std::atomic<bool>& posting;
+        std::thread& poster;
+        ~StopPosting() {
+            posting = false;
+            if (poster.joinable()) poster.join();
+        }
+    } stopPosting{posting, poster};
     for (int round = 0; round < 5; ++round) {
         Window window(Rect(0, 0, 320, 568));
         window.makeKeyAndVisible();
@@ -175,7 +186,6 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
     host.pumpOnce(0);
     EXPECT_TRUE(host.isOpen());
     EXPECT_EQ(xErrors.load(), 1) << "the refusal is logged";
-    log::setSink(nullptr);
 }
 
 TEST(XvfbWindow, ARendererCanStillBeChosen) {
