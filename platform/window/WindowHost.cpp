@@ -143,6 +143,10 @@ const Sdl& sdl() {
     return *loadSdl(nullptr);
 }
 
+bool hasFrame(const WindowHost::Frame& f) {
+    return f.top || f.left || f.bottom || f.right;
+}
+
 // The minute a clock time falls in (time zones are whole minutes from UTC).
 long minuteOf(double seconds) {
     return long(std::floor(seconds / 60));
@@ -360,6 +364,8 @@ bool WindowHost::open(std::string& error) {
         }
         sdl().SDL_SetWindowPosition_(win, int(place.origin.x), int(place.origin.y));
     }
+    fitAtOpen_ = fit;
+    frameAwaited_ = !hasFrame(frameExtents());
     if (presenter_ == Presenter::Automatic)
         presenter_ = rendererWouldBeSoftware() ? Presenter::Surface : Presenter::Renderer;
     if (presenter_ == Presenter::Surface && !sdl().SDL_GetWindowSurface_(win)) {
@@ -512,7 +518,22 @@ void WindowHost::keepOnDisplay() {
         sdl().SDL_SetWindowPosition_(win, int(kept.x), int(kept.y));
 }
 
+void WindowHost::placeWhenTheFrameIsKnown() {
+    if (!frameAwaited_ || !sdlWindow_) return;
+    const Frame frame = frameExtents();
+    if (!hasFrame(frame)) return;
+    frameAwaited_ = false;
+    const Rect usable = usableArea();
+    if (usable.isEmpty()) return;
+    const Placement place =
+        placement(window_.bounds().size, usable, frame, fitAtOpen_ ? 0 : scale_);
+    if (place.scale != scale_) applyScale(place.scale);
+    sdl().SDL_SetWindowPosition_(static_cast<SDL_Window*>(sdlWindow_), int(place.origin.x),
+                                 int(place.origin.y));
+}
+
 void WindowHost::zoomIn() {
+    frameAwaited_ = false;
     const double next = std::floor(scale_ / kScaleStep + 1e-9) * kScaleStep + kScaleStep;
     // Never past what fits the display, nor smaller than now (a scale given bigger stays).
     const double limit = std::max(scaleFittingDisplay(), scale_);
@@ -520,11 +541,13 @@ void WindowHost::zoomIn() {
 }
 
 void WindowHost::zoomOut() {
+    frameAwaited_ = false;
     setScale(std::ceil(scale_ / kScaleStep - 1e-9) * kScaleStep - kScaleStep);
 }
 
 void WindowHost::fitDisplay() {
     if (!sdlWindow_) return;
+    frameAwaited_ = false;
     setScale(scaleFittingDisplay());
 }
 
@@ -737,6 +760,7 @@ void WindowHost::pumpOnce(double maxWaitSeconds) {
         handleEvent(&e);
         while (sdl().SDL_PollEvent_(&e)) handleEvent(&e);
     }
+    placeWhenTheFrameIsKnown();
     loop.drain();
     if (window_.changeCount() != drawnChange_ || minuteOf(Clock::now()) != drawnMinute_) present();
 }

@@ -133,6 +133,9 @@ class WindowHost {
     int displayIndex() const;
     // The frame the desktop adds around the window (title bar, borders), when it says.
     Frame frameExtents() const;
+    // Some window managers tell their frame only after the window is up: the first time it is
+    // known, a window that has not been rescaled since takes its scale and place again with it.
+    void placeWhenTheFrameIsKnown();
     // The scale that fits the window's display now, frame included.
     double scaleFittingDisplay() const;
     void keepOnDisplay();
@@ -158,7 +161,10 @@ class WindowHost {
     bool shortcutText_ = false;  // a Ctrl shortcut's character may follow as text: not typed
     bool closed_ = false;
     long frames_ = 0;
-    long drawnMinute_ = 0;  // the minute of the clock the status bar showed at the last frame
+    long drawnMinute_ = 0;
+    bool fitAtOpen_ = false;     // opened at the scale that fits the display
+    bool frameAwaited_ = false;  // the frame was not known when the window was placed  // the
+                                 // minute of the clock the status bar showed at the last frame
 };
 
 }  // namespace plat

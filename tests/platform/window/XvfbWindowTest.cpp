@@ -188,6 +188,63 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
     EXPECT_EQ(xErrors.load(), 1) << "the refusal is logged";
 }
 
+// A window manager that tells its frame (title bar, borders) once the window is up: the window
+// takes the scale at which it fits with the frame. On 1024 x 768, 1.25 (710 pixels high) fits
+// alone, not under a 60-pixel title bar.
+TEST(XvfbWindow, AFrameToldAfterTheWindowIsUpStillCounts) {
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server("1024x768x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    WindowHost host(window, 0);
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    EXPECT_EQ(host.scale(), 1.25);
+
+    // As a window manager sets it: _NET_FRAME_EXTENTS (left, right, top, bottom) on the window
+    // (on every top-level window: there is no other client on this server).
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(x11, nullptr);
+    using OpenDisplay = void* (*)(const char*);
+    using RootWindow = unsigned long (*)(void*);
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
+                              unsigned int*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
+                                   const unsigned char*, int);
+    using Free = int (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    auto tree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
+    auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto change = reinterpret_cast<ChangeProperty>(dlsym(x11, "XChangeProperty"));
+    auto xfree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    ASSERT_TRUE(open && root && tree && intern && change && xfree && close);
+    void* display = open(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    unsigned long rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(tree(display, root(display), &rootReturn, &parent, &children, &count));
+    EXPECT_GT(count, 0u);
+    const long extents[4] = {2, 2, 60, 2};
+    const unsigned long atom = intern(display, "_NET_FRAME_EXTENTS", 0);
+    for (unsigned int i = 0; i < count; ++i)
+        change(display, children[i], atom, 6 /* XA_CARDINAL */, 32, 0 /* PropModeReplace */,
+               reinterpret_cast<const unsigned char*>(extents), 4);
+    if (children) xfree(children);
+    close(display);  // flushes
+    dlclose(x11);
+
+    for (int i = 0; i < 100 && host.scale() != 1; ++i) host.pumpOnce(0.02);
+    EXPECT_EQ(host.scale(), 1);
+    EXPECT_EQ(host.pixelSize(), (Size{320, 568}));
+}
+
 TEST(XvfbWindow, ARendererCanStillBeChosen) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
