@@ -109,7 +109,6 @@ class Agent {
     void post(const LocalNotification& n, double occurrence);
     // Takes in the notifier's answers.
     void takeAnswers();
-    bool appRunning();
     void openApp(const std::string& id);
 
     // A descriptor closed with its owner.
@@ -143,23 +142,10 @@ class Agent {
     plat::DesktopNotifier notifier_;
 };
 
-bool Agent::appRunning() {
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        ::flock(lockFd_, LOCK_UN);
-        return false;
-    }
-    return errno == EWOULDBLOCK;
-}
-
 void Agent::openApp(const std::string& id) {
     std::lock_guard<std::mutex> guard(spawnMutex_);
-    if (appRunning()) {
-        // The app has the reminder's alert in front of the user already, or will have it at the
-        // next delivery; a second window on the same data is not opened.
-        info(strformat("Reminder agent: %s clicked while the app runs; not opening it again",
-                       id.c_str()));
-        return;
-    }
+    // Also while the app runs: the new start hands the reminder to the open app (which comes
+    // to the front with its alert) and ends, so no second window opens on the same data.
     std::vector<std::string> words = {program_, "--notification", id};
     words.insert(words.end(), options_.appArgs.begin(), options_.appArgs.end());
     std::vector<char*> argv;
