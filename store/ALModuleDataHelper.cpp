@@ -303,7 +303,10 @@ void ALModuleDataHelper::getSearchHistoryList(HistoryListBlock block) {
         // Items not handed to a save yet are only in the context.
         list = HistoryCache::recordsFromObjects(*ctx);
     } else {
-        list = history_->list(ctx)->allWithItems();
+        auto rows = history_->list(ctx);
+        list = rows->allWithItems();
+        // A count the file kept wrong, found by the read: read again on the count put right.
+        if (rows->countDisagrees()) list = history_->list(ctx)->allWithItems();
     }
     if (block) block(std::move(list), true);
 }
