@@ -75,6 +75,8 @@ class ALModuleDataHelper {
     void saveCollectionDataByTitle(const std::optional<std::string>& title,
                                    const std::optional<std::string>& url,
                                    const std::optional<std::string>& type, MessageBlock block);
+    // Deletes the first favourite of this title and waits for the write: "取消收藏成功" and YES
+    // (also when none was stored), "删除失败" and NO when the write failed.
     void deleteCollectionDataByTitle(const std::optional<std::string>& title, MessageBlock block);
     // Deletes the favourites of these titles in one write, all or none: "" and YES once written
     // (also when none was stored), "删除失败" and NO when the write failed (every one is then
@@ -97,6 +99,8 @@ class ALModuleDataHelper {
     // once. Answers before returning. Rows a damaged file cannot give are left out and the list
     // says so (ALHistoryList::unreadable).
     void getSearchHistoryRows(HistoryRowsBlock block);
+    // Deletes the row of this code and waits for the write: "删除记录成功" and YES, "未记录" and
+    // YES when there was none, "删除失败" and NO when the write failed.
     void deleteHistoryByCode(const std::optional<std::string>& code, MessageBlock block);
     // The history rows of these codes, as deleteCollectionDataByTitles.
     void deleteHistoryByCodes(const std::vector<std::optional<std::string>>& codes,
