@@ -43,6 +43,20 @@ std::string randomId(const std::vector<LocalNotification>& taken) {
     }
 }
 
+// An entry written without an identifier (by hand, or by another program) gets one made from
+// its content, so every read of the same file names it the same: whoever tracks an entry
+// between two reads (the agent waiting for the desktop's answer) finds it again.
+std::string derivedId(const nlohmann::json& item, const std::vector<LocalNotification>& taken) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : item.dump()) hash = (hash ^ c) * 1099511628211ull;
+    for (unsigned n = 0;; ++n) {
+        std::string id = strformat("%016llx", static_cast<unsigned long long>(hash + n));
+        bool used = std::any_of(taken.begin(), taken.end(),
+                                [&](const LocalNotification& t) { return t.scheduleId() == id; });
+        if (!used) return id;
+    }
+}
+
 }  // namespace
 
 LocalNotificationCenter& LocalNotificationCenter::shared() {
@@ -139,7 +153,7 @@ LocalNotificationCenter::ScheduleFile LocalNotificationCenter::readScheduleFile(
             ++file.dropped;
             continue;
         }
-        if (n->scheduleId_.empty()) n->scheduleId_ = randomId(file.notifications);
+        if (n->scheduleId_.empty()) n->scheduleId_ = derivedId(item, file.notifications);
         if (!n->nextFireDate_) n->nextFireDate_ = n->fireDate;
         file.notifications.push_back(std::move(*n));
     }

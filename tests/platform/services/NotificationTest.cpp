@@ -297,6 +297,28 @@ TEST_F(NotificationTest, UnreadableEntriesAreDroppedAndTheRestKept) {
     EXPECT_EQ(list[0].alertBody, "good");
 }
 
+// Entries written without an identifier (by hand, by another program) are named from their
+// content: two reads of the same file give the same names, so the reminder agent, which waits
+// between two reads for the desktop to take a post, finds the entry again instead of posting
+// it anew on every pass; two entries alike still get names of their own.
+TEST_F(NotificationTest, EntriesWithoutAnIdentifierAreNamedTheSameOnEveryRead) {
+    nlohmann::json entry = reminder(kT0 + 60, Repeat::None, "by hand").toJson();
+    entry["id"] = "";
+    nlohmann::json root = {
+        {"version", 1}, {"applicationIconBadgeNumber", 0}, {"notifications", {entry, entry}}};
+    std::ofstream(path_, std::ios::trunc) << root.dump();
+
+    const auto first = LocalNotificationCenter::readScheduleFile(path_);
+    const auto second = LocalNotificationCenter::readScheduleFile(path_);
+    ASSERT_EQ(first.notifications.size(), 2u);
+    ASSERT_EQ(second.notifications.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(first.notifications[i].scheduleId().empty());
+        EXPECT_EQ(first.notifications[i].scheduleId(), second.notifications[i].scheduleId());
+    }
+    EXPECT_NE(first.notifications[0].scheduleId(), first.notifications[1].scheduleId());
+}
+
 // Dates and numbers in the file are range-checked: an entry with a date no schedule can hold
 // (far outside the years 1 to 9999, where adding a day changes nothing and no timer can be set)
 // is dropped with a word in the log, and the entry beside it is kept and delivered.
