@@ -17,14 +17,16 @@ void DrugWebPageScreen::openPage(const std::optional<std::string>& address) {
     web.setDelegate(this);
     web.scrollView().setBounces(false);
     web.setOrigin(plat::Point{0, 0});
-    if (!address || !plat::url::isWebAddress(*address)) {
+    // The app's one rule for web addresses decides, and gives the form the page is asked at.
+    const auto webAddress = address ? plat::url::webAddress(*address) : std::nullopt;
+    if (!webAddress) {
         plat::log::info("web page screen: no http or https address to open");
         showFailure(web_page_failure::kPageFailureText);
         return;
     }
     // Setting the address on a loaded page view starts the load; a reload after it would only
     // send the same request twice.
-    page->setURL(*address);
+    page->setURL(*webAddress);
     if (!web.isLoading()) page->reload();
 }
 

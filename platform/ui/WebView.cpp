@@ -35,10 +35,6 @@ HTTPError makeError(long code, const std::string& message) {
     return e;
 }
 
-bool isHex(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 // The canonical form of a path that exists, or empty.
 std::string canonical(const std::string& path) {
     std::error_code ec;
@@ -290,26 +286,7 @@ void WebView::init() {
 // ---- Addresses -------------------------------------------------------------------------------
 
 std::string WebView::encodedURL(const std::string& address) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const auto c = static_cast<unsigned char>(address[i]);
-        if (c == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2])) {
-            out.push_back('%');  // already an escape
-            continue;
-        }
-        const bool unsafe = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' ||
-                            c == '\\' || c == '^' || c == '`' || c == '{' || c == '|' || c == '}' ||
-                            c == '%';
-        if (unsafe) {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    return out;
+    return url::encodeUnsafeBytes(address);
 }
 
 std::string WebView::schemeOf(const std::string& address) {
@@ -332,7 +309,12 @@ std::string WebView::schemeOf(const std::string& address) {
 void WebView::loadRequest(const std::string& url) {
     stopLoading();
     fromString_ = false;
-    const std::string encoded = encodedURL(url);
+    const std::string scheme = schemeOf(url);
+    // A web address goes by the app's one rule for addresses from outside, which also gives
+    // the form it is sent in; others are only encoded.
+    const std::optional<std::string> web =
+        url::isWebScheme(scheme) ? url::webAddress(url) : std::nullopt;
+    const std::string encoded = web ? *web : encodedURL(url);
     request_ = encoded;
     if (delegate_ && !delegate_->webViewShouldStartLoadWithRequest(*this, encoded)) return;
     const std::uint64_t gen = ++generation_;
@@ -340,9 +322,9 @@ void WebView::loadRequest(const std::string& url) {
         fail(gen, makeError(http_error::kBadURL, "the address is empty"), false);
         return;
     }
-    const std::string scheme = schemeOf(encoded);
     if (url::isWebScheme(scheme)) {
-        if (!url::isWebAddress(encoded)) {
+        if (!web) {
+            log::info("web view refused an address that is no valid web address");
             fail(gen, makeError(http_error::kBadURL, "not a valid address"), false);
             return;
         }

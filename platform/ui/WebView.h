@@ -4,7 +4,9 @@
 //     200-299 counts as loaded),
 //   - file addresses inside the application bundle (anything outside it is refused),
 //   - HTML given as a string,
-// and refuses every other scheme (didFailLoad with http_error::kUnsupportedURL). Spaces,
+// and refuses every other scheme (didFailLoad with http_error::kUnsupportedURL). An http or https
+// address goes by url::webAddress, the app's one rule for web addresses (one it refuses fails
+// with kBadURL; a host in another script is asked for in its IDNA form). Spaces,
 // non-ASCII characters and other bytes not allowed in an address are percent-encoded rather
 // than dropped. The delegate hears didStartLoad, then didFinishLoad or didFailLoad, always from
 // the main run loop after the load call has returned. While loading, a 2-point bar runs along the
