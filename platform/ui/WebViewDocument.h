@@ -2,7 +2,10 @@
 // What the web view stand-in draws of a page: the HTML (parsed by gumbo) reduced to its title and
 // a list of text blocks (headings, paragraphs, list items, table rows, links), with white space
 // collapsed. A table row keeps its cells apart, and which table it belongs to, so the view can
-// line the rows of one table up in columns. Scripts, styles and the head's other content are left
+// line the rows of one table up in columns. Whatever a cell holds stays in the cell, in the
+// order written: its paragraphs, line breaks and list items start lines of the cell's text, its
+// links are its text, and a table nested in it reads as lines of the cell (one per row, the
+// cells two spaces apart). Scripts, styles and the head's other content are left
 // out. Any page is read without recursion; one nested past kMaxDepth, one of more than
 // kMaxElements elements, and a body that is not text (not UTF-8, or holding control bytes: a
 // compressed or binary body) are refused before parsing.
@@ -33,6 +36,8 @@ struct WebViewBlock {
     std::vector<std::string> cells = {};
     std::vector<int> spans = {};
     int table = 0;
+    // How many rows each cell spans (rowspan, 1 or more); the rows below leave its columns to it.
+    std::vector<int> rowSpans = {};
     bool operator==(const WebViewBlock&) const = default;
 };
 

@@ -110,7 +110,8 @@ TEST_F(WebAddressRuleTest, OneAddressHasOneOutcomeEverywhere) {
         std::optional<std::string> asked;  // nothing: refused everywhere
     } cases[] = {
         {"plain", base + flow, base + flow},
-        {"a space in the query", base + flow + "&from=扫 码", base + flow + "&from=%E6%89%AB%20%E7%A0%81"},
+        {"a space in the query", base + flow + "&from=扫 码",
+         base + flow + "&from=%E6%89%AB%20%E7%A0%81"},
         {"upper-case scheme", "HTTP://127.0.0.1:" + port + flow, base + flow},
         {"Chinese host", "http://药监.localhost:" + port + flow,
          "http://xn--ozy12y.localhost:" + port + flow},
