@@ -89,6 +89,35 @@ std::optional<std::string> pageText(const HTTPResponse& response, std::string* w
     return text;
 }
 
+// The text as a label draws it: a run without spaces longer than kLongRun bytes (a code, an
+// address, a page of one word) gets a zero-width space after every kLongRun bytes. The text
+// engine breaks such a run where the line ends either way, but without a break opportunity it
+// measures the rest of the run again for each line, and a run of 256 KB took minutes to lay out.
+std::string drawnText(const std::string& text) {
+    constexpr std::size_t kLongRun = 256;
+    std::size_t run = 0;
+    bool longRun = false;
+    for (std::size_t i = 0; i < text.size() && !longRun; ++i) {
+        run = std::isspace(static_cast<unsigned char>(text[i])) ? 0 : run + 1;
+        longRun = run > kLongRun;
+    }
+    if (!longRun) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 64 * 3);
+    run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // Only before the first byte of a character, never inside one.
+        if (run >= kLongRun && (c & 0xC0) != 0x80) {
+            out += "\u200B";
+            run = 0;
+        }
+        out.push_back(static_cast<char>(c));
+        run = std::isspace(c) ? 0 : run + 1;
+    }
+    return out;
+}
+
 // A page part: one label per block (so the driver and tests find the texts), a rule, or the
 // title.
 class PageLabel : public Label {
@@ -561,7 +590,7 @@ void WebView::showDocument() {
     auto makeLabel = [&](const std::string& text, const Font& font, const Color& color,
                          const std::string& href) {
         auto label = std::make_shared<PageLabel>();
-        label->setText(text);
+        label->setText(drawnText(text));
         label->setFont(font);
         label->setTextColor(color);
         label->setNumberOfLines(0);

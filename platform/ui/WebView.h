@@ -17,8 +17,9 @@
 // kDataLengthExceedsMaximum). An answer is read in the character set its Content-Type or its
 // head names (GBK, for one); one sent with a content encoding (never asked for) or unreadable in
 // its character set fails with kCannotDecodeContentData. A page that is not text (binary bytes,
-// control characters), has more than WebViewDocument::kMaxElements elements or nests too deeply
-// to read is refused (didFailLoad with kCannotParseResponse, nothing shown).
+// control characters), has more than WebViewDocument::kMaxElements elements or
+// WebViewDocument::kMaxTextBytes of text, or nests too deeply to read is refused (didFailLoad
+// with kCannotParseResponse, nothing shown).
 #include <memory>
 #include <optional>
 #include <string>

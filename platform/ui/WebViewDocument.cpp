@@ -505,6 +505,12 @@ WebViewDocument WebViewDocument::parse(const std::string& html) {
     Walker walker;
     walker.walk(output->document);
     // No gumbo_destroy_output: the arena frees everything when it goes.
+    std::size_t text = walker.title.size();
+    for (const auto& block : walker.blocks) text += block.text.size();
+    if (text > kMaxTextBytes) {
+        doc.refusal_ = "the page has more than " + std::to_string(kMaxTextBytes) + " bytes of text";
+        return doc;
+    }
     doc.title_ = walker.title;
     doc.blocks_ = std::move(walker.blocks);
     return doc;

@@ -92,6 +92,10 @@ TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
     for (int i = 0; i < 30000; ++i) manyElements += "<i>流</i>";
     testing_support::CannedAnswerServer crowded(
         [&](int) { return testing_support::httpAnswer(manyElements, "text/html"); }, 1);
+    // Found on the flow tab: a page of one 4 MB word (within the page size limit) took 445 MB.
+    const std::string oneWord = "<p>" + std::string(4 * 1024 * 1024 - 64, 'a') + "</p>";
+    testing_support::CannedAnswerServer wordy(
+        [&](int) { return testing_support::httpAnswer(oneWord, "text/html"); }, 1);
     struct Case {
         const char* name;
         std::string url;
@@ -99,6 +103,7 @@ TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
     } cases[] = {
         {"not text", binary.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
         {"too many elements", crowded.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
+        {"too much text", wordy.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
         {"HTTP 500", server.baseURL() + "/sample/status/500/drug/flow?code=1",
          "页面加载失败，请稍后重试"},
         {"unknown code", server.baseURL() + "/drug/flow?code=1", "页面加载失败，请稍后重试"},

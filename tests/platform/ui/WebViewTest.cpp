@@ -417,6 +417,38 @@ TEST_F(WebViewTest, TableCellsKeepAReadableWidthAndNeverOverlap) {
                      frameOf("2025-03-01 出厂并经多级配送中心转运后到达零售药房").x());
 }
 
+// A long unbroken word (a code, an address, a page of one word) is broken within the page's
+// width, in a paragraph and in a table cell alike; past the text a page may have, the page is
+// refused and nothing is drawn.
+TEST_F(WebViewTest, ALongUnbrokenWordBreaksWithinThePage) {
+    const std::string word(64 * 1024, 'a');
+    for (const std::string& html :
+         {"<p>" + word + "</p>", "<table><tr><td>甲</td><td>" + word + "</td></tr></table>"}) {
+        SCOPED_TRACE(html.substr(0, 10));
+        recorder.events.clear();
+        web->loadHTMLString(html);
+        ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+        EXPECT_EQ(recorder.events.back(), "finish");
+        window->layoutIfNeeded();
+        const Rect page = web->convertRect(web->bounds(), nullptr);
+        const auto labels = pageLabels(*web);
+        ASSERT_FALSE(labels.empty());
+        const Rect drawn = labels.back().second;  // the word, the last label of the page
+        EXPECT_LE(drawn.maxX(), page.maxX() - WebView::kMargin + 0.5);
+        // Every character is still there, on many lines.
+        EXPECT_GT(drawn.height(), 100 * Font::systemFont(14).lineHeight());
+        EXPECT_GE(web->scrollView().contentSize().height, drawn.height());
+    }
+    const std::string tooMuch(WebViewDocument::kMaxTextBytes + 1, 'a');
+    recorder.events.clear();
+    web->loadHTMLString("<p>" + tooMuch + "</p>");
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+    EXPECT_EQ(recorder.events.back(), "fail");
+    ASSERT_TRUE(recorder.error);
+    EXPECT_EQ(recorder.error->code, http_error::kCannotParseResponse);
+    EXPECT_TRUE(pageLabels(*web).empty());
+}
+
 namespace {
 
 // Bytes as a compressor or a picture would give them: every value, with a fixed seed.
