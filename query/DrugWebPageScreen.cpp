@@ -34,12 +34,12 @@ void DrugWebPageScreen::hideToolbar() {
     if (auto* nav = navigationController()) nav->setToolbarHidden(true, false);
 }
 
-void DrugWebPageScreen::webViewDidStartLoad(plat::WebView&) {
-    web_page_failure::hide(failureLabel_);
+void DrugWebPageScreen::webViewDidStartLoad(plat::WebView& webView) {
+    web_page_failure::hide(webView, failureLabel_);
 }
 
-void DrugWebPageScreen::webViewDidFinishLoad(plat::WebView&) {
-    web_page_failure::hide(failureLabel_);
+void DrugWebPageScreen::webViewDidFinishLoad(plat::WebView& webView) {
+    web_page_failure::hide(webView, failureLabel_);
 }
 
 void DrugWebPageScreen::webViewDidFailLoadWithError(plat::WebView&, const plat::HTTPError& error) {
@@ -50,6 +50,6 @@ void DrugWebPageScreen::webViewDidFailLoadWithError(plat::WebView&, const plat::
 
 void DrugWebPageScreen::showFailure(const std::string& text) {
     auto page = webCtro();
-    if (!page || !contentView) return;
-    web_page_failure::show(*contentView, failureLabel_, text, contentView->width());
+    if (!page) return;
+    web_page_failure::show(page->webView(), failureLabel_, text);
 }

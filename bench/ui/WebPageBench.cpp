@@ -21,8 +21,8 @@ double peakMegabytes() {
 }
 
 void loadOneWordPage(benchmark::State& state) {
-    const std::string html = "<p>" + std::string(static_cast<std::size_t>(state.range(0)), 'a') +
-                             "</p>";
+    const std::string html =
+        "<p>" + std::string(static_cast<std::size_t>(state.range(0)), 'a') + "</p>";
     for (auto _ : state) {
         auto web = std::make_shared<plat::WebView>(plat::Rect(0, 0, 296, 500));
         web->loadHTMLString(html);

@@ -585,8 +585,18 @@ void WebView::setColors(const WebViewColors& colors) {
     if (!scrollView_->subviews().empty()) showDocument();
 }
 
+void WebView::setTopAccessory(std::shared_ptr<View> view) {
+    if (topAccessory_ && topAccessory_ != view && topAccessory_->superview() == scrollView_.get())
+        topAccessory_->removeFromSuperview();
+    topAccessory_ = std::move(view);
+    if (topAccessory_ && topAccessory_->superview() != scrollView_.get())
+        scrollView_->addSubview(topAccessory_);
+    layoutPage();
+}
+
 void WebView::showDocument() {
     scrollView_->removeAllSubviews();
+    if (topAccessory_) scrollView_->addSubview(topAccessory_);
     auto makeLabel = [&](const std::string& text, const Font& font, const Color& color,
                          const std::string& href) {
         auto label = std::make_shared<PageLabel>();
@@ -685,7 +695,13 @@ void WebView::layoutPage() {
     const double inner = std::max(1.0, w - 2 * kMargin);
     double y = kMargin;
     double widest = inner;
+    if (topAccessory_ && !topAccessory_->isHidden()) {
+        const double h = topAccessory_->sizeThatFits(Size{inner, 0}).height;
+        topAccessory_->setFrame(Rect(kMargin, 2 * kMargin, inner, h));
+        y = topAccessory_->frame().maxY() + kMargin;
+    }
     for (const auto& v : scrollView_->subviews()) {
+        if (v == topAccessory_) continue;
         if (auto* table = dynamic_cast<PageTable*>(v.get())) {
             const Size size = table->layoutToWidth(inner);
             table->setFrame(Rect(kMargin, y, size.width, size.height));

@@ -89,6 +89,13 @@ class WebView : public View {
     const WebViewColors& colors() const { return colors_; }
     void setColors(const WebViewColors& colors);
 
+    // A view shown at the top of the page (the owner's message about the last load): inside the
+    // scroll view, as wide as the text, with the page's content laid out below it, so it never
+    // covers the page's text and scrolls with it. It stays across loads until taken away with
+    // nullptr.
+    void setTopAccessory(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& topAccessory() const { return topAccessory_; }
+
     WebViewDelegate* delegate() const { return delegate_; }
     void setDelegate(WebViewDelegate* d) { delegate_ = d; }
 
@@ -111,6 +118,7 @@ class WebView : public View {
 
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> loadingBar_;
+    std::shared_ptr<View> topAccessory_;
     WebViewColors colors_;
     std::shared_ptr<URLSessionManager> session_;
     std::shared_ptr<HTTPTask> task_;
