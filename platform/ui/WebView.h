@@ -52,9 +52,9 @@ class WebView : public View {
   public:
     static constexpr double kLoadingBarHeight = 2;
     static constexpr double kMargin = 12;
-    // The narrowest a table column's text gets (three Chinese characters at the cells' 14
+    // The narrowest a table column's text gets (two Chinese characters at the cells' 14
     // points), however much a long cell beside it asks for.
-    static constexpr double kTableMinTextWidth = 42;
+    static constexpr double kTableMinTextWidth = 28;
     // A run of letters, digits and punctuation longer than this many bytes (an address, a code
     // written without spaces) breaks inside itself where a table cell's line ends.
     static constexpr std::size_t kLongestUnbrokenRun = 24;
