@@ -136,8 +136,8 @@ TEST(JsonMapper, TextPropertyConversions) {
         {2.0, "2"},
         {1.5, "1.5"},
         {0.1, "0.1"},
-        {true, "1"},
-        {false, "0"},
+        {true, std::nullopt},  // a boolean is not text: no drug named "1"
+        {false, std::nullopt},
         {json::object(), std::nullopt},
         {json::array(), std::nullopt},
     };
@@ -166,8 +166,8 @@ TEST(JsonMapper, IntegerPropertyConversions) {
         {7.0, 7},
         {7.5, std::nullopt},  // no silent truncation
         {1e300, std::nullopt},
-        {true, 1},
-        {false, 0},
+        {true, std::nullopt},  // nor a number: no result code 1 from true
+        {false, std::nullopt},
         {"15", 15},
         {"-15", -15},
         {"0", 0},
