@@ -179,6 +179,11 @@ void RecordFields::text(const char* name, std::optional<std::string>& field, Pre
         fail(std::string("key \"") + name + "\" expects text, got " + kindName(*value));
         return;
     }
+    if (text->size() > kMaxTextBytes) {
+        fail(std::string("key \"") + name + "\" holds " + std::to_string(text->size()) +
+             " bytes of text, more than " + std::to_string(kMaxTextBytes));
+        return;
+    }
     field = std::move(*text);
 }
 

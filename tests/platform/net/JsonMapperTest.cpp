@@ -200,6 +200,35 @@ TEST(JsonMapper, ErrorNamesTheKeyAndTheElement) {
     EXPECT_NE(error.find("name"), std::string::npos) << error;
 }
 
+// Text is taken up to RecordFields::kMaxTextBytes, in a record and in its nested records, and
+// with missing keys allowed too; a byte more fails the record and the error says why.
+TEST(JsonMapper, TextLongerThanTheLimitGivesNoRecord) {
+    const std::size_t most = plat::RecordFields::kMaxTextBytes;
+    for (const std::size_t bytes : {most, most + 1, std::size_t{3} << 20}) {
+        SCOPED_TRACE(bytes);
+        const bool kept = bytes <= most;
+        const std::string text(bytes, 'a');
+        std::string error;
+        json j = {{"count", 1}, {"label", text}, {"leaves", json::array()}};
+        auto tree = MappedRecord::fromDictionary<Tree>(j, &error);
+        EXPECT_EQ(static_cast<bool>(tree), kept);
+        if (tree) {
+            EXPECT_EQ(tree->label->size(), bytes);
+        }
+        if (!kept) {
+            EXPECT_NE(error.find("\"label\" holds " + std::to_string(bytes) + " bytes"),
+                      std::string::npos)
+                << error;
+        }
+        j = {{"count", 1}, {"label", "x"}, {"leaves", {{{"name", text}}}}};
+        EXPECT_EQ(static_cast<bool>(MappedRecord::fromDictionary<Tree>(j)), kept);
+        Tree shape;
+        EXPECT_EQ(
+            shape.fillFromDictionary(json{{"label", text}}, nullptr, plat::MissingKeys::Allowed),
+            kept);
+    }
+}
+
 TEST(JsonMapper, ToDictionaryRoundTrips) {
     auto tree = MappedRecord::fromDictionary<Tree>(goodTree());
     ASSERT_TRUE(tree);
