@@ -341,6 +341,8 @@ TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStar
     EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 3u);
     EXPECT_TRUE(find("当前设备不支持打电话功能"));
     EXPECT_EQ(count(events(), "um_event_bdyddh"), 4);
+    // Calling is not selecting: the pin event stays the one of the first selection.
+    EXPECT_EQ(count(events(), "um_event_chkyd"), 1);
 }
 
 TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {
