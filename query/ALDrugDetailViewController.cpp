@@ -27,6 +27,8 @@
 //     -> the callback on the main run loop (the screen is held until it comes):
 //          found a drug ..... processData -> setUpViews
 //          no drug .......... setupEmptyView(the server's message, else "nothing found")
+//          refused .......... (a result code other than 0) setupEmptyView(the server's message,
+//                             else ResponseDTO::kNetworkFailureText)
 //          network failure .. setupEmptyView(ResponseDTO::kNetworkFailureText), also for an
 //                             answer that cannot be read as a result (wrong kinds of fields)
 //   the tab strip -> changeTabView: item list, or the flow page (addDrugFlowView, flowPageURL)
@@ -168,9 +170,11 @@ void ALDrugDetailViewController::getDrugInfoData() {
                 }
                 return;
             }
-            self->setupEmptyView(
-                record ? record->retMessage
-                       : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
+            // The server's word for why it did not answer; without one, the query failed as
+            // far as the user can tell. Never "nothing found": the server did not say that.
+            const bool said = record && record->retMessage && !record->retMessage->empty();
+            self->setupEmptyView(said ? *record->retMessage
+                                      : std::string(ResponseDTO::kNetworkFailureText));
         },
         // The history row of the answer: said when it was not kept, also once the user has
         // left the screen.

@@ -110,9 +110,11 @@ class ALModuleDataHelper {
 
     using RequestArray = std::vector<std::shared_ptr<void>>;  // handed over by screens, not read
     // Calls back once: the drug and YES for result code 0, the drug and NO for another code, no
-    // record and YES for a well-formed answer without the drug's fields; a record with the
-    // network text and NO when no answer came or the answer cannot be read as a result (null, a
-    // list, no result code, a field of the wrong kind). A new query (operType "1") answered with
+    // record and YES for a well-formed answer with result code 0 without the drug's fields; the
+    // server's result (its code and message) and NO for another code without them (a refusal:
+    // "服务器维护中", not "no such drug"); a record with the network text and NO when no answer
+    // came or the answer cannot be read as a result (null, a list, no result code, a field of the
+    // wrong kind, a text over the mapper's limit). A new query (operType "1") answered with
     // a drug is saved to the history; historyBlock, when given, hears how that save went ("" and
     // YES, or the failure text and NO), after block.
     void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,
