@@ -1,7 +1,7 @@
 // The scripts keep their word: the sample server's start hands out the port of the server it just
 // started, and run.sh and test.sh say how long their first build takes before it starts.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -47,8 +47,8 @@ TEST(Scripts, QueryServerStartHandsOutTheNewServersPort) {
                           "echo \"listening on 127.0.0.1:$n\"\n"
                           "exec sleep 60\n";
     fs::permissions(bin, fs::perms::owner_all);
-    const std::string start = "BUILD_DIR='" + build.string() + "' '" TARVIO_SOURCE_DIR
-                              "/scripts/start-query-server.sh'";
+    const std::string start =
+        "BUILD_DIR='" + build.string() + "' '" TARVIO_SOURCE_DIR "/scripts/start-query-server.sh'";
     int wrong = 0;
     for (int i = 0; i < 60; ++i) {
         const std::string address = outputOf(start);
