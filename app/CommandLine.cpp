@@ -117,7 +117,7 @@ const std::vector<EnvironmentVariable>& environmentVariables() {
          "any setting of the bundle's Settings.plist, e.g.\n"
          "TARVIO_SETTING_UserPosition=22.543,114.057 or TARVIO_SETTING_WindowPresenter=surface\n"
          "(renderer, surface or auto: how the window shows its frames)"},
-        {"TARVIO_BUNDLE", "the app bundle's folder (default: share/tarvio beside the program)"},
+        {"TARVIO_BUNDLE", "the app bundle's folder (default: share/tarvio-app beside the program)"},
         {"TARVIO_SCREEN", "the phone screen's size in points, WIDTHxHEIGHT (default 320x568)"},
         {"TARVIO_NO_OPEN", "1: web addresses are not handed to the desktop's opener"},
         {"TARVIO_DEBUG", "set and not 0: debug lines in the log"},

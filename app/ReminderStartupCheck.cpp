@@ -38,18 +38,43 @@ std::optional<plat::Date> nextOccurrence(const plat::Date& startDay, const plat:
     plat::Date day = calendar.startOfDay(startDay);
     const plat::Date today = calendar.startOfDay(now);
     if (day < today) day = today;
-    // Today's time may have passed already; tomorrow's has not (nor, should tomorrow skip it,
-    // the day after's).
-    for (int i = 0; i < 3 && day <= last; ++i, day = calendar.addingDays(day, 1)) {
+    // Today's time may have passed already; tomorrow's has not. A time the clocks skip that
+    // night is the moment they jump to (02:30 on the spring-forward night is 03:30), as the
+    // daily repeat of a reminder made earlier fires it.
+    for (int i = 0; i < 2 && day <= last; ++i, day = calendar.addingDays(day, 1)) {
         const plat::DateComponents c = calendar.components(day);
         auto at = calendar.dateFromComponents(c.year, c.month, c.day, hm->first, hm->second);
-        if (!at || *at < now) continue;
-        // A daily repeat keeps the wall-clock time of its first moment, so it must not start at
-        // a time the clocks skip that night: it starts the next day instead.
-        const plat::DateComponents fire = calendar.components(*at);
-        if (fire.hour == hm->first && fire.minute == hm->second) return at;
+        if (at && *at >= now) return at;
     }
     return std::nullopt;
+}
+
+std::string scheduleReminder(const std::string& message, const std::string& id,
+                             const std::string& time, const plat::Date& firstFire,
+                             const plat::Date& endDay) {
+    auto& center = plat::LocalNotificationCenter::shared();
+    plat::LocalNotification note = reminderNotification(message, id, firstFire, endDay);
+    const auto hm = hourAndMinute(time);
+    const plat::Calendar calendar;
+    const plat::DateComponents fire = calendar.components(firstFire);
+    if (!hm || (fire.hour == hm->first && fire.minute == hm->second))
+        return center.scheduleLocalNotification(note);
+    // The clocks skip the time on the first day: the repeat takes its wall-clock time from an
+    // earlier day that has it, and fires first at `firstFire`. (Changes are months apart; a
+    // week back is only a bound.)
+    plat::Date day = calendar.startOfDay(firstFire);
+    for (int i = 0; i < 7; ++i) {
+        day = calendar.addingDays(day, -1);
+        const plat::DateComponents c = calendar.components(day);
+        auto at = calendar.dateFromComponents(c.year, c.month, c.day, hm->first, hm->second);
+        if (!at) continue;
+        const plat::DateComponents back = calendar.components(*at);
+        if (back.hour == hm->first && back.minute == hm->second) {
+            note.fireDate = *at;
+            return center.scheduleLocalNotification(note, firstFire);
+        }
+    }
+    return center.scheduleLocalNotification(note);
 }
 
 plat::LocalNotification reminderNotification(const std::string& message, const std::string& id,
@@ -97,8 +122,7 @@ Outcome reconcile(const std::vector<StoredReminder>& reminders, const plat::Date
             auto fire =
                 nextOccurrence(*reminder.startDate, *reminder.endDate, reminder.times[i], now);
             if (!fire) continue;  // its days are over, or it is not a time
-            center.scheduleLocalNotification(
-                reminderNotification(reminder.message, id, *fire, *reminder.endDate));
+            scheduleReminder(reminder.message, id, reminder.times[i], *fire, *reminder.endDate);
             scheduledIds.insert(id);
             ++outcome.scheduled;
         }

@@ -49,10 +49,18 @@ std::optional<Outcome> reconcileWithStore();
 // When a daily time "HH:mm" of a reminder running from startDay to endDay (both included) comes
 // next: the first such moment at or after `now`, in the device's time zone. Nothing once the
 // end day is over, or for a time that is not "HH:mm". A time that happens twice on the night
-// the clocks go back is its first moment; a day whose night skips the time is passed over (a
-// daily repeat keeps the wall-clock time of its first moment, so it cannot start at the jump).
+// the clocks go back is its first moment; on the night they skip it, the moment they jump to
+// (02:30 is 03:30), as the daily repeat of a reminder scheduled earlier fires it.
 std::optional<plat::Date> nextOccurrence(const plat::Date& startDay, const plat::Date& endDay,
                                          const std::string& time, const plat::Date& now);
+
+// Schedules the daily notification of the reminder time `time` ("HH:mm"), first firing at
+// `firstFire` (from nextOccurrence); returns its schedule identifier. Where the clocks skip the
+// time on that first day, the notification's fire date is the time on the day before, so the
+// repeat goes back to the time the user chose the next day.
+std::string scheduleReminder(const std::string& message, const std::string& id,
+                             const std::string& time, const plat::Date& firstFire,
+                             const plat::Date& endDay);
 
 // The daily notification of one reminder time: first firing at `fireDate`, in the device's time
 // zone, showing the reminder text, carrying the time's identifier and the reminder's end day.

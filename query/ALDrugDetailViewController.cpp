@@ -13,10 +13,12 @@
 //   Adding to the box ..... doAddDrugBox ("+药箱"): duplicate check, then one store write
 //
 // [SECTION] Call flow of one query
-//   a code typed (drug_code_entry::submitTypedCode checks its length), read by the scanner or
-//   picked in the history
+//   a code typed (drug_code_entry::submitTypedCode checks its length) or picked in the history
 //     -> drug_code_entry::openDrugDetail (app/DrugCodeEntry.cpp): the screen by its class
 //        name, with barCode and operType ("1" a new query, "0" reopened from the history)
+//   a code read by the scanner
+//     -> TBScanBarcodeQRViewController makes this screen itself and pushes it, with barCode and
+//        operType "1"
 //   viewDidLoad -> getDrugInfoData (first: the views are built while the query is on the network)
 //     -> CodeQueryRequestDTO (code, format "0" product barcode / "1" supervision code)
 //     -> ALModuleDataHelper::getDrugInfo (store/ALModuleDataHelperNet.cpp): enciphered
@@ -25,6 +27,8 @@
 //     -> the callback on the main run loop (the screen is held until it comes):
 //          found a drug ..... processData -> setUpViews
 //          no drug .......... setupEmptyView(the server's message, else "nothing found")
+//          refused .......... (a result code other than 0) setupEmptyView(the server's message,
+//                             else ResponseDTO::kNetworkFailureText)
 //          network failure .. setupEmptyView(ResponseDTO::kNetworkFailureText), also for an
 //                             answer that cannot be read as a result (wrong kinds of fields)
 //   the tab strip -> changeTabView: item list, or the flow page (addDrugFlowView, flowPageURL)
@@ -166,9 +170,11 @@ void ALDrugDetailViewController::getDrugInfoData() {
                 }
                 return;
             }
-            self->setupEmptyView(
-                record ? record->retMessage
-                       : std::optional<std::string>(ResponseDTO::kNetworkFailureText));
+            // The server's word for why it did not answer; without one, the query failed as
+            // far as the user can tell. Never "nothing found": the server did not say that.
+            const bool said = record && record->retMessage && !record->retMessage->empty();
+            self->setupEmptyView(said ? *record->retMessage
+                                      : std::string(ResponseDTO::kNetworkFailureText));
         },
         // The history row of the answer: said when it was not kept, also once the user has
         // left the screen.
@@ -403,8 +409,9 @@ void ALDrugDetailViewController::changeTabView() {
 std::string ALDrugDetailViewController::flowPageURL() const {
     auto& client = DataManager::sharedManager().httpClient();
     const auto& list = client.adapterMappingList();
-    // Without the entry or the answer's query part those pieces stay empty: the page then
-    // answers that it knows no such drug, and the tab shows that.
+    // Without the entry or the answer's query part those pieces stay empty: the server has no
+    // flow page for such an address, and the tab shows the page's failure text
+    // ("页面加载失败，请稍后重试"), the same as for any page that does not load.
     const std::string path =
         list.size() >= 4 ? list[NetAdapterDrugFlow].pathPattern : std::string();
     const std::string query = drugDto ? textOf(drugDto->liuxiangUrl) : std::string();

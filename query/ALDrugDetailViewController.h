@@ -43,7 +43,8 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     static constexpr const char* kAddedText = "添加成功";
     // A new query whose history row the store could not write.
     static constexpr const char* kHistoryNotKept = "本次查询未能保存到历史查询";
-    // Said by the empty view when the answer brought no message of its own.
+    // Said by the empty view when an answer without a drug (result code 0) brought no message
+    // of its own; a failure without a message says ResponseDTO::kNetworkFailureText.
     static constexpr const char* kNoResultText = "未查询到该药品信息，请核对后重新查询";
 
     ALDrugDetailViewController();

@@ -159,7 +159,10 @@ void ALDrugStoreViewController::onPlaceSearchDone(plat::PlaceSearch& /*search*/,
     if (request.searchType != 3) return;
     if (response.pois.empty()) {
         clearResults();
-        ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kNothingFoundText));
+        // Places whose positions are unusable were found all the same: "nothing nearby" would
+        // be untrue, and a bare map would leave the user guessing.
+        ZXHUDAlertUtils::shareInstance().toggleMessage(
+            std::string(response.unplaced > 0 ? kNonePlacedText : kNothingFoundText));
         return;
     }
     std::vector<std::shared_ptr<plat::MapAnnotation>> pins;

@@ -23,6 +23,8 @@ class ALDrugStoreViewController : public JK_BaseViewController,
     static constexpr const char* kPinEvent = "um_event_chkyd";
     static constexpr const char* kPoiIdentifier = "poiIdentifier";
     static constexpr const char* kNothingFoundText = "附近没有找到药店";
+    // The search found pharmacies, but none with a position the map can show.
+    static constexpr const char* kNonePlacedText = "找到的药店位置信息有误，无法在地图上显示";
     static constexpr double kTabBarHeight = 49;
     static constexpr double kStripHeight = 80;
 

@@ -17,14 +17,16 @@ void DrugWebPageScreen::openPage(const std::optional<std::string>& address) {
     web.setDelegate(this);
     web.scrollView().setBounces(false);
     web.setOrigin(plat::Point{0, 0});
-    if (!address || !plat::url::isWebAddress(*address)) {
+    // The app's one rule for web addresses decides, and gives the form the page is asked at.
+    const auto webAddress = address ? plat::url::webAddress(*address) : std::nullopt;
+    if (!webAddress) {
         plat::log::info("web page screen: no http or https address to open");
         showFailure(web_page_failure::kPageFailureText);
         return;
     }
     // Setting the address on a loaded page view starts the load; a reload after it would only
     // send the same request twice.
-    page->setURL(*address);
+    page->setURL(*webAddress);
     if (!web.isLoading()) page->reload();
 }
 
@@ -32,12 +34,12 @@ void DrugWebPageScreen::hideToolbar() {
     if (auto* nav = navigationController()) nav->setToolbarHidden(true, false);
 }
 
-void DrugWebPageScreen::webViewDidStartLoad(plat::WebView&) {
-    web_page_failure::hide(failureLabel_);
+void DrugWebPageScreen::webViewDidStartLoad(plat::WebView& webView) {
+    web_page_failure::hide(webView, failureLabel_);
 }
 
-void DrugWebPageScreen::webViewDidFinishLoad(plat::WebView&) {
-    web_page_failure::hide(failureLabel_);
+void DrugWebPageScreen::webViewDidFinishLoad(plat::WebView& webView) {
+    web_page_failure::hide(webView, failureLabel_);
 }
 
 void DrugWebPageScreen::webViewDidFailLoadWithError(plat::WebView&, const plat::HTTPError& error) {
@@ -48,6 +50,6 @@ void DrugWebPageScreen::webViewDidFailLoadWithError(plat::WebView&, const plat::
 
 void DrugWebPageScreen::showFailure(const std::string& text) {
     auto page = webCtro();
-    if (!page || !contentView) return;
-    web_page_failure::show(*contentView, failureLabel_, text, contentView->width());
+    if (!page) return;
+    web_page_failure::show(page->webView(), failureLabel_, text);
 }

@@ -21,6 +21,9 @@ class JK_EmptyHistoryView : public plat::View {
     static constexpr const char* kTitle = "您近期暂无扫码记录";
     // In place of the title when the history could not be read from a damaged record file.
     static constexpr const char* kUnreadableTitle = "记录文件已损坏，查询历史无法读出";
+    // In its place when the record file could not be opened at all for another reason (held by
+    // another program, written by a newer build).
+    static constexpr const char* kUnopenedTitle = "记录文件无法打开，查询历史无法读出";
     static constexpr const char* kInfoLine1 = "您可通过以下两种方式查询药品信息：";
     static constexpr const char* kInfoLine2 = "· 点击上方 “点击扫码” 按钮扫描监管码";
     static constexpr const char* kInfoLine3 = "· 输入条形码数字查询";

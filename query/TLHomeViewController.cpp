@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
+#include "platform/data/RecordStore.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/services/AnalyticsReporter.h"
@@ -203,6 +204,12 @@ void TLHomeViewController::getLittleData() {
             if (!success) return;
             // Rows a damaged file cannot give are left out, not listed empty.
             screen.tableArray = ALHistoryList::withReadableRows(std::move(list));
+            // A read further down that finds the list wrong (a count another program's writes
+            // put off, rows the file cannot give) reads it again.
+            if (screen.tableArray) {
+                screen.tableArray->setRereadHandler(
+                    weakAction(&screen, [](TLHomeViewController& s) { s.getLittleData(); }));
+            }
             screen.updateUI();
         }));
 }
@@ -210,9 +217,12 @@ void TLHomeViewController::getLittleData() {
 void TLHomeViewController::updateUI() {
     if (zx_list_rows::isEmpty(tableArray)) {
         // An empty history and one the damaged file could not give are not the same to the user.
-        emptyView->titleLabel->setText(tableArray && tableArray->unreadable()
-                                           ? JK_EmptyHistoryView::kUnreadableTitle
-                                           : JK_EmptyHistoryView::kTitle);
+        const auto store = plat::RecordStore::defaultCondition();
+        emptyView->titleLabel->setText(
+            !(tableArray && tableArray->unreadable()) ? JK_EmptyHistoryView::kTitle
+            : store.readable || store.kind == plat::StoreCondition::Kind::Damaged
+                ? JK_EmptyHistoryView::kUnreadableTitle
+                : JK_EmptyHistoryView::kUnopenedTitle);
         emptyView->setHidden(false);
         tableView->setHidden(true);
         return;

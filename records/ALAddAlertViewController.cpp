@@ -503,14 +503,12 @@ void ALAddAlertViewController::doSave() {
     // after it: a failed write cancels the new ones and leaves the stored reminder with its own,
     // and a stop at any moment leaves at most notifications of identifiers the store does not
     // hold, which the next start drops.
-    auto& center = plat::LocalNotificationCenter::shared();
     std::vector<std::string> ids;
     std::vector<std::string> scheduledIds;
-    for (const auto& fire : fires) {
+    for (std::size_t i = 0; i < fires.size(); ++i) {
         std::string id = newOccurrenceId();
-        if (fire) {
-            center.scheduleLocalNotification(
-                reminder_startup::reminderNotification(message, id, *fire, *endDate));
+        if (fires[i]) {
+            reminder_startup::scheduleReminder(message, id, timeArray[i], *fires[i], *endDate);
             scheduledIds.push_back(id);
         }
         ids.push_back(id);

@@ -145,7 +145,9 @@ std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::fieldCell(std::siz
         field->setTextColor(palette::bodyText);
         field->setPlaceholder(f.row.label);
         field->setText((this->*f.text).value_or(""));
-        field->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
+        // As tall as its row, as the remark view is: grown with the cell (made 44 high, then
+        // given its row's 50) it would reach 6 points into the row below.
+        field->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
         field->setDelegate(this);
     }
     const plat::Rect b = cell->contentView().bounds();

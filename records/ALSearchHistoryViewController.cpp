@@ -16,6 +16,12 @@ bool ALSearchHistoryViewController::keepReadableRows(std::shared_ptr<ALHistoryLi
     // Its first rows are shown at once: read now, so a damaged file's rows are left out rather
     // than listed empty.
     list = ALHistoryList::withReadableRows(std::move(list));
+    // A read further down that finds the list wrong (a count another program's writes put off,
+    // rows the file cannot give) reads it again.
+    if (list) {
+        list->setRereadHandler(
+            weakAction(this, [](ALSearchHistoryViewController& s) { s.getLittleData(); }));
+    }
     return !success || (list && list->unreadable());
 }
 

@@ -13,6 +13,7 @@
 #include "app/JK_BaseViewController.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/core/Color.h"
+#include "platform/data/RecordStore.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -40,6 +41,9 @@ class SavedLookupListScreen : public JK_BaseViewController {
     static constexpr const char* kDeleteFailedToast = "删除失败";
     // Said when the store is damaged and rows could not be read.
     static constexpr const char* kUnreadableText = "记录文件已损坏，无法读出的记录没有列出";
+    // Said when the store could not be opened at all for another reason (held by another
+    // program, written by a newer build).
+    static constexpr const char* kUnopenedText = "记录文件无法打开，记录无法读出";
     static constexpr double kDeleteBarHeight = 40;
 
     using ListBlock = std::function<void(RowList list, bool success)>;
@@ -87,7 +91,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
             screen.tableArray = std::move(list);
             screen.updateUI();
             if (screen.unreadable && !zx_list_rows::isEmpty(screen.tableArray))
-                ZXHUDAlertUtils::shareInstance().toggleMessage(std::string(kUnreadableText));
+                ZXHUDAlertUtils::shareInstance().toggleMessage(screen.unreadableText());
         }));
     }
 
@@ -104,7 +108,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
     void addEmptyView(bool show) {
         if (naviBtn) naviBtn->setHidden(show);
         if (show) {
-            const std::string text = unreadable ? std::string(kUnreadableText) : emptyText();
+            const std::string text = unreadable ? unreadableText() : emptyText();
             if (emptyView && emptyText_ != text) {
                 emptyView->removeFromSuperview();
                 emptyView.reset();
@@ -225,6 +229,13 @@ class SavedLookupListScreen : public JK_BaseViewController {
     virtual bool keepReadableRows(RowList&, bool success) { return !success; }
 
   private:
+    // What the list says when rows could not be read: a damaged file, or one not opened.
+    static std::string unreadableText() {
+        const auto store = plat::RecordStore::defaultCondition();
+        return store.readable || store.kind == plat::StoreCondition::Kind::Damaged ? kUnreadableText
+                                                                                   : kUnopenedText;
+    }
+
     void addLittleTableView() {
         tableView = zxPlainTable(plat::Rect(0, yOffSet, contentView->width(), tableViewHeight),
                                  palette::lightBackground);

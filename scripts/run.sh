@@ -3,9 +3,9 @@
 # server stops when the app exits. Arguments go to tarvio (e.g. --headless --script FILE); the
 # app runs in the current directory, so script paths are relative to it.
 #
-# It builds only what it runs, the app (tarvio) and the sample server, not the tests, benchmarks
-# or fuzz targets: the first run takes a few minutes, later runs only rebuild what changed and
-# start in seconds. It says so before building.
+# It builds the programs that `cmake --install` lays out, the app (tarvio), the sample server and
+# the reminder agent, not the tests, benchmarks or fuzz targets: the first run takes a few
+# minutes, later runs only rebuild what changed and start in seconds. It says so before building.
 #
 # The app uses the user's data folder (TARVIO_HOME, default ~/.local/share/tarvio). A run with a
 # --script, or a headless one, gets a fresh data folder of its own instead (removed when it
@@ -23,16 +23,18 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 if [ -x "$BUILD_DIR/app/tarvio" ]; then
   echo "run: bringing the app in $BUILD_DIR up to date (quick when little changed)" >&2
 else
-  echo "run: first run: installing missing packages and building the app and the sample" \
-    "server in $BUILD_DIR; this takes a few minutes (longer on a busy machine). Later runs" \
-    "rebuild only what changed and start in seconds." >&2
+  echo "run: first run: installing missing packages and building the app, the sample" \
+    "server and the reminder agent in $BUILD_DIR; this takes a few minutes (longer on a busy" \
+    "machine). Later runs rebuild only what changed and start in seconds." >&2
 fi
 "$ROOT/scripts/setup.sh" --packages
-# Only what this script runs: the app and the sample server (scripts/test.sh builds the tests).
+# The programs, so that `cmake --install "$BUILD_DIR"` works after this script as the README
+# says: what it runs (the app and the sample server) and the reminder agent it installs too
+# (scripts/test.sh builds the tests).
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 # shellcheck disable=SC2086
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target tarvio tarvio-query-server
+cmake --build "$BUILD_DIR" -j "$JOBS" --target tarvio tarvio-query-server tarvio-reminder-agent
 
 scripted=0
 out_given=0

@@ -22,13 +22,18 @@ if [ ! -x "$BIN" ]; then
   exit 1
 fi
 
+# The output file is emptied here, before the server starts: the server's own redirection happens
+# in the background process, possibly after the loop below first reads the file, which would
+# then find the previous server's line and hand out its port.
+rm -f "$OUT"
+: >"$OUT"
 # shellcheck disable=SC2086
 nohup "$BIN" --port "$PORT" --log "$LOG" ${QUERY_SERVER_ARGS:-} >"$OUT" 2>&1 </dev/null &
 PID=$!
 echo "$PID" >"$PID_FILE"
 
 for _ in $(seq 1 100); do
-  if LINE=$(grep -m1 '^listening on 127.0.0.1:' "$OUT" 2>/dev/null); then
+  if LINE=$(grep -m1 '^listening on 127.0.0.1:[0-9]*$' "$OUT" 2>/dev/null); then
     echo "http://${LINE#listening on }"
     exit 0
   fi

@@ -32,8 +32,11 @@
 #include <unordered_map>
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/RunLoop.h"
 #include "platform/data/ManagedObjectContext.h"
+#include "platform/data/RecordStore.h"
 #include "store/ALDrugInfoModel.h"
+#include "store/ALModuleDataHelper.h"
 #include "store/DrugInfoItemModel.h"
 #include "store/HistoryDays.h"
 #include "store/HistoryOrder.h"
@@ -159,6 +162,11 @@ std::shared_ptr<ALDrugInfoDTO> ALHistoryList::at(std::size_t position) const {
         nextPage_ = last;
         lastRun_ = last - page;
         trimAround(page);
+        if (onReread_ && !rereadTold_ && (unreadable_ || countDisagrees())) {
+            // Not from inside the table's own layout: the screen reloads it.
+            rereadTold_ = true;
+            plat::RunLoop::main().post(onReread_);
+        }
     }
     std::int64_t key = 0;
     const auto* record = held(position, &key);
@@ -202,14 +210,91 @@ void ALHistoryList::trimAround(std::size_t page) const {
     if (!dropped.empty()) releaseQueue().async([rows = std::move(dropped)] {});
 }
 
+bool ALHistoryList::countDisagrees() const {
+    return !inHand_ && order_ && order_->countDisagrees();
+}
+
 std::shared_ptr<ALHistoryList> ALHistoryList::withReadableRows(
     std::shared_ptr<ALHistoryList> list) {
     if (!list || list->empty()) return list;
     list->at(0);
-    if (!list->unreadable()) return list;
-    auto readable = std::make_shared<ALHistoryList>(list->loadedRows());
-    readable->setUnreadable();
+    if (list->countDisagrees()) {
+        // The first rows found the count the file keeps wrong (a short history, read to its
+        // end): the list is made again, on the count put right.
+        ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryRows(
+            [&list](std::shared_ptr<ALHistoryList> again, bool) {
+                if (again) list = std::move(again);
+            });
+        if (list->empty()) return list;
+        list->at(0);
+    }
+    auto context = list->context_.lock();
+    // A read that failed before (rows farther down) made the store's condition damaged.
+    const bool damaged = context && context->store() &&
+                         context->store()->condition().kind == plat::StoreCondition::Kind::Damaged;
+    if (list->inHand_ || (!list->unreadable() && !damaged)) return list;
+    bool complete = false;
+    auto readable = std::make_shared<ALHistoryList>(list->readableRecords(&complete));
+    if (!complete || list->unreadable()) readable->setUnreadable();
     return readable;
+}
+
+ALHistoryList::Records ALHistoryList::readableRecords(bool* complete) const {
+    *complete = false;
+    Records out;
+    auto context = context_.lock();
+    if (!context) return out;
+    using ValueRow = plat::ManagedObjectContext::ValueRow;
+    // The keys in order come from the index on the query time alone, which a damaged table
+    // leaves readable.
+    plat::ManagedObjectContext::ValueRequest order;
+    order.keys = {"queryTime"};
+    order.sortKey = "queryTime";
+    order.ascending = false;
+    auto keys = context->fetchValues(ALDrugInfoModel::kEntityName, order);
+    if (!keys) return out;
+    bool all = true;
+    std::unordered_map<std::int64_t, ValueRow> byKey;
+    // Rows by key, a run at a time; a run that fails is read again in halves, down to the
+    // single rows the store cannot give, which are left out.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t b = 0; b < keys->size(); b += kRowsPerBulkRead)
+        runs.emplace_back(b, std::min(keys->size(), b + kRowsPerBulkRead));
+    std::reverse(runs.begin(), runs.end());
+    while (!runs.empty()) {
+        const auto [begin, end] = runs.back();
+        runs.pop_back();
+        plat::ManagedObjectContext::ValueRequest request;
+        request.keys = timeAndRowKeys(false);
+        for (std::size_t i = begin; i < end; ++i) request.objectIDs.push_back((*keys)[i].objectID);
+        auto rows = context->fetchValues(ALDrugInfoModel::kEntityName, request);
+        if (rows) {
+            for (auto& row : *rows) byKey.emplace(row.objectID, std::move(row));
+        } else if (end - begin > 1) {
+            const std::size_t middle = begin + (end - begin) / 2;
+            runs.emplace_back(middle, end);
+            runs.emplace_back(begin, middle);
+        } else {
+            all = false;
+        }
+    }
+    if (!days_) days_ = std::make_unique<Days>();
+    out.reserve(byKey.size());
+    for (const auto& key : *keys) {
+        auto found = byKey.find(key.objectID);
+        if (found == byKey.end()) continue;
+        auto& values = found->second.values;
+        auto record = std::make_shared<ALDrugInfoDTO>();
+        record->retCode = 0;
+        record->code = take(values[1]);
+        record->prodName = take(values[2]);
+        if (const auto* time = std::get_if<double>(&values[0]))
+            record->queryDate = days_->days.dayOf(plat::Date(*time));
+        record->isSelected.emplace(1, '0');  // unmarked
+        out.push_back(std::move(record));
+    }
+    *complete = all && out.size() == keys->size();
+    return out;
 }
 
 ALHistoryList::Records ALHistoryList::loadedRows() const {

@@ -17,6 +17,7 @@
 // on a queue of their own when the list goes (a record kept elsewhere stays as it is).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,14 +64,25 @@ class ALHistoryList {
     // Marks a list made in hand because the store's rows could not be read.
     void setUnreadable() { unreadable_ = true; }
     // For a screen about to show the list: reads its first rows and gives the list back, or,
-    // when the store cannot give them (a file that counts rows it cannot read), a list of only
-    // the rows read, marked unreadable, so no empty row is shown.
+    // when the store cannot give every row (a damaged file, found by this read or an earlier
+    // one), a list in hand of every row it can give, marked unreadable, so no empty row is
+    // shown and no readable row is left out.
     static std::shared_ptr<ALHistoryList> withReadableRows(std::shared_ptr<ALHistoryList> list);
+    // Whether a read of this list found the store's count of the history wrong (another
+    // program's writes): the list is then short of rows or long, and a list made now is right.
+    bool countDisagrees() const;
+    // Called once, from the main run loop, when a read made as rows are shown finds the list
+    // wrong: the count (countDisagrees) or rows the store cannot give (unreadable). The screen
+    // then takes a new list (withReadableRows), which has neither fault.
+    void setRereadHandler(std::function<void()> handler) { onReread_ = std::move(handler); }
     // Every row as new records with all the row holds (produceEntName, prodImgUrl and
     // queryInfo too) and its items, read in as few reads as the store allows.
     Records allWithItems() const;
 
   private:
+    // Every row the store can give, newest first, read row by row around those it cannot;
+    // *complete is false when any row was left out.
+    Records readableRecords(bool* complete) const;
     // Keeps the records of positions [begin, end), made in one read; the runs of rows after
     // them (their lengths in order, a scroll going on) are read meanwhile.
     void read(std::size_t begin, std::size_t end, const std::vector<std::size_t>& nextRuns) const;
@@ -92,6 +104,8 @@ class ALHistoryList {
     std::size_t size_ = 0;
     bool inHand_ = false;  // made from records: nothing to read
     mutable bool unreadable_ = false;
+    std::function<void()> onReread_;
+    mutable bool rereadTold_ = false;
     // Rows in hand (a list made from records): every row by position.
     mutable Records records_;
     // Pages of rows read from the store, by page; a row is null when it is gone. Marked rows of

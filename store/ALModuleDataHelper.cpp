@@ -7,6 +7,7 @@
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/Log.h"
 #include "platform/data/ManagedObjectContext.h"
+#include "platform/data/RecordStore.h"
 #include "store/ALCollectionData.h"
 #include "store/ALDrugAlertModel.h"
 #include "store/ALDrugBoxModel.h"
@@ -40,13 +41,16 @@ void answer(const ALModuleDataHelper::MessageBlock& block, const std::string& me
 // Answers an asynchronous save once it has completed: the success text when the file was
 // written (or there was nothing to write), the failure text when writing failed. A failed write
 // has been undone in memory by then.
+// `written`, when given, runs first once the write succeeded.
 void saveThenAnswer(ALModuleDataHelper::MessageBlock block, std::string successText,
-                    std::string failureText = kSaveFailed) {
+                    std::string failureText = kSaveFailed, std::function<void()> written = {}) {
     context()->saveWithCompletion(
         [block = std::move(block), successText = std::move(successText),
-         failureText = std::move(failureText)](bool success, const std::string& error) {
+         failureText = std::move(failureText),
+         written = std::move(written)](bool success, const std::string& error) {
             const bool failed = !success && !error.empty();
             if (failed) plat::log::error("Record store: not saved: " + error);
+            if (!failed && written) written();
             answer(block, failed ? failureText : successText, !failed);
         });
 }
@@ -173,7 +177,7 @@ void ALModuleDataHelper::deleteCollectionDataByTitle(const std::optional<std::st
     }
     auto result = ctx->saveAndWait();
     if (result.failed()) {
-        answer(block, kSaveFailed, false);
+        answer(block, kDeleteFailed, false);
         return;
     }
     answer(block, kUncollectSucceeded, true);
@@ -200,8 +204,10 @@ void ALModuleDataHelper::getCollectionData(std::shared_ptr<void>, CollectionList
     std::vector<std::shared_ptr<ALLittleDataDTO>> list;
     auto ctx = context();
     const auto favourites = ctx->findAllSortedBy<ALCollectionData>("title", true);
-    // A file that could not be read (a damaged table) answers NO with what could be read.
-    const bool read = !ctx->store() || !ctx->lastFindFailed();
+    // A file that could not be read (a damaged table) answers NO with what could be read, and
+    // so does one that could not be opened at all.
+    const bool read =
+        ctx->store() ? !ctx->lastFindFailed() : plat::RecordStore::defaultCondition().readable;
     for (const auto& favourite : favourites) {
         auto record = std::make_shared<ALLittleDataDTO>();
         record->title = favourite->title();
@@ -253,11 +259,18 @@ void ALModuleDataHelper::saveDrugHistoryData(const std::shared_ptr<ALDrugInfoDTO
             row->addItemsObject(stored);
         }
     }
-    // The kept order follows at once: lists made from now on are read after this write. Should
-    // the write fail, the context counts that as a change and the order is read again.
-    if (current)
-        history_->recordChange(*ctx, HistoryOrder::Key{row->objectID(), row->queryTime()}, removed);
-    saveThenAnswer(std::move(block), "");
+    // The kept order takes the new row once it is written, not before: a list made while the
+    // write is on its way reads the order afresh, after the write, and a write that fails (a
+    // busy or read-only store) leaves no key behind that no row has.
+    std::function<void()> written;
+    if (current) {
+        written = [cache = history_.get(), weak = std::weak_ptr<plat::ManagedObjectContext>(ctx),
+                   change = history_->changeOnSave(
+                       *ctx, HistoryOrder::Key{row->objectID(), row->queryTime()}, removed)] {
+            if (auto saving = weak.lock()) cache->saved(*saving, change);
+        };
+    }
+    saveThenAnswer(std::move(block), "", kSaveFailed, std::move(written));
 }
 
 void ALModuleDataHelper::deleteHistoryByCodes(const std::vector<std::optional<std::string>>& codes,
@@ -290,7 +303,10 @@ void ALModuleDataHelper::getSearchHistoryList(HistoryListBlock block) {
         // Items not handed to a save yet are only in the context.
         list = HistoryCache::recordsFromObjects(*ctx);
     } else {
-        list = history_->list(ctx)->allWithItems();
+        auto rows = history_->list(ctx);
+        list = rows->allWithItems();
+        // A count the file kept wrong, found by the read: read again on the count put right.
+        if (rows->countDisagrees()) list = history_->list(ctx)->allWithItems();
     }
     if (block) block(std::move(list), true);
 }
@@ -313,7 +329,7 @@ void ALModuleDataHelper::deleteHistoryByCode(const std::optional<std::string>& c
     row->deleteEntity();
     auto result = ctx->saveAndWait();
     if (result.failed()) {
-        answer(block, kSaveFailed, false);
+        answer(block, kDeleteFailed, false);
         return;
     }
     if (current) history_->recordChange(*ctx, std::nullopt, removed);

@@ -75,6 +75,8 @@ class ALModuleDataHelper {
     void saveCollectionDataByTitle(const std::optional<std::string>& title,
                                    const std::optional<std::string>& url,
                                    const std::optional<std::string>& type, MessageBlock block);
+    // Deletes the first favourite of this title and waits for the write: "取消收藏成功" and YES
+    // (also when none was stored), "删除失败" and NO when the write failed.
     void deleteCollectionDataByTitle(const std::optional<std::string>& title, MessageBlock block);
     // Deletes the favourites of these titles in one write, all or none: "" and YES once written
     // (also when none was stored), "删除失败" and NO when the write failed (every one is then
@@ -97,6 +99,8 @@ class ALModuleDataHelper {
     // once. Answers before returning. Rows a damaged file cannot give are left out and the list
     // says so (ALHistoryList::unreadable).
     void getSearchHistoryRows(HistoryRowsBlock block);
+    // Deletes the row of this code and waits for the write: "删除记录成功" and YES, "未记录" and
+    // YES when there was none, "删除失败" and NO when the write failed.
     void deleteHistoryByCode(const std::optional<std::string>& code, MessageBlock block);
     // The history rows of these codes, as deleteCollectionDataByTitles.
     void deleteHistoryByCodes(const std::vector<std::optional<std::string>>& codes,
@@ -106,9 +110,11 @@ class ALModuleDataHelper {
 
     using RequestArray = std::vector<std::shared_ptr<void>>;  // handed over by screens, not read
     // Calls back once: the drug and YES for result code 0, the drug and NO for another code, no
-    // record and YES for a well-formed answer without the drug's fields; a record with the
-    // network text and NO when no answer came or the answer cannot be read as a result (null, a
-    // list, no result code, a field of the wrong kind). A new query (operType "1") answered with
+    // record and YES for a well-formed answer with result code 0 without the drug's fields; the
+    // server's result (its code and message) and NO for another code without them (a refusal:
+    // "服务器维护中", not "no such drug"); a record with the network text and NO when no answer
+    // came or the answer cannot be read as a result (null, a list, no result code, a field of the
+    // wrong kind, a text over the mapper's limit). A new query (operType "1") answered with
     // a drug is saved to the history; historyBlock, when given, hears how that save went ("" and
     // YES, or the failure text and NO), after block.
     void getDrugInfo(std::shared_ptr<CodeQueryRequestDTO> info, const std::string& operType,

@@ -158,10 +158,21 @@ void ALModuleDataHelper::getDrugInfo(
             // query failed, never "no such drug", which a medicine checker's user reads as "this
             // drug is not registered".
             std::string shapeError;
-            if (!record && (!statedResult(answer) || !hasShapeOf(entry, answer, &shapeError))) {
+            auto stated = record ? nullptr : statedResult(answer);
+            if (!record && (!stated || !hasShapeOf(entry, answer, &shapeError))) {
                 plat::log::debug("unreadable answer: " +
                                  (shapeError.empty() ? std::string("no result code") : shapeError));
                 if (block) block(networkFailure(), false);
+                return;
+            }
+            // A result code other than 0 with only its message is the server saying it could
+            // not answer ("服务器维护中", "请求数据无法解析"), not that there is no such drug: the
+            // caller gets its word, and failure.
+            if (!record && stated->retCode != 0) {
+                plat::log::debug(plat::strformat("refused: retCode %lld",
+                                                 static_cast<long long>(stated->retCode)));
+                if (block) block(stated, false);
+                plat::log::debug([&] { return "JSON: " + answer.dump(); });
                 return;
             }
             plat::log::debug(

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/ManagedObjectContext.h"
+#include "platform/data/RecordStore.h"
 #include "store/ALDrugInfoModel.h"
 #include "store/DrugInfoItemModel.h"
 #include "store/HistoryDays.h"
@@ -25,6 +26,21 @@ void HistoryCache::recordChange(const plat::ManagedObjectContext& context,
     if (!order_ || identity_ != &context) return;
     order_ = order_->changed(added, removed);
     generation_ = context.changeGeneration(kRow);
+}
+
+HistoryCache::SavedChange HistoryCache::changeOnSave(
+    const plat::ManagedObjectContext& context, const std::optional<HistoryOrder::Key>& added,
+    const std::optional<HistoryOrder::Key>& removed) const {
+    return {order_, context.changeGeneration(kRow), added, removed};
+}
+
+void HistoryCache::saved(const plat::ManagedObjectContext& context, const SavedChange& change) {
+    // The order kept is still the one the save changed, and the history saw no other change.
+    if (!order_ || order_ != change.order || identity_ != &context ||
+        context.changeGeneration(kRow) != change.generation)
+        return;
+    order_ = order_->changed(change.added, change.removed);
+    generation_ = change.generation;
 }
 
 void HistoryCache::fillMissingTimes(plat::ManagedObjectContext& context) {
@@ -62,8 +78,18 @@ std::shared_ptr<HistoryOrder> HistoryCache::currentOrder(
         timesFilled_ = true;
         order_.reset();
     }
-    if (order_ && generation_ == context->changeGeneration(kRow)) return order_;
+    if (order_ && generation_ == context->changeGeneration(kRow) && !order_->countDisagrees())
+        return order_;
+    // A count the rows read found wrong is put right in the file first.
+    if (order_ && order_->countDisagrees()) context->recountEntity(kRow);
     order_ = HistoryOrder::read(*context);
+    // A history counted empty is looked at once (one key's read): an empty list reads nothing
+    // that could find the count wrong.
+    if (order_ && order_->size() == 0) order_->readNext(*context, 1, {});
+    if (order_ && order_->countDisagrees()) {
+        context->recountEntity(kRow);
+        order_ = HistoryOrder::read(*context);
+    }
     generation_ = context->changeGeneration(kRow);
     return order_;
 }
@@ -76,6 +102,9 @@ std::shared_ptr<ALHistoryList> HistoryCache::list(
             return std::make_shared<ALHistoryList>(context, std::move(order));
         }
         // Not even the rows could be counted (a damaged table).
+        unreadable = true;
+    } else if (!context->store() && !plat::RecordStore::defaultCondition().readable) {
+        // A file that could not be opened: its rows are not known, not none.
         unreadable = true;
     }
     // Only what the context holds: the rows it has read before, and unsaved changes.

@@ -34,6 +34,20 @@ class HistoryCache {
                       const std::optional<HistoryOrder::Key>& added,
                       const std::optional<HistoryOrder::Key>& removed);
 
+    // A change of the history handed to a save while the order was current, taken into the
+    // order once written (saved) unless anything else changed the history or the order was
+    // read again meanwhile.
+    struct SavedChange {
+        std::shared_ptr<HistoryOrder> order;  // the order current when the save was handed over
+        std::uint64_t generation = 0;         // the context's change count with the change made
+        std::optional<HistoryOrder::Key> added;
+        std::optional<HistoryOrder::Key> removed;
+    };
+    SavedChange changeOnSave(const plat::ManagedObjectContext& context,
+                             const std::optional<HistoryOrder::Key>& added,
+                             const std::optional<HistoryOrder::Key>& removed) const;
+    void saved(const plat::ManagedObjectContext& context, const SavedChange& change);
+
     // Every row newest first with its items, made from the context's objects (finds see the
     // unsaved changes).
     static ALHistoryList::Records recordsFromObjects(plat::ManagedObjectContext& context);

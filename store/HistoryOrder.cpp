@@ -62,8 +62,12 @@ plat::ManagedObjectContext::ValueRequest HistoryOrder::nextRequest(
                         keys);
 }
 
-void HistoryOrder::takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows,
-                            std::size_t asked) {
+std::size_t HistoryOrder::askedFor(std::size_t begin, std::size_t count) const {
+    return begin + count >= count_ ? count + 1 : count;
+}
+
+void HistoryOrder::takeKeys(std::vector<plat::ManagedObjectContext::ValueRow>& rows,
+                            std::size_t asked, std::size_t wanted) {
     for (const auto& row : rows) {
         const auto* time = std::get_if<double>(&row.values[0]);
         const StoredKey key{row.objectID, time ? *time : std::numeric_limits<double>::quiet_NaN()};
@@ -74,32 +78,39 @@ void HistoryOrder::takeKeys(const std::vector<plat::ManagedObjectContext::ValueR
         ++keysRead_;
     }
     if (rows.size() < asked) allRead_ = true;
+    // Another program's writes can leave the file's kept count wrong; what the rows say wins.
+    if (keysRead_ > count_ || (allRead_ && keysRead_ != count_)) countDisagrees_ = true;
+    if (rows.size() > wanted) rows.resize(wanted);
 }
 
 std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::readNext(
     plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
-    auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, nextRequest(count, keys));
+    const std::size_t asked = askedFor(keysRead_, count);
+    auto rows = context.fetchValues(ALDrugInfoModel::kEntityName, nextRequest(asked, keys));
     if (!rows) return std::nullopt;
-    takeKeys(*rows, count);
+    takeKeys(*rows, asked, count);
     return rows;
 }
 
 std::optional<HistoryOrder::NextRead> HistoryOrder::readNextAhead(
     plat::ManagedObjectContext& context, std::size_t count, const std::vector<std::string>& keys) {
     if (allRead_ || count == 0) return std::nullopt;
-    auto pending = context.fetchValuesAhead(ALDrugInfoModel::kEntityName, nextRequest(count, keys));
+    const std::size_t asked = askedFor(keysRead_, count);
+    auto pending = context.fetchValuesAhead(ALDrugInfoModel::kEntityName, nextRequest(asked, keys));
     if (!pending) return std::nullopt;
-    return NextRead{keysRead_, count, std::move(pending)};
+    return NextRead{keysRead_, count, asked, std::move(pending)};
 }
 
 std::optional<HistoryOrder::NextRead> HistoryOrder::readAfterAhead(
     plat::ManagedObjectContext& context, const NextRead& previous, std::size_t count,
     const std::vector<std::string>& keys) {
     if (allRead_ || count == 0 || !previous.pending) return std::nullopt;
+    const std::size_t begin = previous.begin + previous.count;
+    const std::size_t asked = askedFor(begin, count);
     auto pending = context.fetchValuesAheadAfter(ALDrugInfoModel::kEntityName,
-                                                 nextRequest(count, keys), *previous.pending);
+                                                 nextRequest(asked, keys), *previous.pending);
     if (!pending) return std::nullopt;
-    return NextRead{previous.begin + previous.count, count, std::move(pending)};
+    return NextRead{begin, count, asked, std::move(pending)};
 }
 
 std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::takeNext(
@@ -109,7 +120,7 @@ std::optional<std::vector<plat::ManagedObjectContext::ValueRow>> HistoryOrder::t
     read.pending.reset();
     // Keys taken in meanwhile moved the place the read started from.
     if (!rows || read.begin != keysRead_ || allRead_) return std::nullopt;
-    takeKeys(*rows, read.count);
+    takeKeys(*rows, read.asked, read.count);
     return rows;
 }
 

@@ -45,6 +45,11 @@ class HistoryOrder {
     // True when a comes before b (newer) in the history.
     static bool newerThan(const Key& a, const Key& b);
 
+    // Whether the keys read disagree with the count the order was made with: the last key came
+    // before the count did, or keys were found past it (the file's kept count was wrong). The
+    // order is then read again after the count is put right.
+    bool countDisagrees() const { return countDisagrees_; }
+
     // How many leading keys have been read, and whether that is all of them.
     std::size_t keysRead() const { return keysRead_; }
     bool allKeysRead() const { return allRead_; }
@@ -61,6 +66,7 @@ class HistoryOrder {
     struct NextRead {
         std::size_t begin = 0;  // the position of its first row
         std::size_t count = 0;
+        std::size_t asked = 0;  // count, or one more at the end of the order
         std::shared_ptr<plat::ManagedObjectContext::PendingValues> pending;
     };
     std::optional<NextRead> readNextAhead(plat::ManagedObjectContext& context, std::size_t count,
@@ -86,7 +92,13 @@ class HistoryOrder {
         const std::optional<Key>& after, std::size_t count, const std::vector<std::string>& keys);
     plat::ManagedObjectContext::ValueRequest nextRequest(
         std::size_t count, const std::vector<std::string>& keys) const;
-    void takeKeys(const std::vector<plat::ManagedObjectContext::ValueRow>& rows, std::size_t asked);
+    // Rows asked for by a read of `count` rows after the keys read so far (or after `begin` of
+    // them): one more when the read reaches the end of the count, to see whether it is the end.
+    std::size_t askedFor(std::size_t begin, std::size_t count) const;
+    // Takes the keys of the rows read (asked: the rows the read asked for) and gives back no
+    // more rows than `wanted`.
+    void takeKeys(std::vector<plat::ManagedObjectContext::ValueRow>& rows, std::size_t asked,
+                  std::size_t wanted);
 
     // A key as the order keeps it: 16 bytes, not Key's 24. A row without a readable time holds
     // NaN.
@@ -107,4 +119,5 @@ class HistoryOrder {
     StoredKey last_;             // the key at keysRead_ - 1
     std::vector<Place> places_;  // by position, all below keysRead_
     bool allRead_ = false;       // every row walked
+    bool countDisagrees_ = false;
 };

@@ -49,19 +49,19 @@ void CWebView::initChartView(const Rect& frame) {
     if (hasURL) chartWebView_->loadRequest(address);
 }
 
-void CWebView::webViewDidStartLoad(WebView&) {
-    web_page_failure::hide(failureLabel_);
+void CWebView::webViewDidStartLoad(WebView& webView) {
+    web_page_failure::hide(webView, failureLabel_);
 }
 
-void CWebView::webViewDidFinishLoad(WebView&) {
-    web_page_failure::hide(failureLabel_);
+void CWebView::webViewDidFinishLoad(WebView& webView) {
+    web_page_failure::hide(webView, failureLabel_);
     if (loadingEndBlock_) loadingEndBlock_();
 }
 
-void CWebView::webViewDidFailLoadWithError(WebView&, const HTTPError& error) {
+void CWebView::webViewDidFailLoadWithError(WebView& webView, const HTTPError& error) {
     log::info("web page failed: " + error.description());
     const std::string text = failureText(error);
-    if (!text.empty()) web_page_failure::show(*this, failureLabel_, text, chartWebView_->width());
+    if (!text.empty()) web_page_failure::show(webView, failureLabel_, text);
 }
 
 std::string CWebView::failureText(const HTTPError& error) {

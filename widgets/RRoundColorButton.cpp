@@ -1,3 +1,4 @@
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
 #include "widgets/RRoundColorButton.h"
 
 #include "style/Palette.h"

@@ -1,4 +1,7 @@
 #pragma once
+// NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
+// Only the detail screen's button row (query/ALDrugDetailButtonRow.cpp), itself not laid out,
+// makes one.
 // A rounded button with two fill colours (selected / normal), a 1-point white border, corner
 // radius 4, and a preset title style: system 16 in the body-text colour.
 #include "platform/ui/Button.h"

@@ -17,8 +17,7 @@ std::string textFor(const plat::HTTPError& error) {
     return noAnswer ? kNetworkFailureText : kPageFailureText;
 }
 
-void show(plat::View& area, std::shared_ptr<plat::Label>& label, const std::string& text,
-          double width) {
+void show(plat::WebView& page, std::shared_ptr<plat::Label>& label, const std::string& text) {
     if (!label) {
         label = std::make_shared<plat::Label>();
         label->setFont(plat::Font::systemFont(16));
@@ -28,18 +27,16 @@ void show(plat::View& area, std::shared_ptr<plat::Label>& label, const std::stri
         label->setBackgroundColor(plat::Color::clear());
         label->setUserInteractionEnabled(false);
     }
-    if (label->superview() != &area) area.addSubview(label);
-    area.bringSubviewToFront(label.get());
     label->setText(text);
-    // Near the top of the page area, which is taller than what shows without scrolling.
-    const double inner = std::max(0.0, width - 24);
-    const double height = label->sizeThatFits(plat::Size{inner, 0}).height;
-    label->setFrame(plat::Rect(12, 24, inner, height));
     label->setHidden(false);
+    // Near the top of the page area, which is taller than what shows without scrolling.
+    page.setTopAccessory(label);
 }
 
-void hide(const std::shared_ptr<plat::Label>& label) {
-    if (label) label->setHidden(true);
+void hide(plat::WebView& page, const std::shared_ptr<plat::Label>& label) {
+    if (!label) return;
+    label->setHidden(true);
+    if (page.topAccessory() == label) page.setTopAccessory(nullptr);
 }
 
 }  // namespace web_page_failure

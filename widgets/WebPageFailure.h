@@ -8,6 +8,7 @@
 #include "platform/net/HTTPTypes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 
 namespace web_page_failure {
 
@@ -17,12 +18,13 @@ inline constexpr const char* kPageFailureText = "页面加载失败，请稍后�
 // What the message says for a failed load (empty: nothing to tell, e.g. a cancel).
 std::string textFor(const plat::HTTPError& error);
 
-// Shows the text near the top of `area`, `width` points wide less the margins; the label is made
-// on first use (and added to `area`) and shown again, in front, on later failures.
-void show(plat::View& area, std::shared_ptr<plat::Label>& label, const std::string& text,
-          double width);
+// Shows the text near the top of the page view, above whatever the page still shows (a link
+// that failed leaves the page it was on in place): the page's text moves down below the message
+// and scrolls with it, so the two never overlap. The label is made on first use.
+void show(plat::WebView& page, std::shared_ptr<plat::Label>& label, const std::string& text);
 
-// Hides the message, if there is one (a new load has started, or finished).
-void hide(const std::shared_ptr<plat::Label>& label);
+// Hides the message, if there is one (a new load has started, or finished), and gives the page
+// its place back.
+void hide(plat::WebView& page, const std::shared_ptr<plat::Label>& label);
 
 }  // namespace web_page_failure

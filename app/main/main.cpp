@@ -25,6 +25,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationSource.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationInstance.h"
 #include "platform/ui/Window.h"
 #include "platform/window/WindowHost.h"
 #include "query/QueryScreens.h"
@@ -33,7 +34,7 @@
 namespace {
 
 // The app icon the desktop entry names: installed under share/icons beside the bundle
-// (share/tarvio), in the source tree in packaging/ beside resources/.
+// (share/tarvio-app), in the source tree in packaging/ beside resources/.
 std::string desktopIconFile() {
     const std::string root = plat::Bundle::main().bundlePath();
     for (const char* relative :
@@ -72,11 +73,43 @@ int main(int argc, char** argv) {
     if (!options.position.empty())
         plat::Settings::shared().set(plat::LocationSource::kPositionSetting, options.position);
     auto& bundle = plat::Bundle::main();
+    // Without its bundle the app has no screens to show: said plainly, before any window.
+    if (!bundle.isPresent()) {
+        std::fprintf(stderr,
+                     "tarvio: the app's files are missing: no Info.plist in %s. Install the app "
+                     "again (cmake --install), or set TARVIO_BUNDLE=DIR to the folder that "
+                     "holds them\n",
+                     bundle.bundlePath().c_str());
+        return 1;
+    }
     if (options.version) {
         std::printf("%s %s (%s)\n", bundle.infoValue("CFBundleName").c_str(),
                     bundle.infoValue("CFBundleShortVersionString").c_str(),
                     bundle.infoValue("CFBundleVersion").c_str());
         return 0;
+    }
+    // One app per data folder: a start while the app is open hands its request (the clicked
+    // reminder, or only "come to the front") to that app and ends; a run without a window may
+    // not share the folder with a window.
+    plat::ApplicationInstance instance(plat::Settings::shared().appDataDir());
+    std::string instanceMessage;
+    if (options.headless) {
+        if (!instance.startWithoutWindow(instanceMessage)) {
+            std::fprintf(stderr, "tarvio: %s\n", instanceMessage.c_str());
+            return 2;
+        }
+    } else {
+        switch (instance.start(options.notification, instanceMessage)) {
+            case plat::ApplicationInstance::Outcome::Running:
+                break;
+            case plat::ApplicationInstance::Outcome::HandedOver:
+                std::fprintf(stderr, "tarvio: %s\n", instanceMessage.c_str());
+                return 0;
+            case plat::ApplicationInstance::Outcome::Busy:
+            case plat::ApplicationInstance::Outcome::Failed:
+                std::fprintf(stderr, "tarvio: %s\n", instanceMessage.c_str());
+                return 1;
+        }
     }
     const bool windowed = !options.headless && (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"));
     if (!options.headless && !windowed) {
@@ -148,12 +181,22 @@ int main(int argc, char** argv) {
         application.firstFrameShown();
 
         // A reminder clicked on the desktop (tarvio-reminder-agent posted it): its answer.
-        if (!options.notification.empty() && !plat::LocalNotificationCenter::shared().deliverNow(
-                                                 [&](const plat::LocalNotification& n) {
-                                                     return n.scheduleId() == options.notification;
-                                                 }))
-            std::fprintf(stderr, "tarvio: the reminder %s is no longer scheduled\n",
-                         options.notification.c_str());
+        auto answerReminder = [](const std::string& id) {
+            if (!plat::LocalNotificationCenter::shared().deliverNow(
+                    [&](const plat::LocalNotification& n) { return n.scheduleId() == id; }))
+                std::fprintf(stderr, "tarvio: the reminder %s is no longer scheduled\n",
+                             id.c_str());
+        };
+        if (!options.notification.empty()) answerReminder(options.notification);
+        // Later starts on the same data folder: the window comes to the front with the alert.
+        instance.setRequestHandler([&host, answerReminder](const std::string& id) {
+            if (host) host->bringToFront();
+            if (!id.empty()) answerReminder(id);
+        });
+        struct StopRequests {
+            plat::ApplicationInstance& instance;
+            ~StopRequests() { instance.setRequestHandler({}); }
+        } stopRequests{instance};
 
         int code = 0;
         if (!options.script.empty()) code = driver.runFile(options.script);

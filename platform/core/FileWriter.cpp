@@ -1,11 +1,15 @@
 #include "platform/core/FileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -133,6 +137,60 @@ WriteResult appendAtomically(const std::string& path, std::string_view bytes) {
 
 bool isNoSpace(int code) {
     return code == ENOSPC || code == EFBIG || code == EDQUOT;
+}
+
+namespace {
+
+bool allDigits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+// The process id of a temporary file's name, `NAME.tmp-PID-N`, and NAME; nothing for any
+// other name.
+bool parseTemporaryName(std::string_view name, std::string_view& target, long long& pid) {
+    const auto dash = name.rfind('-');
+    if (dash == std::string_view::npos || !allDigits(name.substr(dash + 1))) return false;
+    const std::string_view head = name.substr(0, dash);
+    const auto marker = head.rfind(".tmp-");
+    if (marker == std::string_view::npos || marker == 0) return false;
+    const std::string_view pidText = head.substr(marker + 5);
+    if (!allDigits(pidText)) return false;
+    pid = std::stoll(std::string(pidText));
+    target = head.substr(0, marker);
+    return pid > 0;
+}
+
+// Only a process that is certainly gone: one of another user's, or any doubt, counts as running.
+bool processEnded(long long pid) {
+    if (pid == static_cast<long long>(::getpid())) return false;
+    if (pid > static_cast<long long>(INT32_MAX)) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int removeStaleTemporaryFiles(const std::string& folder,
+                              const std::function<bool(std::string_view name)>& ours) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        std::string_view target;
+        long long pid = 0;
+        if (!parseTemporaryName(name, target, pid) || !ours(target)) continue;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!processEnded(pid)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace plat::file

@@ -7,6 +7,7 @@
 //
 // Files are made readable by their owner only (0600), and folders made on the way private
 // (0700): the app's files hold the user's medicines, reminders and habits.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,13 @@ WriteResult appendAtomically(const std::string& path, std::string_view bytes);
 
 // Whether an errno means the disk (or the process's file size limit) has no room.
 bool isNoSpace(int code);
+
+// The temporary files of writes that never finished: a process killed between making
+// `NAME.tmp-PID-N` and renaming it leaves it for good. Removes, in `folder` (not below it), each
+// regular file of that pattern whose NAME `ours` accepts and whose process has ended; files of
+// running processes (this one included) and every other name are left alone. Answers how many
+// were removed.
+int removeStaleTemporaryFiles(const std::string& folder,
+                              const std::function<bool(std::string_view name)>& ours);
 
 }  // namespace plat::file

@@ -226,6 +226,10 @@ std::optional<std::int64_t> ManagedObjectContext::countForEntity(const std::stri
     return count;
 }
 
+void ManagedObjectContext::recountEntity(const std::string& entityName) {
+    if (const EntityDescription* entity = entityForValueRead(entityName)) store_->recount(*entity);
+}
+
 ManagedObjectContext::SaveResult ManagedObjectContext::updateValues(
     const std::string& entityName, const std::string& key,
     const std::vector<std::pair<std::int64_t, AttributeValue>>& values) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/core/BackgroundWrites.h"
@@ -38,11 +39,32 @@ json readItems(const std::string& path) {
     return json::array();
 }
 
+// The files this process has written: one of them found damaged later is repaired.
+std::mutex writtenMutex;
+std::set<std::string>& writtenFiles() {
+    static std::set<std::string> files;
+    return files;
+}
+
+bool wasWrittenHere(const std::string& path) {
+    std::lock_guard<std::mutex> lock(writtenMutex);
+    return writtenFiles().count(path) > 0;
+}
+
+void noteWritten(const std::string& path) {
+    std::lock_guard<std::mutex> lock(writtenMutex);
+    writtenFiles().insert(path);
+}
+
+bool mayReplace(const std::string& path);
+
 // Written through a private temporary file beside the keychain file and renamed over it, so the
 // file is never readable by others, not even for a moment, and a crash keeps the old items. A
 // missing folder is made private on the way; a folder that exists keeps its modes: it may be
 // one the user named for other things too (as root, the system's temporary folder).
 bool writeItems(const std::string& path, const json& items, KeychainWrite how) {
+    if (!mayReplace(path)) return false;
+    noteWritten(path);
     std::string bytes = json{{"items", items}}.dump(2, ' ', false, json::error_handler_t::replace);
     if (how == KeychainWrite::Background) {
         file::writeAtomicallyInBackground(path, std::move(bytes), [](const file::WriteResult& w) {
@@ -82,6 +104,36 @@ void makeExistingPrivate(const std::string& path) {
         data_folder::makeEntryPrivate(folder.string());
     }
     if (isKeychainFile(path)) data_folder::makeEntryPrivate(path);
+    // A write killed halfway (in the first moments of a first launch) left its temporary file.
+    const std::string name = file.filename().string();
+    plat::file::removeStaleTemporaryFiles(folder.empty() ? "." : folder.string(),
+                                          [&](std::string_view target) { return target == name; });
+}
+
+// Whether the keychain may replace the file: it is missing or empty, a keychain file, one in the
+// app's own keychain folder, or one this process wrote. Any other file (a user's notes that
+// TARVIO_KEYCHAIN names by mistake) was not written by the app and is never overwritten: the
+// write is refused and said once on standard error.
+bool mayReplace(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISREG(st.st_mode) && st.st_size == 0) return true;
+    if (isKeychainFile(path) || wasWrittenHere(path)) return true;
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (S_ISREG(st.st_mode) && !folder.empty() &&
+        fs::equivalent(folder, Settings::ownKeychainFolder(), ec)) {
+        return true;
+    }
+    static std::mutex saidMutex;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> lock(saidMutex);
+    if (said.insert(path).second) {
+        log::error("Keychain: " + path +
+                   " is not a keychain file the app wrote; it is left as it is and no device "
+                   "identifier is kept (TARVIO_KEYCHAIN must name a new file or the app's own)");
+    }
+    return false;
 }
 
 KeychainItem itemFrom(const json& j) {

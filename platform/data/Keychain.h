@@ -7,7 +7,14 @@
 // Modes: a folder the keychain makes is 0700 and the file 0600. The first use of a file in a
 // process (at start-up) takes group and other permissions off a keychain file left readable by
 // an older build, and off the app's own folder (Settings::ownKeychainFolder()); a folder that
-// TARVIO_KEYCHAIN names elsewhere may hold the user's other things and is never changed.
+// TARVIO_KEYCHAIN names elsewhere may hold the user's other things and is never changed. It also
+// removes the temporary files that writes of it killed halfway left (plat::file's pattern, of
+// processes that have ended).
+//
+// A file the app did not write is never overwritten: a write (add, update, remove) replaces the
+// file only when it is missing or empty, holds keychain items, lies in the app's own folder or
+// was written by this process; otherwise it answers WriteFailed and says so once on standard
+// error (a user's notes.txt that TARVIO_KEYCHAIN names by mistake stays as it was).
 //
 // A write either waits for the disk (KeychainWrite::Wait, the default: WriteFailed when the
 // file could not be written) or is handed to the background writer (KeychainWrite::Background,

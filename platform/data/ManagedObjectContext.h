@@ -232,6 +232,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // How many objects of the entity meet the predicate.
     std::optional<std::int64_t> countForEntity(const std::string& entityName,
                                                const Predicate& predicate = {});
+    // Counts the entity's objects in the file again, for a reader that found the file's kept
+    // count wrong: the next countForEntity gives the number of rows stored.
+    void recountEntity(const std::string& entityName);
     // Sets one attribute of many stored objects in one write, straight to the file (after the
     // queued saves) and into the objects the context holds, without marking anything changed.
     // Keys the file does not hold are skipped.

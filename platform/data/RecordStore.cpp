@@ -65,6 +65,36 @@ const char* columnType(const EntityDescription& entity, int column) {
     return "INTEGER";
 }
 
+// The triggers that keep a table's row count in "Z_ROWCOUNT", by name, with the statement that
+// makes each (as SQLite keeps it). Each inserted row adds one and each deleted row takes one
+// off, but SQLite runs a row's insert triggers before it knows whether the row goes in: an
+// INSERT OR IGNORE, an upsert or a failed INSERT OR FAIL of a key in use runs them and inserts
+// nothing, and an INSERT OR REPLACE of a key in use removes the old row without delete triggers
+// (unless recursive_triggers is on). So the count is changed only after the fact: before an
+// insert, the key is noted in "Z_REPLACING" when a row already has it; after the insert, a key
+// so noted replaced a row and the count stays (a replacement whose delete triggers ran has
+// taken the note away with its one off). An insert that did not happen changes nothing.
+std::vector<std::pair<std::string, std::string>> countTriggers(const std::string& entity) {
+    const std::string table = quoted(entity), name = literal(entity);
+    const std::string forget = "DELETE FROM \"Z_REPLACING\" WHERE \"Z_ENT\" = " + name + "; ";
+    return {
+        {entity + "_Z_replaced", "CREATE TRIGGER " + quoted(entity + "_Z_replaced") +
+                                     " BEFORE INSERT ON " + table + " BEGIN " + forget +
+                                     "INSERT INTO \"Z_REPLACING\" SELECT " + name +
+                                     ", NEW.\"Z_PK\" WHERE EXISTS (SELECT 1 FROM " + table +
+                                     " WHERE \"Z_PK\" = NEW.\"Z_PK\"); END"},
+        {entity + "_Z_inserted",
+         "CREATE TRIGGER " + quoted(entity + "_Z_inserted") + " AFTER INSERT ON " + table +
+             " BEGIN UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" + 1 WHERE \"Z_ENT\" = " +
+             name + " AND NOT EXISTS (SELECT 1 FROM \"Z_REPLACING\" WHERE \"Z_ENT\" = " + name +
+             " AND \"Z_PK\" = NEW.\"Z_PK\"); " + forget + "END"},
+        {entity + "_Z_deleted",
+         "CREATE TRIGGER " + quoted(entity + "_Z_deleted") + " AFTER DELETE ON " + table +
+             " BEGIN UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" - 1 WHERE \"Z_ENT\" = " +
+             name + "; " + forget + "END"},
+    };
+}
+
 }  // namespace
 
 RecordStore::RecordStore(std::string path, std::shared_ptr<const DataModel> model)
@@ -435,54 +465,60 @@ bool RecordStore::bringSchemaUpToDate(int fileVersion, std::string* error) {
             }
         }
     }
-    // The tables' row counts, kept by the file itself. A replacement (INSERT OR REPLACE of a
-    // key in use) runs the insert triggers only, so the row it replaces is taken off before.
+    // The first column of the first row as text ("" when no row).
+    auto text = [&](const std::string& sql, std::string* out, std::string* why) {
+        out->clear();
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (const auto* t = sqlite3_column_text(stmt, 0))
+                *out = reinterpret_cast<const char*>(t);
+        }
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
+        if (why) *why = sqliteError("cannot read the row counts");
+        return false;
+    };
+    // The tables' row counts, kept by the file itself, exact for every insert, replacement,
+    // upsert and delete whoever runs it (countTriggers). A file whose triggers are not these
+    // (none yet, or those of an older build, which miscounted some statements of other
+    // programs) gets these and its tables counted once.
     if (!exec("CREATE TABLE IF NOT EXISTS \"Z_ROWCOUNT\" (\"Z_ENT\" TEXT PRIMARY KEY, "
               "\"Z_COUNT\" INTEGER NOT NULL)",
+              error) ||
+        !exec("CREATE TABLE IF NOT EXISTS \"Z_REPLACING\" (\"Z_ENT\" TEXT PRIMARY KEY, "
+              "\"Z_PK\" INTEGER)",
               error))
         return rollback();
     for (const auto& entity : model_->entities()) {
-        const std::string table = quoted(entity.name);
-        const std::string name = literal(entity.name);
-        const std::string bump =
-            "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" %s 1 "
-            "WHERE \"Z_ENT\" = " +
-            name + "; END";
-        // A table not counted yet is counted once, by a count of its own: SQLite answers that
-        // from the smallest index, where a count inside another statement walks the table.
-        // The first column of the first row: 1, no row: 0, failed: -1.
-        auto number = [&](const std::string& sql, std::int64_t* out) {
-            sqlite3_stmt* stmt = nullptr;
-            int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-            if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                *out = sqlite3_column_int64(stmt, 0);
-            sqlite3_finalize(stmt);
-            if (rc == SQLITE_ROW) return 1;
-            if (rc == SQLITE_DONE) return 0;
-            if (error) *error = sqliteError("cannot count the rows of " + entity.name);
-            return -1;
-        };
-        std::int64_t kept = 0, rows = 0;
-        const int counted = number("SELECT 1 FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = " + name, &kept);
-        if (counted < 0) return rollback();
-        if (counted == 0) {
-            if (number("SELECT COUNT(*) FROM " + table, &rows) != 1) return rollback();
-            if (!exec("INSERT INTO \"Z_ROWCOUNT\" VALUES (" + name + ", " + std::to_string(rows) +
-                          ")",
-                      error))
+        const auto triggers = countTriggers(entity.name);
+        bool current = true;
+        for (const auto& [name, sql] : triggers) {
+            std::string stored;
+            if (!text("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = " +
+                          literal(name),
+                      &stored, error))
+                return rollback();
+            current = current && stored == sql;
+        }
+        std::string kept;
+        if (!text(
+                "SELECT \"Z_COUNT\" FROM \"Z_ROWCOUNT\" WHERE \"Z_ENT\" = " + literal(entity.name),
+                &kept, error))
+            return rollback();
+        if (current && !kept.empty()) continue;
+        for (const auto& [name, sql] : triggers) {
+            if (!exec("DROP TRIGGER IF EXISTS " + quoted(name), error) || !exec(sql, error))
                 return rollback();
         }
-        const std::string statements[] = {
-            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_replaced") +
-                " BEFORE INSERT ON " + table + " WHEN EXISTS (SELECT 1 FROM " + table +
-                " WHERE \"Z_PK\" = NEW.\"Z_PK\") BEGIN " + strformat(bump.c_str(), "-"),
-            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_inserted") +
-                " AFTER INSERT ON " + table + " BEGIN " + strformat(bump.c_str(), "+"),
-            "CREATE TRIGGER IF NOT EXISTS " + quoted(entity.name + "_Z_deleted") +
-                " AFTER DELETE ON " + table + " BEGIN " + strformat(bump.c_str(), "-"),
-        };
-        for (const auto& sql : statements)
-            if (!exec(sql, error)) return rollback();
+        // Counted by a count of its own: SQLite answers that from the smallest index, where a
+        // count inside another statement walks the table.
+        std::string rows;
+        if (!text("SELECT COUNT(*) FROM " + quoted(entity.name), &rows, error) || rows.empty() ||
+            !exec("INSERT OR REPLACE INTO \"Z_ROWCOUNT\" VALUES (" + literal(entity.name) + ", " +
+                      rows + ")",
+                  error))
+            return rollback();
     }
     rowCounts_ = true;
     if (fileVersion != model_->version() &&
@@ -736,6 +772,28 @@ RecordStore::Result RecordStore::count(const EntityDescription& entity,
     Result result;
     queue_.sync([&] { result = countNow(entity, conditions, count); });
     if (!result.ok) log::error("Record store: " + result.error);
+    return result;
+}
+
+RecordStore::Result RecordStore::recount(const EntityDescription& entity) {
+    Result result;
+    ++writesQueued_;
+    queue_.sync([&] {
+        if (!db_) {
+            result = {false, "the record store is closed"};
+            return;
+        }
+        if (!rowCounts_) return;  // nothing kept: counts walk the table anyway
+        std::string sql = "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = (SELECT COUNT(*) FROM " +
+                          quoted(entity.name) + ") WHERE \"Z_ENT\" = " + literal(entity.name);
+        if (!writable_ || !exec(sql, &result.error)) {
+            result.ok = false;
+            if (result.error.empty()) result.error = "the record store cannot be written";
+            uncounted_.insert(entity.name);
+        }
+    });
+    if (!result.ok)
+        log::error("Record store: row count of " + entity.name + " not kept: " + result.error);
     return result;
 }
 

@@ -9,7 +9,8 @@
 // tables, columns and indexes are added); the version lives in the file's user_version.
 // Each table's row count is kept in the file ("Z_ROWCOUNT", by entity name) by triggers that
 // SQLite runs on every insert, replacement and delete, whoever writes; a count of a whole table
-// is then one row's read instead of a walk of the table (counted once for a file without it).
+// is then one row's read instead of a walk of the table (counted once for a file without it or
+// with an older build's triggers). A count a read finds wrong is counted again (recount).
 //
 // A file that can be read but not written (a read-only folder or file, a disk too full to make
 // the journal's index) is opened for reading only: the records show, saves fail at once with the
@@ -203,6 +204,10 @@ class RecordStore {
     // The number of rows matching every condition, after every queued write.
     Result count(const EntityDescription& entity, const std::vector<Condition>& conditions,
                  std::int64_t* count);
+    // Counts the entity's rows again and keeps that count in the file, after every queued
+    // write: for a reader that found the kept count wrong (a writer the triggers cannot follow).
+    // When the count cannot be kept, later counts of the entity count its rows.
+    Result recount(const EntityDescription& entity);
     // The highest key in use by the entity's table.
     std::int64_t maxId(const EntityDescription& entity);
     // Waits until every queued write has finished.
@@ -246,7 +251,8 @@ class RecordStore {
     std::shared_ptr<const DataModel> model_;
     sqlite3* db_ = nullptr;
     int openedVersion_ = 0;
-    bool rowCounts_ = false;  // the file keeps its tables' row counts
+    bool rowCounts_ = false;           // the file keeps its tables' row counts
+    std::set<std::string> uncounted_;  // entities whose kept count could not be put right
     std::atomic<bool> writable_{true};
     std::atomic<std::uint64_t> writesQueued_{0};
     mutable std::mutex conditionMutex_;

@@ -188,7 +188,7 @@ RecordStore::Result RecordStore::countNow(const EntityDescription& entity,
                                           std::int64_t* count) {
     *count = 0;
     if (!db_) return {false, "the record store is closed"};
-    if (conditions.empty() && rowCounts_) {
+    if (conditions.empty() && rowCounts_ && !uncounted_.count(entity.name)) {
         // The count the file keeps: one row read, whatever the table's length.
         std::string error;
         sqlite3_stmt* stmt =

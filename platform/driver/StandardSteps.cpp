@@ -272,7 +272,11 @@ struct StandardSteps {
             error = "cannot write " + path;
             return false;
         }
-        out << dumpViewTree(d.window()).dump(2) << "\n";
+        // A label may hold any bytes (a server's text, a file name): bytes that are not UTF-8
+        // are written as U+FFFD, so the file stays JSON and the step never throws.
+        out << dumpViewTree(d.window())
+                   .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
         if (!out) {
             error = "cannot write " + path;
             return false;

@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,28 +12,70 @@ namespace plat {
 
 namespace {
 
-// The bundle an installed program carries: TARVIO_INSTALLED_BUNDLE relative to the folder of the
-// running executable (bin/../share/tarvio), when it holds an Info.plist.
-std::optional<std::string> installedBundle() {
-#ifdef TARVIO_INSTALLED_BUNDLE
+fs::path runningProgram() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return std::nullopt;
-    const fs::path root = (exe.parent_path() / TARVIO_INSTALLED_BUNDLE).lexically_normal();
-    if (fs::is_regular_file(root / "Info.plist", ec)) return root.string();
-#endif
+    return ec ? fs::path() : exe;
+}
+
+// Where an installed program's bundle is: TARVIO_INSTALLED_BUNDLE relative to the folder of the
+// running executable (bin/../share/tarvio-app).
+std::optional<fs::path> installedBundle(const fs::path& exe) {
+#ifdef TARVIO_INSTALLED_BUNDLE
+    if (exe.empty()) return std::nullopt;
+    return (exe.parent_path() / TARVIO_INSTALLED_BUNDLE).lexically_normal();
+#else
+    (void)exe;
     return std::nullopt;
+#endif
+}
+
+// Whether the program runs from the build tree it was built in (the app, tests and benchmarks
+// there): only such a program reads the source tree's resources/. An installed program whose
+// bundle is gone must not quietly take a checkout's instead.
+bool inBuildTree(const fs::path& exe) {
+#ifdef TARVIO_BUILD_TREE
+    std::error_code ec;
+    const fs::path tree = fs::weakly_canonical(TARVIO_BUILD_TREE, ec);
+    if (ec || exe.empty()) return false;
+    const fs::path program = fs::weakly_canonical(exe, ec);
+    if (ec) return false;
+    const auto [at, unused] =
+        std::mismatch(tree.begin(), tree.end(), program.begin(), program.end());
+    (void)unused;
+    return at == tree.end();
+#else
+    (void)exe;
+    return true;
+#endif
+}
+
+bool holdsInfo(const fs::path& root) {
+    std::error_code ec;
+    return fs::is_regular_file(root / "Info.plist", ec);
+}
+
+std::string mainBundleRoot() {
+    const char* env = std::getenv("TARVIO_BUNDLE");
+    if (env && *env) return env;
+    const fs::path exe = runningProgram();
+    const auto installed = installedBundle(exe);
+    if (installed && holdsInfo(*installed)) return installed->string();
+    if (!installed || inBuildTree(exe)) return TARVIO_BUNDLE_DIR;
+    // Installed, its bundle missing: the folder it should be in, which isPresent() reports.
+    return installed->string();
 }
 
 }  // namespace
 
 Bundle& Bundle::main() {
-    static Bundle bundle([] {
-        const char* env = std::getenv("TARVIO_BUNDLE");
-        if (env && *env) return std::string(env);
-        return installedBundle().value_or(TARVIO_BUNDLE_DIR);
-    }());
+    static Bundle bundle(mainBundleRoot());
     return bundle;
+}
+
+bool Bundle::isPresent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return holdsInfo(root_);
 }
 
 Bundle::Bundle(std::string root) : root_(std::move(root)) {}

@@ -1,7 +1,9 @@
 #pragma once
 // The application bundle: a folder of resources with its Info values in Info.plist. The main
-// bundle is the folder TARVIO_BUNDLE names, else an installed program's own (share/tarvio beside
-// its bin/ folder, as `cmake --install` lays it out), else resources/ in the source tree.
+// bundle is the folder TARVIO_BUNDLE names, else an installed program's own (share/tarvio-app
+// beside its bin/ folder, as `cmake --install` lays it out), else, for a program run from the
+// build tree, resources/ in the source tree. An installed program whose bundle is gone keeps
+// the folder where it should be, and isPresent() says it is missing.
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,8 @@ class Bundle {
     explicit Bundle(std::string root);
 
     const std::string& bundlePath() const { return root_; }
+    // Whether the bundle folder holds its Info.plist (the app cannot start without it).
+    bool isPresent() const;
 
     // The path of "name.type" anywhere below the bundle folder (type may be empty when the name
     // carries its extension), or nothing.

@@ -42,7 +42,8 @@ Settings& Settings::shared() {
 
 Settings::Settings() {
     const char* home = std::getenv("TARVIO_HOME");
-    appDataDir_ = home && *home ? home : dataHome() + "/tarvio";
+    appDataDirNamed_ = home && *home;
+    appDataDir_ = appDataDirNamed_ ? home : dataHome() + "/tarvio";
     const char* kc = std::getenv("TARVIO_KEYCHAIN");
     keychainPath_ = kc && *kc ? kc : ownKeychainFolder() + "/keychain.json";
 }
@@ -101,11 +102,14 @@ void Settings::clearOverrides() {
 
 std::string Settings::appDataDir() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    // Once per folder and process: made when missing, and an install of before the folder was
-    // private is made private on its first use.
+    // Once per folder and process: made when missing, an install of before the folder was
+    // private is made private on its first use, and what writes killed halfway left is cleared.
+    // A folder TARVIO_HOME names may be the user's: only the app's files in it are changed.
     std::error_code ec;
     if (privateDir_ != appDataDir_ || !fs::is_directory(appDataDir_, ec)) {
-        data_folder::makePrivate(appDataDir_);
+        data_folder::makePrivate(
+            appDataDir_, appDataDirNamed_ ? data_folder::Owner::User : data_folder::Owner::App);
+        data_folder::removeStaleTemporaryFiles(appDataDir_);
         privateDir_ = appDataDir_;
     }
     return appDataDir_;
@@ -125,6 +129,7 @@ std::string Settings::ownKeychainFolder() {
 void Settings::setAppDataDir(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     appDataDir_ = dir;
+    appDataDirNamed_ = false;
 }
 
 void Settings::setKeychainPath(const std::string& path) {

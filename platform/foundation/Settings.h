@@ -40,9 +40,10 @@ class Settings {
     void set(const std::string& key, const std::string& value);
     void clearOverrides();
 
-    // Folders. The data folder is created on first use, and it and everything in it are private
-    // to the user (data_folder::makePrivate); the keychain file's folder is made by the keychain
-    // when it first writes the file.
+    // Folders. The data folder is created on first use, and what is the app's there is private
+    // to the user (data_folder::makePrivate): the whole folder when it is the app's own (the
+    // default, or one setAppDataDir gives), only the app's files in a folder TARVIO_HOME names.
+    // The keychain file's folder is made by the keychain when it first writes the file.
     std::string appDataDir() const;
     std::string keychainPath() const;
     // The folder the keychain file lives in unless TARVIO_KEYCHAIN says otherwise
@@ -61,6 +62,7 @@ class Settings {
     mutable std::map<std::string, std::string> bundle_;
     mutable bool bundleRead_ = false;
     std::string appDataDir_;
+    bool appDataDirNamed_ = false;    // TARVIO_HOME named it: the folder may be the user's
     mutable std::string privateDir_;  // the data folder made private so far
     std::string keychainPath_;
 };

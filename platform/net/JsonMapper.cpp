@@ -40,7 +40,8 @@ bool wholeFloat(double d) {
     return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15;
 }
 
-// Decimal text of a JSON number or boolean as a text property holds it.
+// A JSON text as it is, or the decimal text of a JSON number, as a text property holds it. A
+// boolean is neither: read as "1" it would pass for a name or a code the server never sent.
 std::optional<std::string> textOf(const json& v) {
     switch (v.type()) {
         case json::value_t::string:
@@ -55,8 +56,6 @@ std::optional<std::string> textOf(const json& v) {
             if (wholeFloat(d)) return std::to_string(static_cast<std::int64_t>(d));
             return v.dump();  // shortest text that reads back as the same double
         }
-        case json::value_t::boolean:
-            return std::string(v.get<bool>() ? "1" : "0");
         default:
             return std::nullopt;
     }
@@ -77,6 +76,7 @@ std::optional<std::int64_t> integerFromText(const std::string& s) {
     return static_cast<std::int64_t>(n);
 }
 
+// An integer property takes a JSON number or strict decimal text; a boolean is no number.
 std::optional<std::int64_t> integerOf(const json& v) {
     switch (v.type()) {
         case json::value_t::number_integer:
@@ -93,8 +93,6 @@ std::optional<std::int64_t> integerOf(const json& v) {
             if (!wholeFloat(d)) return std::nullopt;
             return static_cast<std::int64_t>(d);
         }
-        case json::value_t::boolean:
-            return v.get<bool>() ? 1 : 0;
         case json::value_t::string:
             return integerFromText(v.get<std::string>());
         default:
@@ -179,6 +177,11 @@ void RecordFields::text(const char* name, std::optional<std::string>& field, Pre
     auto text = textOf(*value);
     if (!text) {
         fail(std::string("key \"") + name + "\" expects text, got " + kindName(*value));
+        return;
+    }
+    if (text->size() > kMaxTextBytes) {
+        fail(std::string("key \"") + name + "\" holds " + std::to_string(text->size()) +
+             " bytes of text, more than " + std::to_string(kMaxTextBytes));
         return;
     }
     field = std::move(*text);

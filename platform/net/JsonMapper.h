@@ -8,6 +8,7 @@
 // records is built element by element and one bad element fails the whole record; anything
 // but a JSON object gives no record. Conversions between JSON kinds are listed in
 // docs/records.md.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,12 @@ class MappedRecord {
 class RecordFields {
   public:
     enum class Mode { Read, Write };
+
+    // The longest text a property takes from JSON, in bytes. Nothing honest in an answer comes
+    // near it (a drug's longest paragraph is a few kilobytes), and every text of a record may end
+    // up laid out on screen or kept in the store: a 3 MB name once took 100 MB to lay out in a
+    // label. A longer text fails the record, as a value of the wrong kind does.
+    static constexpr std::size_t kMaxTextBytes = 64 * 1024;
 
     // Reads properties from a parsed JSON object.
     explicit RecordFields(const nlohmann::json& source, MissingKeys missing = MissingKeys::Fail)

@@ -73,19 +73,23 @@ Date nextAfterOccurrence(const Date& firstFire, const Date& current, const std::
 Date firstLaterThan(const Date& firstFire, const Date& current, const Date& now,
                     const std::string& timeZone) {
     if (current > now) return current;
+    // A few plain days at most are left once close to now. Far enough from now a day is lost in
+    // the rounding of the number (adding it changes nothing): the loops end all the same, and the
+    // date comes back not later than now.
+    auto stepPast = [&](Date date) {
+        for (int i = 0; i < 8 && date <= now; ++i) date = plainNextDay(date);
+        return date;
+    };
     if (!zoneNamed(timeZone)) {
         const double behind = now.timeIntervalSinceDate(current);
-        Date next = current.addingTimeInterval((std::floor(behind / kDay) + 1) * kDay);
-        while (next <= now) next = plainNextDay(next);
-        return next;
+        return stepPast(current.addingTimeInterval((std::floor(behind / kDay) + 1) * kDay));
     }
     // Far behind (the app was not running for a while): jump close to now, then step.
     Date cur = current;
     if (now.timeIntervalSinceDate(current) > 3 * kDay)
         cur = nextAfterOccurrence(firstFire, now.addingTimeInterval(-2 * kDay), timeZone);
     for (int i = 0; i < 16 && cur <= now; ++i) cur = nextAfterOccurrence(firstFire, cur, timeZone);
-    while (cur <= now) cur = plainNextDay(cur);
-    return cur;
+    return stepPast(cur);
 }
 
 }  // namespace plat::daily_repeat

@@ -17,7 +17,9 @@ namespace plat::daily_repeat {
 Date nextAfterOccurrence(const Date& firstFire, const Date& current, const std::string& timeZone);
 
 // The first occurrence later than `now`, stepping from `current` (returned unchanged when it is
-// later already).
+// later already). Always returns: a date so far from now that adding a day no longer changes
+// it (outside the years a schedule can hold) comes back not later than now, and the caller
+// treats it as over.
 Date firstLaterThan(const Date& firstFire, const Date& current, const Date& now,
                     const std::string& timeZone);
 

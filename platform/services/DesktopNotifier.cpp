@@ -20,9 +20,11 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kObjectPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr int kCallTimeoutMs = 5000;
-// How often, and how far apart, a post is tried while no service owns the name.
-constexpr int kAttempts = 10;
+// A post the service did not take is tried again this far apart, for this long after the first
+// try: the service may not own its name yet (the agent came up first at login), or its start on
+// demand may have failed (a daemon started by the bus before the desktop is there gives up).
 constexpr guint kRetryMs = 1000;
+constexpr gint64 kRetryWindowUs = 10 * G_USEC_PER_SEC;
 
 }  // namespace
 
@@ -61,10 +63,14 @@ struct PostRequest {
     std::string body;
     bool withSound = false;
     std::string tag;
-    int attempts = 1;
+    DesktopNotifier::PostAnswer answer;
+    gint64 firstTry = 0;  // monotonic, microseconds; 0 until the first try
 };
 
-void finishOne(DesktopNotifier::Impl& impl, bool accepted) {
+void finishOne(PostRequest& request, bool accepted) {
+    // Told before the post counts as answered, so a flush() sees what the answer did.
+    if (request.answer) request.answer(accepted);
+    auto& impl = *request.impl;
     std::lock_guard<std::mutex> lock(impl.mutex);
     --impl.pending;
     if (accepted) ++impl.posted;
@@ -79,14 +85,16 @@ void onNotifyAnswer(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!reply) {
-        // No service on the bus yet: at login the agent may come up before the desktop's
-        // notification service does. Asked again a few times before the post is given up.
-        const bool notThereYet =
-            error && (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-                      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
-        if (notThereYet && request->attempts < kAttempts) {
-            ++request->attempts;
-            g_error_free(error);
+        // Whatever the failure (no service yet, a service whose start failed, no answer in
+        // time), the post is tried again until the window is over: a reminder is not given up
+        // on the first refusal.
+        const bool inWindow =
+            g_get_monotonic_time() - request->firstTry + static_cast<gint64>(kRetryMs) * 1000 <=
+            kRetryWindowUs;
+        if (inWindow && impl.connection && !g_dbus_connection_is_closed(impl.connection)) {
+            log::debug(strformat("Desktop notifications: %s not taken (%s); trying again",
+                                 request->tag.c_str(), error ? error->message : "no answer"));
+            if (error) g_error_free(error);
             GSource* retry = g_timeout_source_new(kRetryMs);
             g_source_set_callback(retry, postOnThread, request.release(), nullptr);
             g_source_attach(retry, g_main_context_get_thread_default());
@@ -101,7 +109,7 @@ void onNotifyAnswer(GObject* source, GAsyncResult* result, gpointer data) {
                           error ? error->message : "no answer"));
         }
         if (error) g_error_free(error);
-        finishOne(impl, false);
+        finishOne(*request, false);
         return;
     }
     guint32 id = 0;
@@ -109,17 +117,18 @@ void onNotifyAnswer(GObject* source, GAsyncResult* result, gpointer data) {
     g_variant_unref(reply);
     impl.tags[id] = request->tag;
     log::debug(strformat("Desktop notifications: posted %s as %u", request->tag.c_str(), id));
-    finishOne(impl, true);
+    finishOne(*request, true);
 }
 
 gboolean postOnThread(gpointer data) {
     auto* request = static_cast<PostRequest*>(data);
     auto& impl = *request->impl;
     if (!impl.connection) {
+        finishOne(*request, false);
         delete request;
-        finishOne(impl, false);
         return G_SOURCE_REMOVE;
     }
+    if (request->firstTry == 0) request->firstTry = g_get_monotonic_time();
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     // The default action is what a click on the notification's body does.
@@ -269,7 +278,7 @@ DesktopNotifier::~DesktopNotifier() {
 }
 
 bool DesktopNotifier::post(const std::string& title, const std::string& body, bool withSound,
-                           const std::string& tag) {
+                           const std::string& tag, PostAnswer answer) {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->address.empty()) {
@@ -289,7 +298,7 @@ bool DesktopNotifier::post(const std::string& title, const std::string& body, bo
         std::lock_guard<std::mutex> lock(startMutex);
         impl_->startLocked(impl_);
     }
-    auto* request = new PostRequest{impl_, title, body, withSound, tag};
+    auto* request = new PostRequest{impl_, title, body, withSound, tag, std::move(answer)};
     g_main_context_invoke(impl_->context, postOnThread, request);
     return true;
 }

@@ -11,8 +11,10 @@
 // posted with.
 //
 // The session bus is the one DBUS_SESSION_BUS_ADDRESS names, else $XDG_RUNTIME_DIR/bus; the
-// notifier never starts a bus itself. Without a bus, or without a service on it, posting does
-// nothing and says so once in the log; nothing else changes.
+// notifier never starts a bus itself. A post the service does not take (none on the bus yet, one
+// whose start failed, no answer) is tried again every second for ten seconds: at login the
+// notifier may be up before the desktop's service. One that is still not taken then is given up,
+// and the log says so once. Without a bus posting does nothing and says so once in the log.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,9 @@ class DesktopNotifier {
   public:
     // Called on the notifier's thread with the tag of the clicked notification.
     using ActivationHandler = std::function<void(const std::string& tag)>;
+    // Told once per post, on the notifier's thread: true when the service took the notification,
+    // false when it was given up.
+    using PostAnswer = std::function<void(bool taken)>;
     // The freedesktop sound name of the usual notification sound.
     static constexpr const char* kDefaultSoundName = "message-new-instant";
 
@@ -39,9 +44,9 @@ class DesktopNotifier {
 
     // Posts a notification with a "default" action (a click on it); withSound asks for the
     // desktop's usual notification sound, else for none. Returns at once; false when there is
-    // no bus address at all.
+    // no bus address at all (then `answer` is not called).
     bool post(const std::string& title, const std::string& body, bool withSound,
-              const std::string& tag);
+              const std::string& tag, PostAnswer answer = {});
     void setActivationHandler(ActivationHandler handler);
     // Waits (at most `seconds`) until every post so far has had its answer; true when so.
     bool flush(double seconds);

@@ -14,8 +14,11 @@ std::optional<UserInfoValue> valueFromJson(const nlohmann::json& j) {
     if (!j.is_object() || j.size() != 1) return std::nullopt;
     if (auto it = j.find("text"); it != j.end() && it->is_string())
         return UserInfoValue(it->get<std::string>());
-    if (auto it = j.find("date"); it != j.end() && it->is_number())
-        return UserInfoValue(Date(it->get<double>()));
+    if (auto it = j.find("date"); it != j.end() && it->is_number()) {
+        const double seconds = it->get<double>();
+        if (!LocalNotification::isSchedulableDate(seconds)) return std::nullopt;
+        return UserInfoValue(Date(seconds));
+    }
     return std::nullopt;
 }
 
@@ -27,6 +30,11 @@ std::optional<std::string> optionalText(const nlohmann::json& j, const char* key
 }
 
 }  // namespace
+
+bool LocalNotification::isSchedulableDate(double secondsSince1970) {
+    // Also false for NaN.
+    return secondsSince1970 >= kEarliestDate && secondsSince1970 <= kLatestDate;
+}
 
 std::optional<std::string> LocalNotification::userInfoText(const std::string& key) const {
     if (!userInfo) return std::nullopt;
@@ -73,9 +81,10 @@ std::optional<LocalNotification> LocalNotification::fromJson(const nlohmann::jso
     LocalNotification n;
     auto fire = j.find("fireDate");
     if (fire == j.end() || !fire->is_number()) return std::nullopt;
+    if (!isSchedulableDate(fire->get<double>())) return std::nullopt;
     n.fireDate = Date(fire->get<double>());
     if (auto next = j.find("nextFireDate"); next != j.end()) {
-        if (!next->is_number()) return std::nullopt;
+        if (!next->is_number() || !isSchedulableDate(next->get<double>())) return std::nullopt;
         n.nextFireDate_ = Date(next->get<double>());
     }
     auto id = optionalText(j, "id");

@@ -50,8 +50,15 @@ class LocalNotification {
     bool sameContent(const LocalNotification& other) const;
 
     nlohmann::json toJson() const;
-    // Nothing when the object lacks a fire date or holds values of the wrong kind.
+    // Nothing when the object lacks a fire date, holds values of the wrong kind, or a date
+    // (fire date, next fire date, a user-info date) outside the years 1 to 9999.
     static std::optional<LocalNotification> fromJson(const nlohmann::json& j);
+
+    // Whether a date read from outside can stand in a schedule: a finite moment in the years 1
+    // to 9999 (UTC). Far outside them a day added changes nothing, and timers cannot be set.
+    static bool isSchedulableDate(double secondsSince1970);
+    static constexpr double kEarliestDate = -62135596800.0;  // 0001-01-01 00:00:00 UTC
+    static constexpr double kLatestDate = 253402300799.0;    // 9999-12-31 23:59:59 UTC
 
   private:
     friend class LocalNotificationCenter;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringFormat.h"
+#include "platform/foundation/JsonInput.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/DailyRepeat.h"
 #include "platform/services/DesktopNotifier.h"
@@ -37,6 +39,20 @@ std::string randomId(const std::vector<LocalNotification>& taken) {
         std::string id = strformat("%016llx", static_cast<unsigned long long>(rng()));
         bool used = std::any_of(taken.begin(), taken.end(),
                                 [&](const LocalNotification& n) { return n.scheduleId() == id; });
+        if (!used) return id;
+    }
+}
+
+// An entry written without an identifier (by hand, or by another program) gets one made from
+// its content, so every read of the same file names it the same: whoever tracks an entry
+// between two reads (the agent waiting for the desktop's answer) finds it again.
+std::string derivedId(const nlohmann::json& item, const std::vector<LocalNotification>& taken) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : item.dump()) hash = (hash ^ c) * 1099511628211ull;
+    for (unsigned n = 0;; ++n) {
+        std::string id = strformat("%016llx", static_cast<unsigned long long>(hash + n));
+        bool used = std::any_of(taken.begin(), taken.end(),
+                                [&](const LocalNotification& t) { return t.scheduleId() == id; });
         if (!used) return id;
     }
 }
@@ -91,19 +107,40 @@ LocalNotificationCenter::ScheduleFile LocalNotificationCenter::readScheduleFile(
     ScheduleFile file;
     std::ifstream in(path, std::ios::binary);
     if (!in) return file;  // no schedule yet
-    std::stringstream buf;
-    buf << in.rdbuf();
-    nlohmann::json root = nlohmann::json::parse(buf.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    auto unreadable = [&](const std::string& why) {
         log::error(
-            strformat("Local notifications: the schedule file %s is unreadable; starting "
-                      "with an empty schedule",
-                      path.c_str()));
+            strformat("Local notifications: the schedule file %s is unreadable (%s); "
+                      "starting with an empty schedule",
+                      path.c_str(), why.c_str()));
         file.readable = false;
         return file;
+    };
+    // Capped as every JSON the app reads from outside: a huge file is refused before it is read
+    // (its size told as the JSON reader tells it), and at most one byte over the cap is read
+    // should it grow meanwhile.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > json_input::kMaxBytes) {
+        return unreadable(strformat("JSON text of %ju bytes, over the limit of %zu", size,
+                                    json_input::kMaxBytes));
     }
-    if (auto b = root.find("applicationIconBadgeNumber"); b != root.end() && b->is_number_integer())
-        file.badge = b->get<std::int64_t>();
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= json_input::kMaxBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    std::string why = "not a dictionary";
+    std::optional<nlohmann::json> parsed = readJsonInput(text, &why);
+    if (!parsed || !parsed->is_object()) return unreadable(why);
+    const nlohmann::json& root = *parsed;
+    if (auto b = root.find("applicationIconBadgeNumber"); b != root.end()) {
+        // Any 64-bit count; one past it (or not a whole number) counts as no badge.
+        if (b->is_number_unsigned() && b->get<std::uint64_t>() > INT64_MAX)
+            log::error(
+                "Local notifications: the badge number in the schedule file is out of "
+                "range; ignoring it");
+        else if (b->is_number_integer())
+            file.badge = b->get<std::int64_t>();
+    }
     auto list = root.find("notifications");
     if (list == root.end() || !list->is_array()) {
         if (list != root.end())
@@ -116,13 +153,15 @@ LocalNotificationCenter::ScheduleFile LocalNotificationCenter::readScheduleFile(
             ++file.dropped;
             continue;
         }
-        if (n->scheduleId_.empty()) n->scheduleId_ = randomId(file.notifications);
+        if (n->scheduleId_.empty()) n->scheduleId_ = derivedId(item, file.notifications);
         if (!n->nextFireDate_) n->nextFireDate_ = n->fireDate;
         file.notifications.push_back(std::move(*n));
     }
     if (file.dropped > 0)
-        log::error(strformat("Local notifications: %d unreadable entries dropped from %s",
-                             file.dropped, path.c_str()));
+        log::error(
+            strformat("Local notifications: %d unreadable entries dropped from %s (a "
+                      "value of the wrong kind, or a date outside the years 1 to 9999)",
+                      file.dropped, path.c_str()));
     return file;
 }
 
@@ -204,10 +243,17 @@ std::string LocalNotificationCenter::newIdLocked() {
 
 std::string LocalNotificationCenter::scheduleLocalNotification(
     const LocalNotification& notification) {
+    return scheduleLocalNotification(notification, notification.fireDate);
+}
+
+std::string LocalNotificationCenter::scheduleLocalNotification(
+    const LocalNotification& notification, const Date& firstOccurrence) {
     std::lock_guard<std::mutex> lock(mutex_);
     LocalNotification copy = notification;
     copy.scheduleId_ = newIdLocked();
-    copy.nextFireDate_ = copy.fireDate;
+    const bool later = copy.repeatInterval == LocalNotification::RepeatInterval::Day &&
+                       firstOccurrence > copy.fireDate;
+    copy.nextFireDate_ = later ? firstOccurrence : copy.fireDate;
     scheduled_.push_back(copy);
     if (!saveLocked())
         log::error(strformat("Local notifications: could not write %s", path_.c_str()));

@@ -3,7 +3,9 @@
 //
 // The schedule lives in one JSON file in the app data folder ("LocalNotifications.json"), written
 // after every change (temporary file, then rename), so it survives a restart. A missing file is an
-// empty schedule; a corrupt one reads as empty too, with an error in the log.
+// empty schedule; a corrupt one, or one over the size cap of outside JSON, reads as empty too,
+// with an error in the log. Entries with a value of the wrong kind or a date out of range are
+// left out (logged) and the rest kept.
 //
 // While the app runs, a timer on the main run loop stands at the earliest next fire date. When the
 // clock passes it, each due notification is handed (as a copy) to the delivery handler on the
@@ -22,9 +24,10 @@
 //
 // Sharing the file with that agent: every center holds a shared lock (flock) on the folder of the
 // schedule (lockPath) from before it reads the file until it is destroyed. The agent takes the
-// lock exclusively, without waiting, for each of its passes (read, move due ones on, write,
-// post): it cannot while an app runs, so it neither posts nor writes then; and an app that starts
-// during a pass waits for the pass to end before reading, so neither overwrites the other.
+// lock exclusively, without waiting, for each of its passes (read, post what came due, write
+// what was shown on): it cannot while an app runs, so it neither posts nor writes then; and an
+// app that starts during a pass waits for the pass to end before reading, so neither overwrites
+// the other.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +60,14 @@ class LocalNotificationCenter {
     // Schedules a copy and returns its identifier. A fire date that has passed already fires on
     // the next pass of the main run loop.
     std::string scheduleLocalNotification(const LocalNotification& notification);
+    // The same for a daily notification whose first firing is `firstOccurrence`, an occurrence
+    // of its daily repeat later than its fire date. The fire date gives the wall-clock time the
+    // repeat keeps, which a time the clocks skip on the first day cannot give: a reminder at
+    // 02:30 that starts on the spring-forward night is scheduled with an earlier day's 02:30 and
+    // fires first as the clocks jump (03:30), then at 02:30 again. A first occurrence not later
+    // than the fire date (or a notification that does not repeat daily) schedules as above.
+    std::string scheduleLocalNotification(const LocalNotification& notification,
+                                          const Date& firstOccurrence);
     // Copies of the scheduled notifications, in the order they were scheduled.
     std::vector<LocalNotification> scheduledLocalNotifications() const;
     // Cancels the scheduled notification the given one stands for: the one with its identifier
@@ -99,16 +110,18 @@ class LocalNotificationCenter {
     struct ScheduleFile {
         std::vector<LocalNotification> notifications;  // each with its identifier
         std::int64_t badge = 0;
-        bool readable = true;  // false: the file exists but does not parse (left alone)
-        int dropped = 0;       // unreadable entries left out
+        // False: the file exists but does not parse or is over the size cap (left alone).
+        bool readable = true;
+        int dropped = 0;  // unreadable entries left out
     };
     static ScheduleFile readScheduleFile(const std::string& path);
     // Atomically (temporary file, fsync, rename); false (logged) when it could not be written.
     static bool writeScheduleFile(const std::string& path,
                                   const std::vector<LocalNotification>& list, std::int64_t badge);
     // Moves what is due at `now` on, as a delivery does: daily ones to their first occurrence
-    // later than now, one-off ones out. Returns copies of the due ones, earliest first, as they
-    // stood (nextFireDate() = the occurrence that came due).
+    // later than now, one-off ones out (and a daily one that no day's step takes past now). Returns
+    // copies of the due ones, earliest first, as they stood (nextFireDate() = the occurrence that
+    // came due).
     static std::vector<LocalNotification> moveOnDue(std::vector<LocalNotification>& list,
                                                     const Date& now);
     // The moment a scheduled notification fires next.

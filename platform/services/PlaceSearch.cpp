@@ -125,7 +125,10 @@ void PlaceSearch::PlaceAroundSearch(const PlaceAroundSearchRequest& request) {
                 // A place whose position or distance cannot be used is left out; the rest
                 // are shown.
                 for (const auto& p : *pois) {
-                    if (auto poi = pointOfInterest(p)) response.pois.push_back(std::move(*poi));
+                    if (auto poi = pointOfInterest(p))
+                        response.pois.push_back(std::move(*poi));
+                    else
+                        ++response.unplaced;
                 }
             }
             // A count that is no sensible number reads as the places of this page.

@@ -52,6 +52,10 @@ struct PointOfInterest {
 struct PlaceSearchResponse {
     std::int64_t count = 0;  // places found over all pages
     std::vector<PointOfInterest> pois;
+    // Places of this page left out of `pois` because their position or distance cannot be used
+    // (missing, or out of range): an answer of such places alone did find places, unlike one
+    // without any.
+    std::int64_t unplaced = 0;
 };
 
 }  // namespace plat

@@ -63,13 +63,22 @@ bool URLOpener::openURL(const std::string& url) {
         log::error("openURL: refused a URL without a scheme or with control characters");
         return false;
     }
-    if (handler) return handler(url);
     if (!url::isWebScheme(scheme)) {
+        if (handler) return handler(url);
         log::debug(strformat("openURL: no handler for the scheme %s", scheme.c_str()));
         return false;
     }
+    // A web address goes by the app's one rule, as in the page views: one without a host, or
+    // with one that cannot be looked up, is not handed on; an accepted one goes in the form
+    // the pages would ask for it.
+    const auto web = url::webAddress(url);
+    if (!web) {
+        log::error("openURL: refused a web address that is not valid");
+        return false;
+    }
+    if (handler) return handler(*web);
     if (!desktopOpenAllowed()) return false;
-    return spawnOpener(url);
+    return spawnOpener(*web);
 }
 
 bool URLOpener::hasHandlerFor(const std::string& url) const {
@@ -77,9 +86,9 @@ bool URLOpener::hasHandlerFor(const std::string& url) const {
     if (scheme.empty()) return false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (handlers_.count(scheme)) return true;
+        if (handlers_.count(scheme) && !url::isWebScheme(scheme)) return true;
     }
-    return scheme == "http" || scheme == "https";
+    return url::isWebScheme(scheme) && url::isWebAddress(url);
 }
 
 bool URLOpener::desktopOpenAllowed() const {

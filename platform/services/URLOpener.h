@@ -3,12 +3,15 @@
 //
 // Every call is recorded (openedURLs(), for tests and the driver), valid or not. A URL must have
 // a scheme (a letter, then letters, digits, "+", "-" or "."; then ":") and no control
-// characters, else it is refused. A handler registered for the URL's scheme answers first. Else
-// http and https go to the desktop's opener ("xdg-open", started directly with the URL as its one
-// argument, never through a shell) when a display is present ($DISPLAY or $WAYLAND_DISPLAY) and
-// opening is not switched off (TARVIO_NO_OPEN=1, or setDesktopOpenEnabled(false)); the answer is
-// true once the opener has been started. Any other scheme ("itms-apps:", "telprompt:") has no
-// handler on this machine and is answered false, as a phone answers a URL no app can open.
+// characters, else it is refused. An http or https URL must also pass the app's one rule for
+// web addresses (url::webAddress: a host, a port that is a number, a host name that can be
+// looked up, IDN names converted) and goes on in the form that rule gives. A handler
+// registered for the URL's scheme answers first. Else http and https go to the desktop's opener
+// ("xdg-open", started directly with the URL as its one argument, never through a shell) when a
+// display is present ($DISPLAY or $WAYLAND_DISPLAY) and opening is not switched off
+// (TARVIO_NO_OPEN=1, or setDesktopOpenEnabled(false)); the answer is true once the opener has been
+// started. Any other scheme ("itms-apps:", "telprompt:") has no handler on this machine and is
+// answered false, as a phone answers a URL no app can open.
 #include <functional>
 #include <map>
 #include <mutex>

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -33,10 +34,6 @@ HTTPError makeError(long code, const std::string& message) {
     e.code = code;
     e.message = message;
     return e;
-}
-
-bool isHex(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
 // The canonical form of a path that exists, or empty.
@@ -92,6 +89,35 @@ std::optional<std::string> pageText(const HTTPResponse& response, std::string* w
     return text;
 }
 
+// The text as a label draws it: a run without spaces longer than kLongRun bytes (a code, an
+// address, a page of one word) gets a zero-width space after every kLongRun bytes. The text
+// engine breaks such a run where the line ends either way, but without a break opportunity it
+// measures the rest of the run again for each line, and a run of 256 KB took minutes to lay out.
+std::string drawnText(const std::string& text) {
+    constexpr std::size_t kLongRun = 256;
+    std::size_t run = 0;
+    bool longRun = false;
+    for (std::size_t i = 0; i < text.size() && !longRun; ++i) {
+        run = std::isspace(static_cast<unsigned char>(text[i])) ? 0 : run + 1;
+        longRun = run > kLongRun;
+    }
+    if (!longRun) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 64 * 3);
+    run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // Only before the first byte of a character, never inside one.
+        if (run >= kLongRun && (c & 0xC0) != 0x80) {
+            out += "\u200B";
+            run = 0;
+        }
+        out.push_back(static_cast<char>(c));
+        run = std::isspace(c) ? 0 : run + 1;
+    }
+    return out;
+}
+
 // A page part: one label per block (so the driver and tests find the texts), a rule, or the
 // title.
 class PageLabel : public Label {
@@ -100,20 +126,24 @@ class PageLabel : public Label {
     std::string href;
 };
 
-// The widest piece of the text that a line cannot break inside: a run of letters, digits and
-// punctuation between spaces (a date, a number, a word); Chinese text breaks between any two
-// characters, so each such character is a piece of its own.
+// The widest piece of the text that a line should not break inside: a short run of letters,
+// digits and punctuation between spaces (a date, a number, a word); Chinese text breaks between
+// any two characters, so each such character is a piece of its own. A longer run (an address, a
+// code written without spaces) breaks inside itself where the line ends, as a browser breaks a
+// word that would not fit otherwise, so it asks for no width of its own: it is never measured
+// whole, however long it is.
 double widestUnbreakable(const std::string& text, const Font& font) {
     double widest = 0;
     std::string run;
     auto endRun = [&] {
-        if (!run.empty()) widest = std::max(widest, TextMeasurer::singleLineSize(run, font).width);
+        if (!run.empty() && run.size() <= WebView::kLongestUnbrokenRun)
+            widest = std::max(widest, TextMeasurer::singleLineSize(run, font).width);
         run.clear();
     };
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        const std::string piece = text.substr(i, n);
+        const std::string_view piece(text.data() + i, std::min(n, text.size() - i));
         i += n;
         if (n == 1 && std::isspace(c)) {
             endRun();
@@ -121,8 +151,8 @@ double widestUnbreakable(const std::string& text, const Font& font) {
             endRun();
             run = piece;
             endRun();
-        } else {
-            run += piece;
+        } else if (run.size() <= WebView::kLongestUnbrokenRun) {
+            run += piece;  // past the longest run kept whole, the rest is not needed
         }
     }
     endRun();
@@ -131,27 +161,46 @@ double widestUnbreakable(const std::string& text, const Font& font) {
 
 // The rows of one HTML table laid out as a grid: one label per cell, the cells of a column
 // starting at the same x and wrapped within the column's width, each row as tall as its tallest
-// cell, a thin rule under each row. As a browser lays out an automatic table: a table whose
-// lines fit gets the widths its longest lines ask for, stretched to the page's width as the
-// pages' own "width:100%" tables are; a wider one gives each column at least its widest
-// unbreakable piece (a date stays on one line) and shares the rest in proportion to what each
-// column asks for beyond that.
+// cell, a thin rule under each row. A cell spanning rows (rowspan) keeps its columns in the rows
+// below it, which place their cells beside it, and the last row it spans grows until it holds
+// the cell's text. As a browser lays out an automatic table: a table whose lines fit gets the
+// widths its longest lines ask for, stretched to the page's width as the pages' own "width:100%"
+// tables are; a wider one gives each column at least its widest unbreakable piece (a date stays
+// on one line) and shares the rest in proportion to what each column asks for beyond that. No
+// column is narrower than WebView::kTableMinTextWidth of text; a table whose columns cannot all
+// have that much is wider than the page and scrolls sideways rather than squeezing them.
 class PageTable : public View {
   public:
     static constexpr double kCellPaddingX = 4;
     static constexpr double kCellPaddingY = 6;
     static constexpr double kRuleHeight = 0.5;
+    static constexpr double kMinColumnWidth = WebView::kTableMinTextWidth + 2 * kCellPaddingX;
 
     struct Cell {
         std::shared_ptr<Label> label;
-        int column = 0;
-        int span = 1;
+        int span = 1;     // columns
+        int rowSpan = 1;  // rows
+        int column = 0;   // set by addRow
     };
 
     explicit PageTable(Color rule) : rule_(rule) {}
 
+    // Adds a row; its cells take the columns left free by the cells above that span into it.
     void addRow(std::vector<Cell> cells) {
-        for (auto& c : cells) addSubview(c.label);
+        const int row = static_cast<int>(rows_.size());
+        int column = 0;
+        auto taken = [&](int c) {
+            return c < static_cast<int>(takenUntil_.size()) && takenUntil_[c] >= row;
+        };
+        for (auto& c : cells) {
+            while (taken(column)) ++column;
+            c.column = column;
+            const int end = column + c.span;
+            if (static_cast<int>(takenUntil_.size()) < end) takenUntil_.resize(end, -1);
+            for (int k = column; k < end; ++k) takenUntil_[k] = row + c.rowSpan - 1;
+            column = end;
+            addSubview(c.label);
+        }
         auto rule = std::make_shared<View>();
         rule->setBackgroundColor(rule_);
         addSubview(rule);
@@ -159,32 +208,57 @@ class PageTable : public View {
     }
     bool isEmpty() const { return rows_.empty(); }
 
-    // Lays the grid out to the width; returns its height.
-    double layoutToWidth(double width) {
+    // Lays the grid out to the page's width; returns its size (wider than the page only when its
+    // columns cannot all have their minimum width).
+    Size layoutToWidth(double width) {
         const std::vector<double> widths = columnWidths(width);
         std::vector<double> xs(widths.size() + 1, 0);
         for (std::size_t c = 0; c < widths.size(); ++c) xs[c + 1] = xs[c] + widths[c];
+        const double tableWidth = std::max(width, xs.back());
+        // Cells spanning rows, waiting for their last row: that row's bottom must hold them.
+        struct Pending {
+            int lastRow;
+            double bottom;  // where the cell's text ends, padding below included
+            int from, to;   // its columns
+        };
+        std::vector<Pending> pending;
         double y = 0;
-        for (auto& row : rows_) {
-            double tallest = 0;
-            std::vector<double> heights;
+        const int rowCount = static_cast<int>(rows_.size());
+        for (int r = 0; r < rowCount; ++r) {
+            Row& row = rows_[static_cast<std::size_t>(r)];
+            double bottom = y;
             for (auto& cell : row.cells) {
-                const double w = spanWidth(xs, cell) - 2 * kCellPaddingX;
-                const double h = cell.label->sizeThatFits(Size{std::max(1.0, w), 0}).height;
-                heights.push_back(h);
-                tallest = std::max(tallest, h);
-            }
-            for (std::size_t i = 0; i < row.cells.size(); ++i) {
-                const Cell& cell = row.cells[i];
-                const double w = spanWidth(xs, cell) - 2 * kCellPaddingX;
+                const double w = std::max(1.0, spanWidth(xs, cell) - 2 * kCellPaddingX);
+                const double h = cell.label->sizeThatFits(Size{w, 0}).height;
                 cell.label->setFrame(Rect(xs[static_cast<std::size_t>(cell.column)] + kCellPaddingX,
-                                          y + kCellPaddingY, std::max(1.0, w), heights[i]));
+                                          y + kCellPaddingY, w, h));
+                const double cellBottom = y + h + 2 * kCellPaddingY;
+                const int lastRow = std::min(rowCount - 1, r + cell.rowSpan - 1);
+                if (lastRow == r)
+                    bottom = std::max(bottom, cellBottom);
+                else
+                    pending.push_back(
+                        {lastRow, cellBottom, cell.column,
+                         std::min(cell.column + cell.span, static_cast<int>(widths.size()))});
             }
-            y += tallest + 2 * kCellPaddingY;
-            row.rule->setFrame(Rect(0, y, width, kRuleHeight));
-            y += kRuleHeight;
+            for (const auto& p : pending)
+                if (p.lastRow == r) bottom = std::max(bottom, p.bottom);
+            pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                         [&](const Pending& p) { return p.lastRow <= r; }),
+                          pending.end());
+            // The rule runs under the row, but not across a cell that goes on below it.
+            double ruleFrom = 0, ruleTo = tableWidth;
+            for (const auto& p : pending) {
+                if (p.from == 0)
+                    ruleFrom = std::max(ruleFrom, xs[static_cast<std::size_t>(p.to)]);
+                else
+                    ruleTo = std::min(ruleTo, xs[static_cast<std::size_t>(p.from)]);
+            }
+            row.rule->setFrame(
+                Rect(ruleFrom, bottom, std::max(0.0, ruleTo - ruleFrom), kRuleHeight));
+            y = bottom + kRuleHeight;
         }
-        return y;
+        return Size{tableWidth, y};
     }
 
   private:
@@ -209,9 +283,9 @@ class PageTable : public View {
     std::vector<double> columnWidths(double width) const {
         const std::size_t n = static_cast<std::size_t>(columnCount());
         // What each column asks for at most (its longest line) and at least (its widest
-        // unbreakable piece), from its single-column cells; a spanning cell then widens the
-        // columns it spans evenly where they fall short of it.
-        std::vector<double> most(n, 2 * kCellPaddingX), least(n, 2 * kCellPaddingX);
+        // unbreakable piece, and never less than the readable minimum), from its single-column
+        // cells; a spanning cell then widens the columns it spans evenly where they fall short.
+        std::vector<double> most(n, kMinColumnWidth), least(n, kMinColumnWidth);
         auto longest = [](const Cell& cell) {
             return cell.label->sizeThatFits(Size{1e6, 0}).width + 2 * kCellPaddingX;
         };
@@ -248,8 +322,8 @@ class PageTable : public View {
         for (std::size_t c = 0; c < n; ++c) {
             if (sumMost <= width)  // fits: stretched to the width
                 widths[c] = most[c] * width / sumMost;
-            else if (sumLeast >= width)  // not even the pieces fit: shrunk alike
-                widths[c] = least[c] * width / sumLeast;
+            else if (sumLeast >= width)  // not even the pieces fit: each keeps its least
+                widths[c] = least[c];
             else
                 widths[c] =
                     least[c] + (most[c] - least[c]) * (width - sumLeast) / (sumMost - sumLeast);
@@ -259,6 +333,7 @@ class PageTable : public View {
 
     Color rule_;
     std::vector<Row> rows_;
+    std::vector<int> takenUntil_;  // per column: the last row a cell above reaches into
 };
 
 }  // namespace
@@ -290,26 +365,7 @@ void WebView::init() {
 // ---- Addresses -------------------------------------------------------------------------------
 
 std::string WebView::encodedURL(const std::string& address) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const auto c = static_cast<unsigned char>(address[i]);
-        if (c == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2])) {
-            out.push_back('%');  // already an escape
-            continue;
-        }
-        const bool unsafe = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' ||
-                            c == '\\' || c == '^' || c == '`' || c == '{' || c == '|' || c == '}' ||
-                            c == '%';
-        if (unsafe) {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    return out;
+    return url::encodeUnsafeBytes(address);
 }
 
 std::string WebView::schemeOf(const std::string& address) {
@@ -332,7 +388,12 @@ std::string WebView::schemeOf(const std::string& address) {
 void WebView::loadRequest(const std::string& url) {
     stopLoading();
     fromString_ = false;
-    const std::string encoded = encodedURL(url);
+    const std::string scheme = schemeOf(url);
+    // A web address goes by the app's one rule for addresses from outside, which also gives
+    // the form it is sent in; others are only encoded.
+    const std::optional<std::string> web =
+        url::isWebScheme(scheme) ? url::webAddress(url) : std::nullopt;
+    const std::string encoded = web ? *web : encodedURL(url);
     request_ = encoded;
     if (delegate_ && !delegate_->webViewShouldStartLoadWithRequest(*this, encoded)) return;
     const std::uint64_t gen = ++generation_;
@@ -340,9 +401,9 @@ void WebView::loadRequest(const std::string& url) {
         fail(gen, makeError(http_error::kBadURL, "the address is empty"), false);
         return;
     }
-    const std::string scheme = schemeOf(encoded);
     if (url::isWebScheme(scheme)) {
-        if (!url::isWebAddress(encoded)) {
+        if (!web) {
+            log::info("web view refused an address that is no valid web address");
             fail(gen, makeError(http_error::kBadURL, "not a valid address"), false);
             return;
         }
@@ -524,12 +585,22 @@ void WebView::setColors(const WebViewColors& colors) {
     if (!scrollView_->subviews().empty()) showDocument();
 }
 
+void WebView::setTopAccessory(std::shared_ptr<View> view) {
+    if (topAccessory_ && topAccessory_ != view && topAccessory_->superview() == scrollView_.get())
+        topAccessory_->removeFromSuperview();
+    topAccessory_ = std::move(view);
+    if (topAccessory_ && topAccessory_->superview() != scrollView_.get())
+        scrollView_->addSubview(topAccessory_);
+    layoutPage();
+}
+
 void WebView::showDocument() {
     scrollView_->removeAllSubviews();
+    if (topAccessory_) scrollView_->addSubview(topAccessory_);
     auto makeLabel = [&](const std::string& text, const Font& font, const Color& color,
                          const std::string& href) {
         auto label = std::make_shared<PageLabel>();
-        label->setText(text);
+        label->setText(drawnText(text));
         label->setFont(font);
         label->setTextColor(color);
         label->setNumberOfLines(0);
@@ -563,11 +634,10 @@ void WebView::showDocument() {
             scrollView_->addSubview(table);
         }
         std::vector<PageTable::Cell> cells;
-        int column = 0;
         for (std::size_t i = 0; i < b.cells.size(); ++i) {
             const int span = i < b.spans.size() ? std::max(1, b.spans[i]) : 1;
-            cells.push_back({makeLabel(b.cells[i], font, colors_.text, {}), column, span});
-            column += span;
+            const int rowSpan = i < b.rowSpans.size() ? std::max(1, b.rowSpans[i]) : 1;
+            cells.push_back({makeLabel(b.cells[i], font, colors_.text, {}), span, rowSpan});
         }
         table->addRow(std::move(cells));
     };
@@ -624,11 +694,19 @@ void WebView::layoutPage() {
     laidOutWidth_ = w;
     const double inner = std::max(1.0, w - 2 * kMargin);
     double y = kMargin;
+    double widest = inner;
+    if (topAccessory_ && !topAccessory_->isHidden()) {
+        const double h = topAccessory_->sizeThatFits(Size{inner, 0}).height;
+        topAccessory_->setFrame(Rect(kMargin, 2 * kMargin, inner, h));
+        y = topAccessory_->frame().maxY() + kMargin;
+    }
     for (const auto& v : scrollView_->subviews()) {
+        if (v == topAccessory_) continue;
         if (auto* table = dynamic_cast<PageTable*>(v.get())) {
-            const double h = table->layoutToWidth(inner);
-            table->setFrame(Rect(kMargin, y, inner, h));
-            y += h + 8;
+            const Size size = table->layoutToWidth(inner);
+            table->setFrame(Rect(kMargin, y, size.width, size.height));
+            widest = std::max(widest, size.width);
+            y += size.height + 8;
         } else if (auto* label = dynamic_cast<Label*>(v.get())) {
             const Size s = label->sizeThatFits(Size{inner, 0});
             label->setFrame(Rect(kMargin, y, inner, s.height));
@@ -638,7 +716,7 @@ void WebView::layoutPage() {
             y += 1 + 8;
         }
     }
-    scrollView_->setContentSize(Size{w, y + kMargin});
+    scrollView_->setContentSize(Size{std::max(w, widest + 2 * kMargin), y + kMargin});
 }
 
 void WebView::layoutSubviews() {

@@ -4,7 +4,9 @@
 //     200-299 counts as loaded),
 //   - file addresses inside the application bundle (anything outside it is refused),
 //   - HTML given as a string,
-// and refuses every other scheme (didFailLoad with http_error::kUnsupportedURL). Spaces,
+// and refuses every other scheme (didFailLoad with http_error::kUnsupportedURL). An http or https
+// address goes by url::webAddress, the app's one rule for web addresses (one it refuses fails
+// with kBadURL; a host in another script is asked for in its IDNA form). Spaces,
 // non-ASCII characters and other bytes not allowed in an address are percent-encoded rather
 // than dropped. The delegate hears didStartLoad, then didFinishLoad or didFailLoad, always from
 // the main run loop after the load call has returned. While loading, a 2-point bar runs along the
@@ -15,8 +17,9 @@
 // kDataLengthExceedsMaximum). An answer is read in the character set its Content-Type or its
 // head names (GBK, for one); one sent with a content encoding (never asked for) or unreadable in
 // its character set fails with kCannotDecodeContentData. A page that is not text (binary bytes,
-// control characters), has more than WebViewDocument::kMaxElements elements or nests too deeply
-// to read is refused (didFailLoad with kCannotParseResponse, nothing shown).
+// control characters), has more than WebViewDocument::kMaxElements elements or
+// WebViewDocument::kMaxTextBytes of text, or nests too deeply to read is refused (didFailLoad
+// with kCannotParseResponse, nothing shown).
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +52,12 @@ class WebView : public View {
   public:
     static constexpr double kLoadingBarHeight = 2;
     static constexpr double kMargin = 12;
+    // The narrowest a table column's text gets (two Chinese characters at the cells' 14
+    // points), however much a long cell beside it asks for.
+    static constexpr double kTableMinTextWidth = 28;
+    // A run of letters, digits and punctuation longer than this many bytes (an address, a code
+    // written without spaces) breaks inside itself where a table cell's line ends.
+    static constexpr std::size_t kLongestUnbrokenRun = 24;
 
     WebView();
     explicit WebView(const Rect& frame);
@@ -80,6 +89,13 @@ class WebView : public View {
     const WebViewColors& colors() const { return colors_; }
     void setColors(const WebViewColors& colors);
 
+    // A view shown at the top of the page (the owner's message about the last load): inside the
+    // scroll view, as wide as the text, with the page's content laid out below it, so it never
+    // covers the page's text and scrolls with it. It stays across loads until taken away with
+    // nullptr.
+    void setTopAccessory(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& topAccessory() const { return topAccessory_; }
+
     WebViewDelegate* delegate() const { return delegate_; }
     void setDelegate(WebViewDelegate* d) { delegate_ = d; }
 
@@ -102,6 +118,7 @@ class WebView : public View {
 
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> loadingBar_;
+    std::shared_ptr<View> topAccessory_;
     WebViewColors colors_;
     std::shared_ptr<URLSessionManager> session_;
     std::shared_ptr<HTTPTask> task_;

@@ -24,7 +24,7 @@ bool isSpace(char c) {
 void appendCollapsed(std::string& out, const char* text) {
     for (const char* p = text; *p; ++p) {
         if (isSpace(*p)) {
-            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+            if (!out.empty() && out.back() != ' ' && out.back() != '\n') out.push_back(' ');
         } else {
             out.push_back(*p);
         }
@@ -163,7 +163,8 @@ class Walker {
             if (frames_[at].after == After::Row) {
                 if (child->type != GUMBO_NODE_ELEMENT) continue;
                 if (child->v.element.tag == GUMBO_TAG_TH) frames_[at].header = true;
-                frames_[at].span = spanOf(child->v.element);
+                frames_[at].span = spanOf(child->v.element, "colspan");
+                frames_[at].rowSpan = spanOf(child->v.element, "rowspan");
                 // A cell that opened no frame of its own is complete at once.
                 if (!visit(child)) endCell(frames_[at]);
                 continue;
@@ -174,7 +175,7 @@ class Walker {
 
   private:
     // What happens once an element's children have been walked.
-    enum class After { Nothing, Document, Block, Heading, Link, ListItem, Preformatted, Row };
+    enum class After { Nothing, Document, Block, Heading, Link, ListItem, Preformatted, Row, Cell };
     struct Frame {
         const GumboNode* node = nullptr;
         After after = After::Nothing;
@@ -185,16 +186,18 @@ class Walker {
         std::string row;                 // rows: the cell texts so far
         std::vector<std::string> cells;  // rows: each cell's text so far
         std::vector<int> spans;          // rows: each cell's columns
+        std::vector<int> rowSpans;       // rows: each cell's rows
         int span = 1;                    // rows: the columns of the cell being walked
+        int rowSpan = 1;                 // rows: the rows of the cell being walked
         int rowTable = 0;                // rows: the table the row belongs to
         int tableId = 0;                 // tables: the table's number
     };
 
-    // A cell's colspan: 1 unless the attribute says a sensible other number.
-    static int spanOf(const GumboElement& cell) {
-        const GumboAttribute* colspan = gumbo_get_attribute(&cell.attributes, "colspan");
-        if (!colspan) return 1;
-        const long n = std::strtol(colspan->value, nullptr, 10);
+    // A cell's colspan or rowspan: 1 unless the attribute says a sensible other number.
+    static int spanOf(const GumboElement& cell, const char* attribute) {
+        const GumboAttribute* span = gumbo_get_attribute(&cell.attributes, attribute);
+        if (!span) return 1;
+        const long n = std::strtol(span->value, nullptr, 10);
         return n >= 1 && n <= 64 ? static_cast<int>(n) : 1;
     }
 
@@ -245,8 +248,39 @@ class Walker {
         }
         if (el.tag == GUMBO_TAG_HR) {
             flush(WebViewBlock::Kind::Paragraph);
-            blocks.push_back({WebViewBlock::Kind::Rule, "", "", 0});
+            if (cells_ == 0) blocks.push_back({WebViewBlock::Kind::Rule, "", "", 0});
             return false;
+        }
+        if (el.tag == GUMBO_TAG_TD || el.tag == GUMBO_TAG_TH) {
+            if (!frames_.empty() && frames_.back().after == After::Row) {
+                ++cells_;
+                open(node, After::Cell);
+                return true;
+            }
+            // A cell of a table nested in a cell: set apart from the one before it on its line.
+            if (cells_ > 0 && !buffer_.empty() && buffer_.back() != '\n') {
+                while (!buffer_.empty() && buffer_.back() == ' ') buffer_.pop_back();
+                buffer_ += "  ";
+            }
+            open(node, After::Nothing);
+            return true;
+        }
+        if (cells_ > 0) {
+            // Inside a cell everything is the cell's text: blocks start lines of it (flush),
+            // links and tables are read as text.
+            if (el.tag == GUMBO_TAG_A) {
+                open(node, After::Nothing);
+                return true;
+            }
+            if (el.tag == GUMBO_TAG_PRE) ++pre_;
+            if (el.tag == GUMBO_TAG_PRE || el.tag == GUMBO_TAG_LI || el.tag == GUMBO_TAG_TR ||
+                el.tag == GUMBO_TAG_TABLE || headingLevel(el.tag) || isBlock(el.tag)) {
+                flush(WebViewBlock::Kind::Paragraph);
+                open(node, el.tag == GUMBO_TAG_PRE ? After::Preformatted : After::Block);
+                return true;
+            }
+            open(node, After::Nothing);
+            return true;
         }
         if (const int level = headingLevel(el.tag)) {
             flush(WebViewBlock::Kind::Paragraph);
@@ -327,8 +361,12 @@ class Walker {
                 if (!f.row.empty()) {
                     blocks.push_back(
                         {f.header ? WebViewBlock::Kind::TableHeader : WebViewBlock::Kind::TableRow,
-                         f.row, "", 0, std::move(f.cells), std::move(f.spans), f.rowTable});
+                         f.row, "", 0, std::move(f.cells), std::move(f.spans), f.rowTable,
+                         std::move(f.rowSpans)});
                 }
+                break;
+            case After::Cell:
+                --cells_;
                 break;
             case After::Nothing:
                 break;
@@ -341,13 +379,20 @@ class Walker {
         buffer_.clear();
         row.cells.push_back(cell);
         row.spans.push_back(row.span);
+        row.rowSpans.push_back(row.rowSpan);
         row.span = 1;
+        row.rowSpan = 1;
         if (cell.empty()) return;
         if (!row.row.empty()) row.row += "  ";
         row.row += cell;
     }
 
     void flush(WebViewBlock::Kind kind, int level = 0) {
+        if (cells_ > 0) {  // in a cell: a new line of the cell's text
+            while (!buffer_.empty() && buffer_.back() == ' ') buffer_.pop_back();
+            if (!buffer_.empty() && buffer_.back() != '\n') buffer_.push_back('\n');
+            return;
+        }
         const std::string text = pre_ > 0 ? buffer_ : trimmed(buffer_);
         buffer_.clear();
         if (text.empty()) return;
@@ -357,6 +402,7 @@ class Walker {
     std::vector<Frame> frames_;
     std::string buffer_;
     int pre_ = 0;
+    int cells_ = 0;  // table cells open around the walk (a nested table's cells not counted)
     int tables_ = 0;
 };
 
@@ -459,6 +505,12 @@ WebViewDocument WebViewDocument::parse(const std::string& html) {
     Walker walker;
     walker.walk(output->document);
     // No gumbo_destroy_output: the arena frees everything when it goes.
+    std::size_t text = walker.title.size();
+    for (const auto& block : walker.blocks) text += block.text.size();
+    if (text > kMaxTextBytes) {
+        doc.refusal_ = "the page has more than " + std::to_string(kMaxTextBytes) + " bytes of text";
+        return doc;
+    }
     doc.title_ = walker.title;
     doc.blocks_ = std::move(walker.blocks);
     return doc;

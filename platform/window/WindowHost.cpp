@@ -47,6 +47,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SharedLibrary.h"
+#include "platform/core/StringFormat.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/render/ViewRenderer.h"
@@ -86,6 +87,7 @@ constexpr int kIconPixels = 128;
     X(SDL_GetNumVideoDisplays)            \
     X(SDL_GetWindowBordersSize)           \
     X(SDL_GetWindowDisplayIndex)          \
+    X(SDL_GetWindowFlags)                 \
     X(SDL_GetWindowPosition)              \
     X(SDL_GetWindowSize)                  \
     X(SDL_GetWindowSurface)               \
@@ -98,6 +100,7 @@ constexpr int kIconPixels = 128;
     X(SDL_RenderClear)                    \
     X(SDL_RenderCopy)                     \
     X(SDL_RenderPresent)                  \
+    X(SDL_RestoreWindow)                  \
     X(SDL_SetHint)                        \
     X(SDL_SetWindowIcon)                  \
     X(SDL_SetWindowPosition)              \
@@ -138,6 +141,15 @@ const Sdl* loadSdl(std::string* error) {
 // The table of an open window host: open() has loaded it.
 const Sdl& sdl() {
     return *loadSdl(nullptr);
+}
+
+bool hasFrame(const WindowHost::Frame& f) {
+    return f.top || f.left || f.bottom || f.right;
+}
+
+// The minute a clock time falls in (time zones are whole minutes from UTC).
+long minuteOf(double seconds) {
+    return long(std::floor(seconds / 60));
 }
 
 double wallNow() {
@@ -192,6 +204,41 @@ bool xServerOffersDirectRendering() {
     return direct;
 }
 
+// The start of Xlib's XErrorEvent (X11/Xlib.h), as far as it is read here.
+struct XErrorEventStart {
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+
+// Xlib's own handler ends the process (exit 1) at any protocol error, with the record store
+// still open. An error about one request (a window that went away while an event was on its
+// way to it) is no reason to end the app: it is logged and the app goes on.
+int logXError(void*, XErrorEventStart* error) {
+    if (error)
+        log::error(
+            strformat("window: the X server refused a request (error %d, request %d.%d, "
+                      "resource 0x%lx); going on",
+                      int(error->error_code), int(error->request_code), int(error->minor_code),
+                      error->resourceid));
+    return 0;
+}
+
+// Sets the above as Xlib's error handler, through the libX11 that SDL loaded.
+void keepXErrorsFromEndingTheApp() {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*, XErrorEventStart*);
+    using SetErrorHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")))
+        set(&logXError);
+    dlclose(x11);
+}
+
 WindowHost::Presenter presenterFromSettings() {
     const std::string v = Settings::shared().value(WindowHost::kPresenterSetting);
     if (v == "renderer") return WindowHost::Presenter::Renderer;
@@ -213,18 +260,47 @@ double WindowHost::fittingScale(Size content, Size usable) {
     return kMinScale;
 }
 
+Point WindowHost::keptOnArea(Point origin, Size size, Rect usable, Frame frame) {
+    const int w = int(std::lround(size.width)), h = int(std::lround(size.height));
+    // The far edges first, then the near ones: a window larger than the display keeps its title
+    // bar (and the top left) on it.
+    int x = std::min(int(origin.x), int(usable.maxX()) - w - frame.right);
+    int y = std::min(int(origin.y), int(usable.maxY()) - h - frame.bottom);
+    x = std::max(x, int(usable.x()) + frame.left);
+    y = std::max(y, int(usable.y()) + frame.top);
+    return Point{double(x), double(y)};
+}
+
+WindowHost::Placement WindowHost::placement(Size content, Rect usable, Frame frame, double scale) {
+    Placement p;
+    const Size room{usable.width() - frame.left - frame.right,
+                    usable.height() - frame.top - frame.bottom};
+    p.scale = scale > 0 ? std::clamp(scale, kMinScale, kMaxScale) : fittingScale(content, room);
+    const Size size{std::round(content.width * p.scale), std::round(content.height * p.scale)};
+    const Size outer{size.width + frame.left + frame.right, size.height + frame.top + frame.bottom};
+    const Point centred{usable.x() + frame.left + std::floor((usable.width() - outer.width) / 2),
+                        usable.y() + frame.top + std::floor((usable.height() - outer.height) / 2)};
+    p.origin = keptOnArea(centred, size, usable, frame);
+    return p;
+}
+
 WindowHost::WindowHost(Window& window, double scale)
     : window_(window),
       scale_(scale > 0 ? std::clamp(scale, kMinScale, kMaxScale) : 0),
       presenter_(presenterFromSettings()) {}
 
 WindowHost::~WindowHost() {
+    if (sdlWindow_) {
+        // Nothing may send the window an event once it is gone (an X error would end the app):
+        // the wake-up hook goes first. It runs under the run loop's lock, so once it is removed
+        // no other thread is inside it any more.
+        RunLoop::main().setWakeupHook({});
+        LocalNotificationCenter::shared().setBringToFrontHandler({});
+    }
     if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
     if (sdlRenderer_) sdl().SDL_DestroyRenderer_(static_cast<SDL_Renderer*>(sdlRenderer_));
     if (sdlWindow_) {
-        LocalNotificationCenter::shared().setBringToFrontHandler({});
         sdl().SDL_DestroyWindow_(static_cast<SDL_Window*>(sdlWindow_));
-        RunLoop::main().setWakeupHook({});
         sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
@@ -263,7 +339,11 @@ bool WindowHost::open(std::string& error) {
         sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    if (scale_ <= 0) scale_ = fittingScale(window_.bounds().size, usableBounds(0).size);
+    if (name == "x11") keepXErrorsFromEndingTheApp();
+    // The window manager's frame is known once the window is there: the window opens at what
+    // fits without it, then takes its scale and place with it.
+    const bool fit = scale_ <= 0;
+    if (fit) scale_ = fittingScale(window_.bounds().size, usableBounds(0).size);
     Size size = window_.bounds().size;
     int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
     SDL_Window* win = sdl().SDL_CreateWindow_("Tarvio", SDL_WINDOWPOS_CENTERED,
@@ -274,6 +354,18 @@ bool WindowHost::open(std::string& error) {
         return false;
     }
     sdlWindow_ = win;
+    if (const Rect usable = usableArea(); !usable.isEmpty()) {
+        const Placement place =
+            placement(window_.bounds().size, usable, frameExtents(), fit ? 0 : scale_);
+        if (place.scale != scale_) {
+            scale_ = place.scale;
+            sdl().SDL_SetWindowSize_(win, int(std::lround(size.width * scale_)),
+                                     int(std::lround(size.height * scale_)));
+        }
+        sdl().SDL_SetWindowPosition_(win, int(place.origin.x), int(place.origin.y));
+    }
+    fitAtOpen_ = fit;
+    frameAwaited_ = !hasFrame(frameExtents());
     if (presenter_ == Presenter::Automatic)
         presenter_ = rendererWouldBeSoftware() ? Presenter::Surface : Presenter::Renderer;
     if (presenter_ == Presenter::Surface && !sdl().SDL_GetWindowSurface_(win)) {
@@ -306,10 +398,16 @@ bool WindowHost::open(std::string& error) {
     });
     sdl().SDL_StartTextInput_();
     // A click on a reminder posted while the window was behind brings it (and the alert) up.
-    LocalNotificationCenter::shared().setBringToFrontHandler(
-        [win] { sdl().SDL_RaiseWindow_(win); });
+    LocalNotificationCenter::shared().setBringToFrontHandler([this] { bringToFront(); });
     present();
     return true;
+}
+
+void WindowHost::bringToFront() {
+    auto* win = static_cast<SDL_Window*>(sdlWindow_);
+    if (!win) return;
+    if (sdl().SDL_GetWindowFlags_(win) & SDL_WINDOW_MINIMIZED) sdl().SDL_RestoreWindow_(win);
+    sdl().SDL_RaiseWindow_(win);
 }
 
 bool WindowHost::rendererWouldBeSoftware() const {
@@ -356,20 +454,16 @@ Rect WindowHost::usableArea() const {
     return sdlWindow_ ? usableBounds(displayIndex()) : Rect();
 }
 
-void WindowHost::frameExtents(int& top, int& left, int& bottom, int& right) const {
-    top = left = bottom = right = 0;
-    if (sdl().SDL_GetWindowBordersSize_(static_cast<SDL_Window*>(sdlWindow_), &top, &left, &bottom,
-                                        &right) != 0)
-        top = left = bottom = right = 0;
+WindowHost::Frame WindowHost::frameExtents() const {
+    Frame f;
+    if (sdl().SDL_GetWindowBordersSize_(static_cast<SDL_Window*>(sdlWindow_), &f.top, &f.left,
+                                        &f.bottom, &f.right) != 0)
+        f = Frame{};
+    return f;
 }
 
 double WindowHost::scaleFittingDisplay() const {
-    int top, left, bottom, right;
-    frameExtents(top, left, bottom, right);
-    Size usable = usableArea().size;
-    usable.width -= left + right;
-    usable.height -= top + bottom;
-    return fittingScale(window_.bounds().size, usable);
+    return placement(window_.bounds().size, usableArea(), frameExtents(), 0).scale;
 }
 
 void WindowHost::makeTexture() {
@@ -413,22 +507,33 @@ void WindowHost::keepOnDisplay() {
     auto* win = static_cast<SDL_Window*>(sdlWindow_);
     const Rect usable = usableArea();
     if (usable.isEmpty()) return;
-    int top, left, bottom, right;
-    frameExtents(top, left, bottom, right);
     int x = 0, y = 0;
     sdl().SDL_GetWindowPosition_(win, &x, &y);
-    const Size size = window_.bounds().size;
-    const int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
-    // The far edges first, then the near ones: a window larger than the display keeps its title
-    // bar (and the top left) on it.
-    int nx = std::min(x, int(usable.maxX()) - w - right);
-    int ny = std::min(y, int(usable.maxY()) - h - bottom);
-    nx = std::max(nx, int(usable.x()) + left);
-    ny = std::max(ny, int(usable.y()) + top);
-    if (nx != x || ny != y) sdl().SDL_SetWindowPosition_(win, nx, ny);
+    const Size content = window_.bounds().size;
+    const Point kept =
+        keptOnArea(Point{double(x), double(y)},
+                   Size{std::round(content.width * scale_), std::round(content.height * scale_)},
+                   usable, frameExtents());
+    if (int(kept.x) != x || int(kept.y) != y)
+        sdl().SDL_SetWindowPosition_(win, int(kept.x), int(kept.y));
+}
+
+void WindowHost::placeWhenTheFrameIsKnown() {
+    if (!frameAwaited_ || !sdlWindow_) return;
+    const Frame frame = frameExtents();
+    if (!hasFrame(frame)) return;
+    frameAwaited_ = false;
+    const Rect usable = usableArea();
+    if (usable.isEmpty()) return;
+    const Placement place =
+        placement(window_.bounds().size, usable, frame, fitAtOpen_ ? 0 : scale_);
+    if (place.scale != scale_) applyScale(place.scale);
+    sdl().SDL_SetWindowPosition_(static_cast<SDL_Window*>(sdlWindow_), int(place.origin.x),
+                                 int(place.origin.y));
 }
 
 void WindowHost::zoomIn() {
+    frameAwaited_ = false;
     const double next = std::floor(scale_ / kScaleStep + 1e-9) * kScaleStep + kScaleStep;
     // Never past what fits the display, nor smaller than now (a scale given bigger stays).
     const double limit = std::max(scaleFittingDisplay(), scale_);
@@ -436,11 +541,13 @@ void WindowHost::zoomIn() {
 }
 
 void WindowHost::zoomOut() {
+    frameAwaited_ = false;
     setScale(std::ceil(scale_ / kScaleStep - 1e-9) * kScaleStep - kScaleStep);
 }
 
 void WindowHost::fitDisplay() {
     if (!sdlWindow_) return;
+    frameAwaited_ = false;
     setScale(scaleFittingDisplay());
 }
 
@@ -487,6 +594,7 @@ void WindowHost::present() {
         sdl().SDL_RenderPresent_(renderer);
     }
     drawnChange_ = window_.changeCount();
+    drawnMinute_ = minuteOf(Clock::now());
     lastDraw_ = wallNow();
     ++frames_;
 }
@@ -635,13 +743,16 @@ void WindowHost::handleEvent(const void* raw) {
 void WindowHost::pumpOnce(double maxWaitSeconds) {
     auto& loop = RunLoop::main();
     loop.drain();
-    bool changed = window_.changeCount() != drawnChange_;
+    // The status bar's clock shows the minute: a new one is a new picture.
+    const double now = Clock::now();
+    const double nextMinute = (std::floor(now / 60) + 1) * 60;
+    bool changed = window_.changeCount() != drawnChange_ || minuteOf(now) != drawnMinute_;
     // Animations and timers due soon keep the picture moving at the frame rate.
     auto due = loop.nextTimerDue();
-    bool soon = (due && (*due - Clock::now()) < 1.0) || !animation::running().empty();
+    bool soon = (due && (*due - now) < 1.0) || !animation::running().empty();
     if (changed || (soon && wallNow() - lastDraw_ >= kFrameInterval)) present();
 
-    double wait = std::clamp(maxWaitSeconds, 0.0, 1.0);
+    double wait = std::min(std::clamp(maxWaitSeconds, 0.0, 1.0), nextMinute - now);
     if (due) wait = std::min(wait, std::max(0.0, *due - Clock::now()));
     if (soon) wait = std::min(wait, kFrameInterval);
     SDL_Event e;
@@ -649,8 +760,9 @@ void WindowHost::pumpOnce(double maxWaitSeconds) {
         handleEvent(&e);
         while (sdl().SDL_PollEvent_(&e)) handleEvent(&e);
     }
+    placeWhenTheFrameIsKnown();
     loop.drain();
-    if (window_.changeCount() != drawnChange_) present();
+    if (window_.changeCount() != drawnChange_ || minuteOf(Clock::now()) != drawnMinute_) present();
 }
 
 int WindowHost::run() {

@@ -50,6 +50,23 @@ class WindowHost {
     // The largest step from kMinScale to kMaxScale at which content fits the usable size;
     // kMinScale when none does (or the size is unknown).
     static double fittingScale(Size content, Size usable);
+
+    // What the desktop's window manager adds around the window (title bar, borders), in pixels.
+    struct Frame {
+        int top = 0, left = 0, bottom = 0, right = 0;
+    };
+    struct Placement {
+        double scale = kMinScale;
+        Point origin;  // where the window's content goes on the desktop (its frame around it)
+    };
+    // Where a window of content at the scale goes on the usable area of a display, with the
+    // frame counted: the scale as given, or (scale 0) the largest step at which the window and
+    // its frame fit; the framed window centred on the area, and kept on it (a window larger
+    // than the area keeps its title bar and top left on it).
+    static Placement placement(Size content, Rect usable, Frame frame, double scale);
+    // The origin moved as little as needed for the framed window of the size to lie on the area
+    // (the far edges first, then the near ones).
+    static Point keptOnArea(Point origin, Size size, Rect usable, Frame frame);
     // Whether scale is one of the steps from kMinScale to kMaxScale.
     static bool isScaleStep(double scale) {
         if (!(scale >= kMinScale && scale <= kMaxScale)) return false;
@@ -86,6 +103,9 @@ class WindowHost {
     // maxWaitSeconds for something to happen.
     void pumpOnce(double maxWaitSeconds);
     bool isOpen() const { return sdlWindow_ != nullptr; }
+    // Restores the window when it is minimised and raises it above the others (a second start
+    // of the app, a click on a reminder on the desktop).
+    void bringToFront();
     // Pixels per point now (0 before open() when it was asked to fit the display).
     double scale() const { return scale_; }
     // Resizes the open window to the scale (kept within kMinScale to kMaxScale), moves it back
@@ -112,7 +132,10 @@ class WindowHost {
     Rect usableBounds(int display) const;
     int displayIndex() const;
     // The frame the desktop adds around the window (title bar, borders), when it says.
-    void frameExtents(int& top, int& left, int& bottom, int& right) const;
+    Frame frameExtents() const;
+    // Some window managers tell their frame only after the window is up: the first time it is
+    // known, a window that has not been rescaled since takes its scale and place again with it.
+    void placeWhenTheFrameIsKnown();
     // The scale that fits the window's display now, frame included.
     double scaleFittingDisplay() const;
     void keepOnDisplay();
@@ -138,6 +161,10 @@ class WindowHost {
     bool shortcutText_ = false;  // a Ctrl shortcut's character may follow as text: not typed
     bool closed_ = false;
     long frames_ = 0;
+    long drawnMinute_ = 0;
+    bool fitAtOpen_ = false;     // opened at the scale that fits the display
+    bool frameAwaited_ = false;  // the frame was not known when the window was placed  // the
+                                 // minute of the clock the status bar showed at the last frame
 };
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include "net/ALDrugInfoDTO.h"
 #include "net/DrugInfoItemDTO.h"
 #include "platform/data/RecordStore.h"
+#include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/ui/LoadingOverlay.h"
@@ -315,6 +316,12 @@ TEST_F(QueryTest, AnAnswerOfTheWrongShapeSaysTheQueryFailedNotThatNothingWasFoun
         R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":"无"})",
         R"({"retCode":"x","retMessage":"未查询到该药品信息，请核对后重新查询"})",
         "null",
+        // A boolean is neither text nor a number: no drug named "1", no code "0".
+        R"({"retCode":0,"code":"6901234000016","prodName":true,)"
+        R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":[]})",
+        R"({"retCode":0,"code":false,"prodName":"舒和感冒颗粒",)"
+        R"("produceEntName":"青岩药业股份有限公司","prodImgUrl":"","items":[]})",
+        R"({"retCode":false,"retMessage":"查询成功"})",
     };
     for (const char* body : answers) {
         SCOPED_TRACE(body);
@@ -328,10 +335,61 @@ TEST_F(QueryTest, AnAnswerOfTheWrongShapeSaysTheQueryFailedNotThatNothingWasFoun
         ASSERT_TRUE(message);
         EXPECT_TRUE(message->isDescendantOfView(peer(*detail).contentScrollView().get()));
         EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
+        EXPECT_FALSE(find("1"));
+        EXPECT_FALSE(find("监管码：0"));
         EXPECT_FALSE(detail->drugDto);
         nav->popViewControllerAnimated(false);
         settle();
     }
+    EXPECT_TRUE(history().empty());
+}
+
+// A result code other than 0 is the server saying it could not answer: the page says its word
+// (the network text when it gives none), never "nothing found", which a user of a medicine
+// checker reads as "this drug is not registered".
+TEST_F(QueryTest, ARefusalShowsTheServersWordNotThatNothingWasFound) {
+    const std::string full =
+        R"("code":"","prodName":"","produceEntName":"","prodImgUrl":"","items":[])";
+    const struct {
+        std::string body;
+        std::string shown;
+    } cases[] = {
+        {R"({"retCode":7,"retMessage":"服务器维护中，请稍后再试"})", "服务器维护中，请稍后再试"},
+        {R"({"retCode":"2","retMessage":"请求数据无法解析"})", "请求数据无法解析"},
+        {R"({"retCode":7})", kNetworkText},
+        {R"({"retCode":7,"retMessage":""})", kNetworkText},
+        {R"({"retCode":-1,"retMessage":null})", kNetworkText},
+        {R"({"retCode":5,"retMessage":"",)" + full + "}", kNetworkText},  // a whole record
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        testing_support::CannedAnswerServer canned(
+            [&c](int) { return testing_support::httpAnswer(c.body); }, 1);
+        testing_support::useServerAt(canned.url());
+        auto detail = openDetail(kBarcode);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(canned.served(), 1);
+        auto message = find(c.shown);
+        ASSERT_TRUE(message) << texts();
+        EXPECT_TRUE(message->isDescendantOfView(peer(*detail).contentScrollView().get()));
+        EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
+        EXPECT_FALSE(detail->drugDto);
+        EXPECT_TRUE(detail->eventButton()->isHidden());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(history().empty());
+}
+
+// The sample server refuses a query it cannot decipher with its own word.
+TEST_F(QueryTest, AQueryTheServerCannotReadShowsItsWord) {
+    plat::Settings::shared().set(plat::setting::kCodeQueryKey, "ABCDEFGHIJKLMNOP");
+    auto detail = openDetail(kSupervision);
+    plat::Settings::shared().set(plat::setting::kCodeQueryKey, "");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("请求数据无法解析")) << texts();
+    EXPECT_FALSE(find("未查询到该药品信息，请核对后重新查询"));
+    EXPECT_FALSE(detail->drugDto);
     EXPECT_TRUE(history().empty());
 }
 

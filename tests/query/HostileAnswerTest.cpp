@@ -6,11 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "net/ALDrugInfoDTO.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/WebView.h"
+#include "store/ALModuleDataHelper.h"
 #include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
+#include "tests/support/AppServer.h"
+#include "tests/support/LoopbackSocket.h"
 #include "widgets/CWebView.h"
 
 using querytest::QueryTest;
@@ -39,6 +43,28 @@ TEST_F(QueryTest, HostileDrugAnswersShowTheNetworkMessage) {
     auto detail = openDetail("81000101250312000011");
     ASSERT_TRUE(detail);
     EXPECT_TRUE(shows("舒和感冒颗粒"));
+}
+
+// A drug name of 3 MB (laid out in a label it took 100 MB, and it would have gone into the
+// history): the answer is refused as one that cannot be read, and the page says the query failed.
+TEST_F(QueryTest, AnAnswerWithAHugeTextShowsTheNetworkMessageAndKeepsNothing) {
+    std::string name;
+    while (name.size() < (std::size_t{3} << 20)) name += "阿莫西林胶囊";
+    const std::string body = R"({"retCode":0,"retMessage":"","code":"6901234000016","prodName":")" +
+                             name + R"(","produceEntName":"厂","prodImgUrl":"","items":[]})";
+    testing_support::CannedAnswerServer canned(
+        [&](int) { return testing_support::httpAnswer(body); }, 1);
+    testing_support::useServerAt(canned.url());
+    auto detail = openDetail("6901234000016");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(canned.served(), 1);
+    EXPECT_TRUE(shows(kNetworkText));
+    EXPECT_FALSE(detail->drugDto);
+    EXPECT_FALSE(find(name));
+    bool listed = true;
+    ALModuleDataHelper::sharedALModuleDataHelper().getSearchHistoryList(
+        [&](std::vector<std::shared_ptr<ALDrugInfoDTO>> rows, bool) { listed = !rows.empty(); });
+    EXPECT_FALSE(listed);
 }
 
 TEST_F(QueryTest, HostileFlowPagesSayThePageFailedAndShowNothingOfThemselves) {

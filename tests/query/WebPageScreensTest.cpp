@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewTree.h"
 #include "platform/ui/WebPageViewController.h"
 #include "query/ALDrugCallBackDetailViewController.h"
 #include "query/ALDrugFlowViewController.h"
@@ -112,6 +113,39 @@ TEST_F(WebPageScreensTest, APageThatLoadsShowsNoFailureAndAReloadClearsOne) {
         EXPECT_TRUE(shows("批号 A123 召回")) << texts();
         EXPECT_FALSE(shows(kPageText));
         EXPECT_FALSE(shows(kNetworkText));
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A link the page view refuses (a file: address) on a page that was shown: the message stands
+// above the page's text, which stays, rather than over its first line.
+TEST_F(WebPageScreensTest, AFailedLinkSaysSoAboveThePageNotOverIt) {
+    testing_support::CannedAnswerServer canned([](int) {
+        return testing_support::httpAnswer(
+            "<html><head><title>召回公告</title></head><body><p>批号 A123 召回</p>"
+            "<a href=\"file:///etc/passwd\">附件</a></body></html>",
+            "text/html; charset=utf-8");
+    });
+    for (const auto& screenKind : kScreens) {
+        SCOPED_TRACE(screenKind.name);
+        auto screen = openScreen(screenKind, canned.url("/notice"));
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(
+            testing_support::runUntil([&] { return loadEnded(*screen) && shows("附件"); }, 15));
+        ASSERT_TRUE(tapText("附件"));
+        auto& web = screen->webCtro()->webView();
+        ASSERT_TRUE(testing_support::runUntil([&] { return web.lastError().has_value(); }, 15));
+        settle();
+        ASSERT_TRUE(screen->failureLabel());
+        EXPECT_EQ(screen->failureLabel()->text(), kPageText);
+        EXPECT_FALSE(screen->failureLabel()->isHidden());
+        const plat::Rect message = plat::visibleRectInWindow(*screen->failureLabel());
+        for (const char* text : {"召回公告", "批号 A123 召回", "附件"}) {
+            auto view = plat::findViewWithText(*window, text);
+            ASSERT_TRUE(view) << text;
+            EXPECT_FALSE(plat::visibleRectInWindow(*view).intersects(message)) << text;
+        }
         nav->popViewControllerAnimated(false);
         settle();
     }

@@ -1,14 +1,20 @@
 // tarvio-reminder-agent as a login starts it: it posts a reminder at its time while the app is
 // closed, posts nothing while the app runs (the app delivers then), opens the app with the
-// alert when the posted reminder is clicked, posts what was missed by under an hour once, and
-// keeps working without a session bus. The desktop is a notification service of the tests' own
-// on a private session bus; the times are a few seconds ahead on the real clock.
+// alert when the posted reminder is clicked, posts what was missed by under an hour once, waits
+// for a desktop service that is late or fails to start at first, moves a reminder on only once
+// the desktop took it, keeps showing reminders from a data folder it cannot write, and keeps
+// working without a session bus. The desktop is a notification service of the tests' own on a
+// private session bus; the times are a few seconds ahead on the real clock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,32 +80,62 @@ std::vector<LocalNotification> scheduled(const std::string& home) {
         .notifications;
 }
 
-// The agent running in the background as the login started it, ended with SIGTERM.
+// Waits (in wall time) until `condition` holds; true when so.
+template <class Condition>
+bool waitFor(Condition condition, double seconds = 10) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// How the agent is started: as the user's login does, or (as root, which file modes do not
+// stop) without the capabilities that pass over them, so a read-only folder is read-only to it.
+enum class Rights { Login, FileModesApply };
+
+// The agent running in the background as the login started it, ended with SIGTERM (stop()).
 class RunningAgent {
   public:
     RunningAgent(const std::string& home, const std::string& bus,
-                 const std::vector<std::string>& args = {}) {
-        std::vector<std::string> words = {"/usr/bin/env",
-                                          "-u",
-                                          "DISPLAY",
-                                          "TARVIO_HOME=" + home,
-                                          "DBUS_SESSION_BUS_ADDRESS=" + bus,
-                                          TARVIO_AGENT_BINARY,
-                                          "--recheck",
-                                          "0.5"};
+                 const std::vector<std::string>& args = {}, Rights rights = Rights::Login) {
+        std::vector<std::string> words;
+        if (rights == Rights::FileModesApply && ::geteuid() == 0)
+            words = {"/usr/bin/setpriv", "--inh-caps=-all",
+                     "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
+        for (const std::string& w :
+             {std::string("/usr/bin/env"), std::string("-u"), std::string("DISPLAY"),
+              "TARVIO_HOME=" + home, "DBUS_SESSION_BUS_ADDRESS=" + bus,
+              std::string(TARVIO_AGENT_BINARY), std::string("--recheck"), std::string("0.5")})
+            words.push_back(w);
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        // What it says goes to a file of its own, for the test to wait on.
+        log_ = testing_support::makeTempDir("agent-log") + "/agent.log";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
     }
-    ~RunningAgent() {
+    ~RunningAgent() { stop(); }
+    void stop() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        pid_ = -1;
     }
     bool started() const { return pid_ > 0; }
+    std::string log() const { return testing_support::readFile(log_); }
+    // Waits (in wall time) until the agent said `text`; true when so.
+    bool waitToSay(const std::string& text, double seconds = 10) const {
+        return waitFor([&] { return log().find(text) != std::string::npos; }, seconds);
+    }
     // Still running (it must not have ended on its own).
     bool running() const {
         int status = 0;
@@ -108,6 +144,7 @@ class RunningAgent {
 
   private:
     pid_t pid_ = -1;
+    std::string log_;
 };
 
 void sleepFor(double seconds) {
@@ -134,7 +171,13 @@ TEST(ReminderAgent, PostsAReminderAtItsTimeWhileTheAppIsClosedAndMovesItOn) {
     EXPECT_EQ(shown[0]["body"], "阿莫西林胶囊 两粒 饭后");
     EXPECT_EQ(shown[0]["sound-name"], "message-new-instant");
 
-    // Moved on to tomorrow as the app would, in the same file, under the same identifier.
+    // Moved on to tomorrow as the app would, in the same file, under the same identifier, once
+    // the desktop took it.
+    ASSERT_TRUE(waitFor([&] {
+        auto list = scheduled(home);
+        return list.size() == 1u &&
+               LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970() > fire;
+    }));
     auto list = scheduled(home);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].scheduleId(), id);
@@ -264,21 +307,128 @@ TEST(ReminderAgent, ARemindersEndDayIsItsLastOnTheDesktopToo) {
 }
 
 // At login the agent may start before the desktop's notification service: what it posts then
-// is shown once the service is there.
+// is shown once the service is there, also when the bus's first attempt to start a service on
+// demand failed (a notification daemon that needs a display the session does not have yet).
 TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
     SKIP_WITHOUT_BUS();
-    NotificationBus bus(/*click=*/false, /*lateSeconds=*/1.5);
+    struct Case {
+        const char* what;
+        bool failingStart;
+    };
+    for (const Case& c : {Case{"no service yet", false}, Case{"its start failed", true}}) {
+        SCOPED_TRACE(c.what);
+        NotificationBus bus(/*click=*/false, /*lateSeconds=*/1.5, c.failingStart);
+        ASSERT_TRUE(bus.ok()) << bus.error();
+        const std::string home = makeHome();
+        const double fire = now() + 0.5;
+        schedule(home, reminder(fire, "登录后 一粒"));
+        sleepFor(0.6);
+        testing_support::TarvioOptions options;
+        options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+        auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+        EXPECT_EQ(run.code, 0) << run.output;
+        auto shown = bus.shown();
+        ASSERT_EQ(shown.size(), 1u) << run.output;
+        EXPECT_EQ(shown[0]["body"], "登录后 一粒");
+        auto list = scheduled(home);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), fire);
+    }
+}
+
+// The schedule moves on only once the desktop took the reminder: an agent that ends while its
+// post still waits for the service (a logout at that moment) leaves the reminder due, and the
+// next agent shows it.
+TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/false, /*lateSeconds=*/3, /*failingStart=*/true);
     ASSERT_TRUE(bus.ok()) << bus.error();
     const std::string home = makeHome();
-    schedule(home, reminder(now() + 0.5, "登录后 一粒"));
-    sleepFor(0.6);
+    const double fire = now() - 60;
+    const std::string id = schedule(home, reminder(fire, "还没显示"));
+    auto dueStill = [&] {
+        auto list = scheduled(home);
+        return list.size() == 1u &&
+               std::abs(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970() -
+                        fire) < 1e-3;
+    };
+    {
+        RunningAgent agent(home, bus.address());
+        ASSERT_TRUE(agent.started());
+        ASSERT_TRUE(agent.waitToSay("posting " + id)) << agent.log();
+        EXPECT_TRUE(dueStill()) << "moved on before the desktop took it";
+        agent.stop();
+        EXPECT_TRUE(bus.shown().empty());
+        EXPECT_TRUE(dueStill()) << "lost with the agent that ended";
+    }
     testing_support::TarvioOptions options;
     options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
     auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
     EXPECT_EQ(run.code, 0) << run.output;
     auto shown = bus.shown();
     ASSERT_EQ(shown.size(), 1u) << run.output;
-    EXPECT_EQ(shown[0]["body"], "登录后 一粒");
+    EXPECT_EQ(shown[0]["body"], "还没显示");
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), now());
+}
+
+// A desktop whose service never comes up: the agent keeps trying for its ten seconds, then says
+// once that the reminder could not be shown, and only then moves it on.
+TEST(ReminderAgent, AReminderNoServiceTakesIsSaidOnceThenMovedOn) {
+    SKIP_WITHOUT_BUS();
+    NotificationBus bus(/*click=*/false, /*lateSeconds=*/600, /*failingStart=*/true);
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double fire = now() - 60;
+    const std::string id = schedule(home, reminder(fire, "没有桌面"));
+    testing_support::TarvioOptions options;
+    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
+    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(bus.shown().empty());
+    const std::string said = id + " could not be shown";
+    const auto at = run.output.find(said);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << run.output;
+    auto list = scheduled(home);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), now());
+}
+
+// A data folder the agent cannot write (read-only): each reminder is still shown at its time,
+// once, and the desktop says once why the schedule stays behind; the file is left as it was.
+TEST(ReminderAgent, AReadOnlyDataFolderStillShowsEachReminderOnceAndSaysWhyOnce) {
+    SKIP_WITHOUT_BUS();
+    if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "as root, file modes need setpriv (Debian package util-linux) to apply";
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
+    const std::string home = makeHome();
+    const double t = now();
+    schedule(home, reminder(t + 1.5, "第一种药"));
+    schedule(home, reminder(t + 3, "第二种药"));
+    const std::string path = home + "/" + LocalNotificationCenter::kFileName;
+    const std::string before = testing_support::readFile(path);
+    ASSERT_EQ(::chmod(home.c_str(), 0500), 0);
+    {
+        RunningAgent agent(home, bus.address(), {}, Rights::FileModesApply);
+        ASSERT_TRUE(agent.started());
+        ASSERT_TRUE(bus.waitForShown(3, 15)) << agent.log();
+        // One more pass after the last answer: nothing is shown again.
+        sleepFor(1.5);
+        auto shown = bus.shown();
+        ASSERT_EQ(shown.size(), 3u) << agent.log();
+        EXPECT_EQ(shown[0]["body"], "第一种药");
+        EXPECT_EQ(shown[0]["summary"], "服药提醒");
+        EXPECT_NE(shown[1]["body"].get<std::string>().find("提醒时间表无法保存"),
+                  std::string::npos);
+        EXPECT_NE(shown[1]["body"].get<std::string>().find(home), std::string::npos);
+        EXPECT_EQ(shown[2]["body"], "第二种药");
+        EXPECT_TRUE(agent.running());
+    }
+    ::chmod(home.c_str(), 0700);
+    EXPECT_EQ(testing_support::readFile(path), before);
 }
 
 TEST(ReminderAgent, WithoutASessionBusItMovesTheScheduleOnAndSaysSoOnce) {

@@ -234,30 +234,35 @@ TEST_F(ALModuleDataHelperNetTest, AnswersOfTheCodeQuery) {
     }
 }
 
-TEST_F(ALModuleDataHelperNetTest, NonZeroAnswerWithOnlyItsMessageGivesNoRecordAndSuccess) {
+TEST_F(ALModuleDataHelperNetTest, NonZeroAnswerWithOnlyItsMessageIsARefusalInTheServersWords) {
     // The feedback path refuses what it cannot read with {"retCode":1,"retMessage":...} and
-    // nothing else: sent there, the code query's answer maps onto no record.
+    // nothing else: sent there, the code query is refused, in the server's words, and fails;
+    // it is not "no such drug".
     NetHttpClient& client = DataManager::sharedManager().httpClient();
     auto list = client.adapterMappingList();
     ASSERT_GT(list.size(), 4u);
     list[1].pathPattern = list[4].pathPattern;
     client.setAdapterMappingList(list);
     DrugAnswer a = ask(kBarcode, "1");
-    EXPECT_TRUE(a.success);
-    EXPECT_FALSE(a.record);
+    EXPECT_FALSE(a.success);
+    ASSERT_TRUE(a.record);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+    EXPECT_EQ(a.record->retCode, 1);
+    EXPECT_EQ(a.record->retMessage, "反馈内容不能为空");
     EXPECT_TRUE(historyCodes().empty());
     EXPECT_EQ(server.requests("/feedback").size(), 1u);
 }
 
 // Answers from a server written apart from the app: one that cannot be read as a result takes
 // the failure path with the network text, never "no such drug"; only a well-formed answer that
-// says there is no record gives no record.
+// says there is no record (result code 0) gives no record, and one with another result code is
+// the server's refusal, in its words.
 TEST_F(ALModuleDataHelperNetTest, AnAnswerOfTheWrongShapeTakesTheFailurePath) {
     const std::string drug =
         R"("code":"6901234000016","prodName":"阿莫西林胶囊","produceEntName":"岚桥制药",)"
         R"("prodImgUrl":"")";
     const std::string item = R"({"name":"规格","value":"0.25g","showType":"1"})";
-    enum class Got { Drug, NoRecord, NetworkText };
+    enum class Got { Drug, NoRecord, Refusal, NetworkText };
     struct Case {
         const char* name;
         std::string body;
@@ -265,8 +270,22 @@ TEST_F(ALModuleDataHelperNetTest, AnAnswerOfTheWrongShapeTakesTheFailurePath) {
         bool success;
     } cases[] = {
         {"well-formed", R"({"retCode":0,)" + drug + R"(,"items":[)" + item + "]}", Got::Drug, true},
-        {"says no record", R"({"retCode":5,"retMessage":"未查询到该药品信息，请核对后重新查询"})",
+        {"says no record", R"({"retCode":0,"retMessage":"未查询到该药品信息，请核对后重新查询"})",
          Got::NoRecord, true},
+        {"refused", R"({"retCode":7,"retMessage":"服务器维护中，请稍后再试"})", Got::Refusal,
+         false},
+        {"name true",
+         R"({"retCode":0,"code":"6901234000016","prodName":true,)"
+         R"("produceEntName":"岚桥制药","prodImgUrl":"","items":[]})",
+         Got::NetworkText, false},
+        {"code false",
+         R"({"retCode":0,"code":false,"prodName":"阿莫西林胶囊",)"
+         R"("produceEntName":"岚桥制药","prodImgUrl":"","items":[]})",
+         Got::NetworkText, false},
+        {"an item's value true",
+         R"({"retCode":0,)" + drug + R"(,"items":[{"name":"规格","value":true,"showType":"1"}]})",
+         Got::NetworkText, false},
+        {"result code true", R"({"retCode":true,"retMessage":"无"})", Got::NetworkText, false},
         {"name an array",
          R"({"retCode":0,"code":"6901234000016","prodName":["阿莫西林"],)"
          R"("produceEntName":"岚桥制药","prodImgUrl":"","items":[]})",
@@ -300,6 +319,12 @@ TEST_F(ALModuleDataHelperNetTest, AnAnswerOfTheWrongShapeTakesTheFailurePath) {
                 break;
             case Got::NoRecord:
                 EXPECT_FALSE(a.record);
+                break;
+            case Got::Refusal:
+                ASSERT_TRUE(a.record);
+                EXPECT_FALSE(std::dynamic_pointer_cast<ALDrugInfoDTO>(a.record));
+                EXPECT_EQ(a.record->retCode, 7);
+                EXPECT_EQ(a.record->retMessage, "服务器维护中，请稍后再试");
                 break;
             case Got::NetworkText:
                 ASSERT_TRUE(a.record);

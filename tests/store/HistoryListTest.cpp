@@ -23,6 +23,7 @@
 #include "store/HistoryCache.h"
 #include "store/HistoryOrder.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/StoreWrites.h"
 
 namespace {
 
@@ -373,6 +374,30 @@ TEST_F(HistoryListTest, ChangesMadeElsewhereShowInTheNextList) {
 
 // A store written by the app before the query time had a column of its own: it opens, keeps
 // everything, and its history is listed newest first through the new index.
+// A row count the file kept wrong (another program's writes) is found by the reads and put
+// right: the whole history and the rows list give every row once, none missing, none empty.
+TEST_F(HistoryListTest, EveryRowIsGivenWhateverCountTheFileKept) {
+    addRows(3);
+    const std::vector<std::string> all = {"C00002", "C00001", "C00000"};
+    for (int kept : {0, 2, 5}) {
+        SCOPED_TRACE(kept);
+        plat::RecordStore::cleanUp();
+        ASSERT_TRUE(testing_support::execOnStore(
+            storePath(), "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = " + std::to_string(kept) +
+                             " WHERE \"Z_ENT\" = 'ALDrugInfoModel'"));
+        restart();
+        EXPECT_EQ(codesFromObjects(), all);
+        std::vector<std::string> whole;
+        helper.getSearchHistoryList([&](auto list, bool) {
+            for (const auto& r : list) whole.push_back(r->code.value_or("<none>"));
+        });
+        EXPECT_EQ(whole, all);
+        auto list = ALHistoryList::withReadableRows(rows());
+        EXPECT_EQ(codes(*list), all);
+        EXPECT_EQ(ctx()->countForEntity(ALDrugInfoModel::kEntityName).value_or(-1), 3);
+    }
+}
+
 TEST_F(HistoryListTest, EarlierStoreFileIsBroughtUpAndListedInOrder) {
     plat::RecordStore::cleanUp();
     const std::string path = storePath();

@@ -1,7 +1,9 @@
 #include "tests/support/NotificationBus.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,32 @@ std::string findProgram(const std::string& name) {
     return {};
 }
 
+// The bus's own configuration: a session bus on a socket of its own, open to the user's own
+// programs, with no service folder of the system's (no <standard_session_servicedirs/>).
+std::string busConfig(const std::string& serviceDir) {
+    std::string config =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:tmpdir=/tmp</listen>\n"
+        "  <auth>EXTERNAL</auth>\n";
+    if (!serviceDir.empty()) config += "  <servicedir>" + serviceDir + "</servicedir>\n";
+    config +=
+        "  <policy context=\"default\">\n"
+        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "    <allow eavesdrop=\"true\"/>\n"
+        "    <allow own=\"*\"/>\n"
+        "  </policy>\n"
+        "</busconfig>\n";
+    return config;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
 }  // namespace
 
 std::string NotificationBus::unavailableReason() {
@@ -37,7 +65,7 @@ std::string NotificationBus::unavailableReason() {
     return {};
 }
 
-NotificationBus::NotificationBus(bool click, double lateSeconds) {
+NotificationBus::NotificationBus(bool click, double lateSeconds, bool failingStart) {
     const std::string runner = findProgram("dbus-run-session");
     if (runner.empty()) {
         error_ = unavailableReason();
@@ -46,8 +74,20 @@ NotificationBus::NotificationBus(bool click, double lateSeconds) {
     dir_ = makeTempDir("bus");
     log_ = dir_ + "/shown.jsonl";
     const std::string ready = dir_ + "/address";
-    std::vector<std::string> words = {
-        runner, "--", TARVIO_FAKE_NOTIFICATIONS_BIN, "--ready", ready, "--log", log_};
+    std::string serviceDir;
+    if (failingStart) {
+        // Started on demand by the bus, it ends at once without taking the name.
+        serviceDir = dir_ + "/services";
+        ::mkdir(serviceDir.c_str(), 0700);
+        writeText(serviceDir + "/org.freedesktop.Notifications.service",
+                  "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n");
+    }
+    const std::string config = dir_ + "/bus.conf";
+    writeText(config, busConfig(serviceDir));
+    std::vector<std::string> words = {runner,    "--config-file=" + config,
+                                      "--",      TARVIO_FAKE_NOTIFICATIONS_BIN,
+                                      "--ready", ready,
+                                      "--log",   log_};
     if (click) words.push_back("--click");
     if (lateSeconds > 0) {
         words.push_back("--late");
@@ -62,7 +102,14 @@ NotificationBus::NotificationBus(bool click, double lateSeconds) {
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, runner.c_str(), nullptr, &attr, argv.data(), environ);
+    // What the bus and the service say goes to a file of the bus's own (the daemon, run as root
+    // on a configuration of its own, says it cannot raise its file limit), and into error().
+    const std::string said = dir_ + "/bus.log";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int rc = posix_spawn(&pid, runner.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         error_ = "cannot start dbus-run-session";
@@ -79,12 +126,13 @@ NotificationBus::NotificationBus(bool click, double lateSeconds) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             group_ = -1;
-            error_ = "the private bus ended before its notification service came up";
+            error_ =
+                "the private bus ended before its notification service came up: " + readFile(said);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error_ = "the notification service did not come up on the private bus";
+    error_ = "the notification service did not come up on the private bus: " + readFile(said);
 }
 
 NotificationBus::~NotificationBus() {

@@ -3,6 +3,10 @@
 // (dbus-run-session running tests/support/notifications/FakeNotificationServer.cpp). What the
 // service was asked to show is read back as JSON objects, one per notification. With `click`,
 // the service answers each notification with a click on it (ActionInvoked "default").
+//
+// The bus runs on a configuration of its own, not the system's session one: it knows no service
+// the machine has installed (a notification daemon there would otherwise be started on demand in
+// place of the tests' service), so what a test sees does not depend on the machine.
 #include <sys/types.h>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +21,9 @@ class NotificationBus {
     static std::string unavailableReason();
 
     // lateSeconds: the service takes its name only this long after the bus is up.
-    explicit NotificationBus(bool click = false, double lateSeconds = 0);
+    // failingStart: until then the bus knows a notification service it starts on demand and
+    // whose start fails (as a daemon that needs a display it does not have).
+    explicit NotificationBus(bool click = false, double lateSeconds = 0, bool failingStart = false);
     ~NotificationBus();
     NotificationBus(const NotificationBus&) = delete;
     NotificationBus& operator=(const NotificationBus&) = delete;

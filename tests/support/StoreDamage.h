@@ -9,4 +9,9 @@ namespace testing_support {
 // "database disk image is malformed". False when the table is not found.
 bool damageTable(const std::string& storePath, const std::string& table);
 
+// Garbles one leaf page of a table (the `leaf`-th, in key order): the rows on it can no longer
+// be read, the others still can. *rows is the number of rows lost. False when the table has no
+// such page.
+bool damageTableLeaf(const std::string& storePath, const std::string& table, int leaf, int* rows);
+
 }  // namespace testing_support

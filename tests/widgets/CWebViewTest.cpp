@@ -2,6 +2,8 @@
 // address loads nothing, and the end-of-loading callback.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "WidgetTestSupport.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewTree.h"
@@ -92,6 +94,10 @@ TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
     for (int i = 0; i < 30000; ++i) manyElements += "<i>流</i>";
     testing_support::CannedAnswerServer crowded(
         [&](int) { return testing_support::httpAnswer(manyElements, "text/html"); }, 1);
+    // Found on the flow tab: a page of one 4 MB word (within the page size limit) took 445 MB.
+    const std::string oneWord = "<p>" + std::string(4 * 1024 * 1024 - 64, 'a') + "</p>";
+    testing_support::CannedAnswerServer wordy(
+        [&](int) { return testing_support::httpAnswer(oneWord, "text/html"); }, 1);
     struct Case {
         const char* name;
         std::string url;
@@ -99,6 +105,7 @@ TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
     } cases[] = {
         {"not text", binary.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
         {"too many elements", crowded.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
+        {"too much text", wordy.url("/drug/flow?code=1"), "页面加载失败，请稍后重试"},
         {"HTTP 500", server.baseURL() + "/sample/status/500/drug/flow?code=1",
          "页面加载失败，请稍后重试"},
         {"unknown code", server.baseURL() + "/drug/flow?code=1", "页面加载失败，请稍后重试"},
@@ -132,4 +139,70 @@ TEST_F(CWebViewTest, AFailedLoadSaysSoInThePageAreaUntilTheNextLoad) {
     ASSERT_TRUE(settle(*v));
     EXPECT_TRUE(v->failureLabel()->isHidden());
     EXPECT_EQ(v->chartWebView()->title(), "药品流向");
+}
+
+namespace {
+
+// The frames, in the window, of the page's own texts (not the failure message).
+std::vector<Rect> pageTextFrames(CWebView& v) {
+    std::vector<Rect> out;
+    std::vector<View*> stack = {&v.chartWebView()->scrollView()};
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        for (const auto& sub : view->subviews()) stack.push_back(sub.get());
+        auto* label = dynamic_cast<Label*>(view);
+        if (label && label != v.failureLabel().get() && !label->text().empty())
+            out.push_back(label->convertRect(label->bounds(), nullptr));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Found on the flow tab: tapping a link the web view refuses (a file: address) drew "页面加载失败，
+// 请稍后重试" over the page's first line. The message stands near the top of the page area, as
+// for any failed page, and the page's text moves below it; a later load takes it away.
+TEST_F(CWebViewTest, AFailedLinkSaysSoAboveThePageNotOverIt) {
+    testing_support::CannedAnswerServer canned(
+        [](int) {
+            return testing_support::httpAnswer(
+                "<html><head><title>药品流向</title></head><body><p>第一行：青岩药业股份有限公司</"
+                "p>"
+                "<a href=\"file:///etc/passwd\">查看详情</a></body></html>",
+                "text/html; charset=utf-8");
+        },
+        1);
+    auto v = make({{"URL", canned.url("/drug/flow?code=1")}});
+    ASSERT_TRUE(settle(*v));
+    ASSERT_FALSE(v->chartWebView()->lastError());
+    auto link = findViewWithText(*v, "查看详情");
+    ASSERT_TRUE(link);
+    window->tap(link->convertPoint(link->bounds().center(), nullptr));
+    ASSERT_TRUE(
+        testing_support::runUntil([&] { return v->chartWebView()->lastError().has_value(); }, 15));
+    window->layoutIfNeeded();
+    ASSERT_TRUE(v->failureLabel());
+    EXPECT_EQ(v->failureLabel()->text(), CWebView::kPageFailureText);
+    EXPECT_TRUE(isEffectivelyVisible(*v->failureLabel()));
+    const Rect message = visibleRectInWindow(*v->failureLabel());
+    const Rect area = visibleRectInWindow(*v);
+    EXPECT_GE(message.y(), area.y());
+    EXPECT_LE(message.maxY(), area.y() + 100);
+    // The page is still there, every line of it clear of the message.
+    const auto texts = pageTextFrames(*v);
+    EXPECT_EQ(texts.size(), 3u);
+    for (const Rect& text : texts) EXPECT_FALSE(text.intersects(message)) << text.y();
+
+    // Back on a page, the message goes and the page has its place again.
+    v->chartWebView()->reload();  // the refused address: still refused
+    ASSERT_TRUE(
+        testing_support::runUntil([&] { return v->chartWebView()->lastError().has_value(); }, 15));
+    v->chartWebView()->loadHTMLString("<p>第一行</p>");
+    ASSERT_TRUE(settle(*v));
+    window->layoutIfNeeded();
+    EXPECT_TRUE(v->failureLabel()->isHidden());
+    auto first = findViewWithText(*v, "第一行");
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->frame().y(), WebView::kMargin);
 }

@@ -4,16 +4,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -78,48 +81,71 @@ std::string appProgram(const Options& options) {
     return "tarvio";
 }
 
+// The text of the one notification that says why the schedule stays behind (%s: the folder).
+constexpr const char* kCannotSaveText =
+    "提醒时间表无法保存：文件夹 %s 无法写入。到时的提醒照常显示；"
+    "但重新登录后，已显示过的提醒可能会再显示一次。请让该文件夹可以写入。";
+
 class Agent {
   public:
     explicit Agent(const Options& options)
         : options_(options),
-          notifier_(plat::DesktopNotifier::sessionBusAddress()),
-          program_(appProgram(options)) {}
+          program_(appProgram(options)),
+          notifier_(plat::DesktopNotifier::sessionBusAddress()) {}
 
     int run();
 
   private:
+    // An occurrence of a notification: its identifier and the moment it came due.
+    using Occurrences = std::map<std::string, double>;
+    struct Answer {
+        std::string id;
+        double occurrence = 0;
+        bool shown = false;
+    };
+
     // One pass; returns when to look again (nothing: only when the schedule changes).
     std::optional<Date> pass();
-    bool appRunning();
+    void post(const LocalNotification& n, double occurrence);
+    // Takes in the notifier's answers.
+    void takeAnswers();
     void openApp(const std::string& id);
 
+    // A descriptor closed with its owner.
+    struct Fd {
+        int fd = -1;
+        ~Fd() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+
     Options options_;
-    plat::DesktopNotifier notifier_;
     std::string program_;
     std::string dataDir_;
     std::string schedulePath_;
     std::string lockPath_;
     int lockFd_ = -1;
     std::mutex spawnMutex_;
-};
 
-bool Agent::appRunning() {
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        ::flock(lockFd_, LOCK_UN);
-        return false;
-    }
-    return errno == EWOULDBLOCK;
-}
+    // Posted, waiting for the service's answer: the schedule keeps them due meanwhile, so an
+    // agent that ends now leaves them to the next one instead of losing them.
+    Occurrences inFlight_;
+    // Shown (or said to be impossible to show) but still due in the file, because it could not
+    // be written yet: never posted twice while this agent runs.
+    Occurrences handled_;
+    bool cannotSaveSaid_ = false;
+    // The answers, from the notifier's thread; answerFd_ (an eventfd) wakes the main loop.
+    std::mutex answerMutex_;
+    std::vector<Answer> answers_;
+    Fd answerFd_;
+    // Last, so it goes first: its thread calls into what is above until it is joined.
+    plat::DesktopNotifier notifier_;
+};
 
 void Agent::openApp(const std::string& id) {
     std::lock_guard<std::mutex> guard(spawnMutex_);
-    if (appRunning()) {
-        // The app has the reminder's alert in front of the user already, or will have it at the
-        // next delivery; a second window on the same data is not opened.
-        info(strformat("Reminder agent: %s clicked while the app runs; not opening it again",
-                       id.c_str()));
-        return;
-    }
+    // Also while the app runs: the new start hands the reminder to the open app (which comes
+    // to the front with its alert) and ends, so no second window opens on the same data.
     std::vector<std::string> words = {program_, "--notification", id};
     words.insert(words.end(), options_.appArgs.begin(), options_.appArgs.end());
     std::vector<char*> argv;
@@ -149,8 +175,47 @@ void Agent::openApp(const std::string& id) {
                        id.c_str(), static_cast<int>(pid)));
 }
 
+void Agent::post(const LocalNotification& n, double occurrence) {
+    const std::string id = n.scheduleId();
+    info(strformat("Reminder agent: posting %s", id.c_str()));
+    const bool handedOver = notifier_.post(kTitle, n.alertBody, !n.soundName.empty(), id,
+                                           [this, id, occurrence](bool taken) {
+                                               {
+                                                   std::lock_guard<std::mutex> lock(answerMutex_);
+                                                   answers_.push_back({id, occurrence, taken});
+                                               }
+                                               const std::uint64_t one = 1;
+                                               (void)::write(answerFd_.fd, &one, sizeof one);
+                                           });
+    if (handedOver)
+        inFlight_[id] = occurrence;
+    else
+        handled_[id] = occurrence;  // no bus at all: the notifier said so; nothing to wait for
+}
+
+void Agent::takeAnswers() {
+    std::uint64_t count = 0;
+    (void)::read(answerFd_.fd, &count, sizeof count);
+    std::vector<Answer> answers;
+    {
+        std::lock_guard<std::mutex> lock(answerMutex_);
+        answers.swap(answers_);
+    }
+    for (const auto& a : answers) {
+        auto it = inFlight_.find(a.id);
+        if (it != inFlight_.end() && it->second == a.occurrence) inFlight_.erase(it);
+        if (!a.shown)
+            error(
+                strformat("Reminder agent: %s could not be shown: no notification service took "
+                          "it",
+                          a.id.c_str()));
+        handled_[a.id] = a.occurrence;
+    }
+}
+
 std::optional<Date> Agent::pass() {
     const Date now = Date::now();
+    takeAnswers();
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         // The app runs and delivers itself; look again later (its exit wakes us sooner).
         return now.addingTimeInterval(options_.recheckSeconds);
@@ -158,37 +223,83 @@ std::optional<Date> Agent::pass() {
     auto file = LocalNotificationCenter::readScheduleFile(schedulePath_);
     std::optional<Date> next;
     if (file.readable) {
-        auto due = LocalNotificationCenter::moveOnDue(file.notifications, now);
-        const bool moved = !due.empty();
-        // A reminder whose end day is over is not shown again: it leaves the schedule, as the
-        // app's start-up takes it out (one on its end day is shown, and the app ends it when it
-        // answers the click).
-        std::erase_if(due, [&](const LocalNotification& n) {
-            if (!endedBefore(n, latestOccurrence(n, now))) return false;
-            info(strformat("Reminder agent: %s ended before this time; cancelled",
-                           n.scheduleId().c_str()));
-            std::erase_if(file.notifications, [&](const LocalNotification& kept) {
-                return kept.scheduleId() == n.scheduleId();
-            });
-            return true;
+        // The schedule as it stands once everything due now is taken care of; the file follows
+        // it for each due one that was shown, or that is not to be shown.
+        std::vector<LocalNotification> movedOn = file.notifications;
+        const auto due = LocalNotificationCenter::moveOnDue(movedOn, now);
+        enum class Step { Keep, MoveOn, Remove };
+        std::map<std::string, Step> steps;
+        Occurrences stillDue;
+        for (const auto& n : due) {
+            const std::string id = n.scheduleId();
+            const Date at = latestOccurrence(n, now);
+            const double occurrence = at.timeIntervalSince1970();
+            stillDue[id] = occurrence;
+            if (endedBefore(n, at)) {
+                // A reminder whose end day is over is not shown again: it leaves the schedule,
+                // as the app's start-up takes it out (one on its end day is shown, and the app
+                // ends it when it answers the click).
+                info(strformat("Reminder agent: %s ended before this time; cancelled", id.c_str()));
+                steps[id] = Step::Remove;
+                continue;
+            }
+            if (auto h = handled_.find(id); h != handled_.end() && h->second == occurrence) {
+                steps[id] = Step::MoveOn;
+                continue;
+            }
+            if (auto f = inFlight_.find(id); f != inFlight_.end() && f->second == occurrence) {
+                steps[id] = Step::Keep;
+                continue;
+            }
+            const double late = now.timeIntervalSinceDate(at);
+            if (late >= kMissedLimitSeconds) {
+                info(strformat("Reminder agent: %s missed by %.0f minutes; not posted", id.c_str(),
+                               late / 60));
+                steps[id] = Step::MoveOn;
+                continue;
+            }
+            // Moved on only once the desktop took it (or could not): see takeAnswers().
+            post(n, occurrence);
+            steps[id] = inFlight_.count(id) ? Step::Keep : Step::MoveOn;
+        }
+        // What this pass finds no longer due was written on (or changed by the app).
+        std::erase_if(handled_, [&](const auto& h) {
+            auto d = stillDue.find(h.first);
+            return d == stillDue.end() || d->second != h.second;
         });
-        if (moved && !LocalNotificationCenter::writeScheduleFile(schedulePath_, file.notifications,
-                                                                 file.badge)) {
-            // Posting what we could not move on would post it again next time.
-            error("Reminder agent: the schedule could not be moved on; nothing posted");
-        } else {
-            for (const auto& n : due) {
-                const double late = now.timeIntervalSinceDate(latestOccurrence(n, now));
-                if (late >= kMissedLimitSeconds) {
-                    info(strformat("Reminder agent: %s missed by %.0f minutes; not posted",
-                                   n.scheduleId().c_str(), late / 60));
-                    continue;
-                }
-                info(strformat("Reminder agent: posting %s", n.scheduleId().c_str()));
-                notifier_.post(kTitle, n.alertBody, !n.soundName.empty(), n.scheduleId());
+
+        bool changed = false;
+        std::vector<LocalNotification> target;
+        for (const auto& n : file.notifications) {
+            auto step = steps.find(n.scheduleId());
+            if (step == steps.end() || step->second == Step::Keep) {
+                target.push_back(n);
+                continue;
+            }
+            changed = true;
+            if (step->second == Step::Remove) continue;
+            auto later = std::find_if(movedOn.begin(), movedOn.end(), [&](const auto& m) {
+                return m.scheduleId() == n.scheduleId();
+            });
+            if (later != movedOn.end()) target.push_back(*later);
+        }
+        if (changed) {
+            if (LocalNotificationCenter::writeScheduleFile(schedulePath_, target, file.badge)) {
+                cannotSaveSaid_ = false;
+            } else if (!cannotSaveSaid_) {
+                // What was shown is remembered above while this agent runs; the user hears once
+                // why the schedule stays behind (the app is not running to say it).
+                cannotSaveSaid_ = true;
+                error(
+                    strformat("Reminder agent: the schedule in %s cannot be written; what "
+                              "comes due is shown once and remembered until the agent ends",
+                              dataDir_.c_str()));
+                notifier_.post(kTitle, strformat(kCannotSaveText, dataDir_.c_str()), false, "");
             }
         }
-        for (const auto& n : file.notifications) {
+        // The next wake follows the schedule as moved on, written or not: what waits for the
+        // desktop's answer wakes us with that answer.
+        for (const auto& n : movedOn) {
             Date at = LocalNotificationCenter::nextMoment(n);
             if (!next || at < *next) next = at;
         }
@@ -208,11 +319,26 @@ int Agent::run() {
                         std::strerror(errno)));
         return 1;
     }
-    notifier_.setActivationHandler([this](const std::string& id) { openApp(id); });
+    answerFd_.fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (answerFd_.fd < 0) {
+        error(strformat("Reminder agent: cannot set up its waits (%s)", std::strerror(errno)));
+        return 1;
+    }
+    notifier_.setActivationHandler([this](const std::string& id) {
+        if (!id.empty()) openApp(id);  // not for the note about the schedule
+    });
 
     if (options_.once) {
+        // A service that comes up late is waited for (DesktopNotifier tries again meanwhile);
+        // what it took is then moved on.
         pass();
-        notifier_.flush(15);  // a service that comes up late is waited for (DesktopNotifier)
+        const Date until = Date::now().addingTimeInterval(30);
+        while (!inFlight_.empty() && Date::now() < until) {
+            pollfd fd = {answerFd_.fd, POLLIN, 0};
+            ::poll(&fd, 1, 1000);
+            pass();  // takes the answers in and moves on what the desktop took
+        }
+        notifier_.flush(15);
         return 0;
     }
 
@@ -256,8 +382,11 @@ int Agent::run() {
 
         bool again = false;
         while (!again) {
-            pollfd fds[3] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}, {timer, POLLIN, 0}};
-            int n = ::poll(fds, 3, -1);
+            pollfd fds[4] = {{signals, POLLIN, 0},
+                             {watch, POLLIN, 0},
+                             {timer, POLLIN, 0},
+                             {answerFd_.fd, POLLIN, 0}};
+            int n = ::poll(fds, 4, -1);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 error(strformat("Reminder agent: poll failed (%s)", std::strerror(errno)));
@@ -292,6 +421,8 @@ int Agent::run() {
                 (void)::read(timer, &ticks, sizeof ticks);
                 again = true;
             }
+            // The desktop answered a post: what it took (or could not show) is moved on.
+            if (fds[3].revents & POLLIN) again = true;
         }
     }
 }

@@ -3,12 +3,19 @@
 //
 // It reads the app's schedule (LocalNotifications.json in the data folder), sleeps until the
 // earliest next fire date, and at that time posts each due notification on the desktop (title
-// "服药提醒", the alert body, the usual sound when it has one) and moves the schedule on as the
-// app would (a daily one to its next day, a one-off one out), writing the file the way the app
-// does. It wakes early when the schedule file changes (inotify on the data folder), when the
+// "服药提醒", the alert body, the usual sound when it has one). Once the desktop's service took
+// it (or none did within the notifier's ten seconds, which the log says), the schedule moves on
+// as the app would (a daily one to its next day, a one-off one out), written the way the app
+// writes it; until then the file keeps it due, so an agent that ends meanwhile does not lose it.
+// A schedule that cannot be written (a read-only data folder) stays behind: what comes due is
+// still posted once per occurrence (remembered in memory), and one more notification tells the
+// user why, once.
+//
+// It wakes early when the schedule file changes (inotify on the data folder), when the
 // wall clock is set or jumps (a realtime timer with TFD_TIMER_CANCEL_ON_SET; a resumed machine's
 // realtime timer fires at once when its time passed during the sleep), and when the app lets go
-// of its lock on the data folder (it closes the folder on exit).
+// of its lock on the data folder (it closes the folder on exit); the desktop's answer to a post
+// wakes it too.
 //
 // An occurrence missed by less than an hour (the machine was asleep, the login came just after)
 // is posted once; older ones are moved on without a post. While the app runs (it holds a lock on

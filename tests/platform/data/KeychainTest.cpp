@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/BackgroundWrites.h"
 #include "platform/core/Log.h"
 #include "platform/data/Keychain.h"
 #include "platform/foundation/Settings.h"
@@ -194,6 +196,49 @@ TEST(Keychain, FileThatIsNoKeychainKeepsItsMode) {
     EXPECT_FALSE(kc.findGenericPassword("TarvioApp"));
     EXPECT_EQ(modeOf(file), 0644u);
     EXPECT_EQ(testing_support::readFile(file), "Dear ...");
+}
+
+// A file the keychain path names that the app did not write (a user's notes, another program's
+// settings) is never overwritten, whatever the call; it is said once on standard error. A
+// missing or empty file is the keychain's to fill.
+TEST(Keychain, FileTheAppDidNotWriteIsNeverOverwritten) {
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    plat::log::setSink([&](plat::log::Level, const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+    });
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {{"notes.txt", "Buy aspirin\n"},
+                 {"settings.json", "{\"theme\":\"dark\"}"},
+                 {"list.json", "[]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = testing_support::makeTempDir("not-a-keychain") + "/" + c.name;
+        std::ofstream(file) << c.text;
+        Keychain kc(file);
+        EXPECT_FALSE(kc.findGenericPassword("TarvioApp"));
+        EXPECT_EQ(kc.add({"TarvioApp", "ID", "", "", ""}), KeychainStatus::WriteFailed);
+        EXPECT_EQ(kc.add({"TarvioApp", "ID", "", "", ""}, plat::KeychainWrite::Background),
+                  KeychainStatus::WriteFailed);
+        EXPECT_EQ(kc.remove("TarvioApp"), KeychainStatus::ItemNotFound);
+        plat::file::flushPendingWrites();
+        EXPECT_EQ(testing_support::readFile(file), c.text);
+        std::lock_guard<std::mutex> lock(linesMutex);
+        const auto said = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(file + " is not a keychain file the app wrote") != std::string::npos;
+        });
+        EXPECT_EQ(said, 1);
+    }
+    plat::log::setSink({});
+
+    const std::string empty = testing_support::makeTempDir("empty-keychain") + "/keychain.json";
+    std::ofstream(empty).flush();
+    Keychain kc(empty);
+    EXPECT_EQ(kc.add({"TarvioApp", "ID", "", "", ""}), KeychainStatus::Success);
+    EXPECT_EQ(kc.findGenericPassword("TarvioApp")->account, "ID");
 }
 
 // A write handed to the background answers at once; every read of the file, by this object or

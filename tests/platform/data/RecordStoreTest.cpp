@@ -604,6 +604,67 @@ TEST_F(RecordStoreTest, TheFileKeepsEachTablesCountThroughEveryKindOfWrite) {
     EXPECT_EQ(ctx->countForEntity("Row").value_or(-1), 0);
 }
 
+// Another program's statements that write no row, or put one row in place of another, leave
+// the count as it was: an INSERT OR IGNORE, an upsert and a failed INSERT OR FAIL of a key in
+// use, and an INSERT OR REPLACE with and without recursive triggers. A file whose triggers are
+// an older build's (which took one off for each of those) gets the new ones and is counted
+// again when it is opened.
+TEST_F(RecordStoreTest, TheCountStaysRightThroughStatementsThatWriteNoNewRow) {
+    auto counted = [&] { return ctx->countForEntity("Box").value_or(-1); };
+    for (int i = 0; i < 3; ++i) box("b" + std::to_string(i), "m");
+    ASSERT_TRUE(ctx->saveAndWait().success);
+    ctx.reset();
+    RecordStore::cleanUp();
+    const std::string inUse = "SELECT MIN(\"Z_PK\"), 'x' FROM \"Box\"";
+    const std::vector<std::pair<const char*, std::string>> statements = {
+        {"insert or ignore", "INSERT OR IGNORE INTO \"Box\" (\"Z_PK\", \"name\") " + inUse},
+        {"upsert", "INSERT INTO \"Box\" (\"Z_PK\", \"name\") " + inUse +
+                       " WHERE 1 ON CONFLICT (\"Z_PK\") DO UPDATE SET \"name\" = 'u'"},
+        {"failed insert or fail", "INSERT OR FAIL INTO \"Box\" (\"Z_PK\", \"name\") " + inUse},
+        {"insert or replace", "INSERT OR REPLACE INTO \"Box\" (\"Z_PK\", \"name\") " + inUse},
+        {"insert or replace, recursive triggers",
+         "PRAGMA recursive_triggers = 1; INSERT OR REPLACE INTO \"Box\" (\"Z_PK\", \"name\") " +
+             inUse},
+    };
+    for (const auto& [name, sql] : statements) {
+        SCOPED_TRACE(name);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);  // the failing one fails
+        sqlite3_close(db);
+        ASSERT_TRUE(open()) << lastError;
+        EXPECT_EQ(counted(), 3);
+        ctx.reset();
+        RecordStore::cleanUp();
+    }
+
+    // An older build's triggers, and the count they left one short.
+    std::string older = "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = 2 WHERE \"Z_ENT\" = 'Box'; ";
+    const std::string bump =
+        "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = \"Z_COUNT\" %s 1 WHERE "
+        "\"Z_ENT\" = 'Box'; END; ";
+    auto with = [&](const char* sign) {
+        std::string text = bump;
+        text.replace(text.find("%s"), 2, sign);
+        return text;
+    };
+    older +=
+        "DROP TRIGGER \"Box_Z_replaced\"; DROP TRIGGER \"Box_Z_inserted\"; "
+        "DROP TRIGGER \"Box_Z_deleted\"; "
+        "CREATE TRIGGER \"Box_Z_replaced\" BEFORE INSERT ON \"Box\" WHEN EXISTS (SELECT 1 FROM "
+        "\"Box\" WHERE \"Z_PK\" = NEW.\"Z_PK\") BEGIN " +
+        with("-") + "CREATE TRIGGER \"Box_Z_inserted\" AFTER INSERT ON \"Box\" BEGIN " + with("+") +
+        "CREATE TRIGGER \"Box_Z_deleted\" AFTER DELETE ON \"Box\" BEGIN " + with("-");
+    sabotage(older);
+    ASSERT_TRUE(open()) << lastError;
+    EXPECT_EQ(counted(), 3);
+    ctx.reset();
+    RecordStore::cleanUp();
+    sabotage("INSERT OR IGNORE INTO \"Box\" (\"Z_PK\", \"name\") " + inUse);
+    ASSERT_TRUE(open()) << lastError;
+    EXPECT_EQ(counted(), 3);
+}
+
 TEST_F(RecordStoreTest, OlderStoreIsBroughtUpToTheNewModel) {
     box("kept", "m", Date(1000));
     ASSERT_TRUE(ctx->saveAndWait().success);

@@ -231,6 +231,21 @@ TEST_F(ScriptDriverTest, ShotAndDumpWriteFiles) {
     EXPECT_NE(tree.dump().find("确定"), std::string::npos);
 }
 
+// A label may hold bytes that are not UTF-8 (a server's text): the dump stays valid JSON, each
+// bad byte written as U+FFFD, and the script goes on.
+TEST_F(ScriptDriverTest, DumpOfALabelWithInvalidUtf8WritesValidJson) {
+    auto label = std::make_shared<Label>(Rect(20, 240, 200, 20));
+    label->setText(std::string("药\xff\xfe名") + "\xe8\xaf");
+    screen->view()->addSubview(label);
+    const std::string json = dir + "/bad-bytes.json";
+    EXPECT_EQ(run("dump \"" + json + "\"\ntap \"确定\"\n"), 0) << driver->lastError();
+    EXPECT_EQ(screen->ups, 1);
+    std::ifstream in(json);
+    auto tree = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(tree.is_discarded());
+    EXPECT_NE(tree.dump().find("药\xef\xbf\xbd\xef\xbf\xbd名\xef\xbf\xbd"), std::string::npos);
+}
+
 TEST_F(ScriptDriverTest, BackgroundForegroundAndQuit) {
     int back = 0, fore = 0;
     driver->setLifecycleHandlers([&] { ++back; }, [&] { ++fore; });

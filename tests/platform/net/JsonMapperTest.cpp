@@ -136,8 +136,8 @@ TEST(JsonMapper, TextPropertyConversions) {
         {2.0, "2"},
         {1.5, "1.5"},
         {0.1, "0.1"},
-        {true, "1"},
-        {false, "0"},
+        {true, std::nullopt},  // a boolean is not text: no drug named "1"
+        {false, std::nullopt},
         {json::object(), std::nullopt},
         {json::array(), std::nullopt},
     };
@@ -166,8 +166,8 @@ TEST(JsonMapper, IntegerPropertyConversions) {
         {7.0, 7},
         {7.5, std::nullopt},  // no silent truncation
         {1e300, std::nullopt},
-        {true, 1},
-        {false, 0},
+        {true, std::nullopt},  // nor a number: no result code 1 from true
+        {false, std::nullopt},
         {"15", 15},
         {"-15", -15},
         {"0", 0},
@@ -198,6 +198,35 @@ TEST(JsonMapper, ErrorNamesTheKeyAndTheElement) {
     EXPECT_FALSE(MappedRecord::fromDictionary<Tree>(j, &error));
     EXPECT_NE(error.find("leaves[1]"), std::string::npos) << error;
     EXPECT_NE(error.find("name"), std::string::npos) << error;
+}
+
+// Text is taken up to RecordFields::kMaxTextBytes, in a record and in its nested records, and
+// with missing keys allowed too; a byte more fails the record and the error says why.
+TEST(JsonMapper, TextLongerThanTheLimitGivesNoRecord) {
+    const std::size_t most = plat::RecordFields::kMaxTextBytes;
+    for (const std::size_t bytes : {most, most + 1, std::size_t{3} << 20}) {
+        SCOPED_TRACE(bytes);
+        const bool kept = bytes <= most;
+        const std::string text(bytes, 'a');
+        std::string error;
+        json j = {{"count", 1}, {"label", text}, {"leaves", json::array()}};
+        auto tree = MappedRecord::fromDictionary<Tree>(j, &error);
+        EXPECT_EQ(static_cast<bool>(tree), kept);
+        if (tree) {
+            EXPECT_EQ(tree->label->size(), bytes);
+        }
+        if (!kept) {
+            EXPECT_NE(error.find("\"label\" holds " + std::to_string(bytes) + " bytes"),
+                      std::string::npos)
+                << error;
+        }
+        j = {{"count", 1}, {"label", "x"}, {"leaves", {{{"name", text}}}}};
+        EXPECT_EQ(static_cast<bool>(MappedRecord::fromDictionary<Tree>(j)), kept);
+        Tree shape;
+        EXPECT_EQ(
+            shape.fillFromDictionary(json{{"label", text}}, nullptr, plat::MissingKeys::Allowed),
+            kept);
+    }
 }
 
 TEST(JsonMapper, ToDictionaryRoundTrips) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "platform/net/URLUtils.h"
 
 using namespace plat;
@@ -50,4 +54,35 @@ TEST(URLUtils, ParsesHttpAddressesOnly) {
     EXPECT_EQ(url::parse("https://example.org")->path, "/");
     EXPECT_FALSE(url::parse("ftp://example.org/x"));
     EXPECT_FALSE(url::parse("/relative"));
+}
+
+// The one rule for web addresses, on the forms the screens' table does not reach: an IPv6
+// literal, a port, a Chinese host written with the ideographic full stop, user information, and
+// an address already in the form the rule gives, which it leaves as it is.
+TEST(URLUtils, WebAddressesAreCheckedAndWrittenInOneForm) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"http://[::1]:8080/a b", "http://[::1]:8080/a%20b"},
+        {"https://[FE80::1]/", "https://[fe80::1]/"},
+        {"http://[::1", std::nullopt},
+        {"http://[::1]x/", std::nullopt},
+        {"HTTPS://Example.ORG", "https://example.org"},
+        {"http://药监。中国/通告?期=1",
+         "http://xn--ozy12y.xn--fiqs8s/%E9%80%9A%E5%91%8A?%E6%9C%9F=1"},
+        {"http://user@example.org/", "http://user@example.org/"},
+        {"http://example.org\\@evil.example/", std::nullopt},
+        {"http://%65vil.example/", std::nullopt},
+        {"http://example.org:8a/", std::nullopt},
+        {"http:example.org", std::nullopt},
+        {"ftp://example.org/", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [address, expected] : cases) {
+        SCOPED_TRACE(address);
+        const auto normal = plat::url::webAddress(address);
+        EXPECT_EQ(normal, expected);
+        EXPECT_EQ(plat::url::isWebAddress(address), expected.has_value());
+        if (normal) {
+            EXPECT_EQ(plat::url::webAddress(*normal), normal);  // a second pass: the same
+        }
+    }
 }

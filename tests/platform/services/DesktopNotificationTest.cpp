@@ -132,6 +132,36 @@ TEST_F(DesktopNotificationTest, AClickOnAPostedReminderBringsTheAppToTheFront) {
     EXPECT_EQ(delivered_.size(), 1u);
 }
 
+// While the app is behind, a post the desktop does not take at first is tried again: the
+// service may not be up yet, or the bus's first start of it on demand may have failed (a
+// notification daemon that needs a display the session does not have yet).
+TEST_F(DesktopNotificationTest, AServiceThatIsLateOrFailedToStartAtFirstStillShowsTheReminder) {
+    SKIP_WITHOUT_BUS();
+    struct Case {
+        const char* what;
+        bool failingStart;
+    };
+    for (const Case& c : {Case{"no service yet", false}, Case{"its start failed", true}}) {
+        SCOPED_TRACE(c.what);
+        NotificationBus bus(/*click=*/false, /*lateSeconds=*/1.5, c.failingStart);
+        ASSERT_TRUE(bus.ok()) << bus.error();
+        delivered_.clear();
+        center_.reset();
+        fs::remove(path_);
+        auto& center = open(bus.address());
+        center.scheduleLocalNotification(reminder(Clock::now() + 60, "阿莫西林 两粒", "default"));
+        center.setAppInFront(false);
+        fireAt(Clock::now() + 60);
+        ASSERT_TRUE(notifier_->flush(15));
+        EXPECT_EQ(delivered_, (std::vector<std::string>{"阿莫西林 两粒"}));
+        EXPECT_EQ(notifier_->postedCount(), 1);
+        auto shown = bus.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]["body"], "阿莫西林 两粒");
+        center_.reset();
+    }
+}
+
 TEST_F(DesktopNotificationTest, WithoutABusOrAServiceTheAppDeliversAsBeforeAndSaysSoOnce) {
     std::vector<std::string> lines;
     plat::log::setSink([&](plat::log::Level, const std::string& line) { lines.push_back(line); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -296,6 +297,105 @@ TEST_F(NotificationTest, UnreadableEntriesAreDroppedAndTheRestKept) {
     EXPECT_EQ(list[0].alertBody, "good");
 }
 
+// Entries written without an identifier (by hand, by another program) are named from their
+// content: two reads of the same file give the same names, so the reminder agent, which waits
+// between two reads for the desktop to take a post, finds the entry again instead of posting
+// it anew on every pass; two entries alike still get names of their own.
+TEST_F(NotificationTest, EntriesWithoutAnIdentifierAreNamedTheSameOnEveryRead) {
+    nlohmann::json entry = reminder(kT0 + 60, Repeat::None, "by hand").toJson();
+    entry["id"] = "";
+    nlohmann::json root = {
+        {"version", 1}, {"applicationIconBadgeNumber", 0}, {"notifications", {entry, entry}}};
+    std::ofstream(path_, std::ios::trunc) << root.dump();
+
+    const auto first = LocalNotificationCenter::readScheduleFile(path_);
+    const auto second = LocalNotificationCenter::readScheduleFile(path_);
+    ASSERT_EQ(first.notifications.size(), 2u);
+    ASSERT_EQ(second.notifications.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(first.notifications[i].scheduleId().empty());
+        EXPECT_EQ(first.notifications[i].scheduleId(), second.notifications[i].scheduleId());
+    }
+    EXPECT_NE(first.notifications[0].scheduleId(), first.notifications[1].scheduleId());
+}
+
+// Dates and numbers in the file are range-checked: an entry with a date no schedule can hold
+// (far outside the years 1 to 9999, where adding a day changes nothing and no timer can be set)
+// is dropped with a word in the log, and the entry beside it is kept and delivered.
+TEST_F(NotificationTest, AnEntryWithADateOutOfRangeIsDroppedAndTheRestKept) {
+    struct Case {
+        const char* what;
+        const char* entry;  // JSON of the hostile entry
+    };
+    const std::vector<Case> cases = {
+        {"far past, no zone", R"({"fireDate": -1e39, "repeatInterval": "day"})"},
+        {"far past, empty zone", R"({"fireDate": -1e39, "timeZone": "", "repeatInterval": "day"})"},
+        {"far past, unknown zone",
+         R"({"fireDate": -1e39, "timeZone": "Mars/Olympus", "repeatInterval": "day"})"},
+        {"far past, known zone",
+         R"({"fireDate": -1e39, "timeZone": "Europe/Berlin", "repeatInterval": "day"})"},
+        {"far future", R"({"fireDate": 1e308, "repeatInterval": "day"})"},
+        {"next fire date far past", R"({"fireDate": 0, "nextFireDate": -1e39, "repeatInterval":
+         "day"})"},
+        {"end date far past",
+         R"({"fireDate": 1773979260, "userInfo": {"drugAlertEndDate": {"date": -1e39}}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string valid = reminder(kT0 + 60, Repeat::Day, "good").toJson().dump();
+        std::ofstream(path_, std::ios::trunc)
+            << "{\"applicationIconBadgeNumber\": 18446744073709551615, \"notifications\": ["
+            << c.entry << ", " << valid << "]}";
+        std::vector<std::string> errors;
+        plat::log::setSink([&](plat::log::Level level, const std::string& line) {
+            if (level == plat::log::Level::Error) errors.push_back(line);
+        });
+        const auto file = LocalNotificationCenter::readScheduleFile(path_);
+        EXPECT_TRUE(file.readable);
+        EXPECT_EQ(file.dropped, 1);
+        EXPECT_EQ(file.badge, 0);  // one past the largest 64-bit count
+        auto& center = open();
+        plat::log::setSink({});
+        auto list = center.scheduledLocalNotifications();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].alertBody, "good");
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+            return line.find("1 unreadable entries dropped") != std::string::npos;
+        })) << testing::PrintToString(errors);
+
+        delivered_.clear();
+        Clock::advance(60);
+        ASSERT_EQ(delivered_.size(), 1u);
+        EXPECT_EQ(delivered_[0].alertBody, "good");
+        center_.reset();
+        Clock::setManual(kT0);
+    }
+}
+
+// A schedule file over the size every outside JSON is held to is refused before it is read, as
+// an unreadable one: empty for now, the file itself left where it is.
+TEST_F(NotificationTest, AScheduleFileOverTheSizeCapIsRefusedUnread) {
+    LocalNotification big = reminder(kT0 + 60, Repeat::Day, std::string(5 * 1024 * 1024, 'x'));
+    ASSERT_TRUE(LocalNotificationCenter::writeScheduleFile(path_, {big}, 3));
+    const auto size = fs::file_size(path_);
+    std::vector<std::string> errors;
+    plat::log::setSink([&](plat::log::Level level, const std::string& line) {
+        if (level == plat::log::Level::Error) errors.push_back(line);
+    });
+    const auto file = LocalNotificationCenter::readScheduleFile(path_);
+    EXPECT_FALSE(file.readable);
+    EXPECT_TRUE(file.notifications.empty());
+    auto& c = open();
+    plat::log::setSink({});
+    EXPECT_TRUE(c.scheduledLocalNotifications().empty());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("JSON text of " + std::to_string(size) +
+                             " bytes, over the limit of 4194304"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(fs::file_size(path_), size);
+}
+
 TEST_F(NotificationTest, WritesLeaveNoTemporaryFilesBehind) {
     auto& c = open();
     for (int i = 0; i < 5; ++i)
@@ -381,6 +481,21 @@ TEST(DailyRepeatTest, StepsToTheSameWallClockTimeOnTheNextLocalDay) {
     EXPECT_LE(next.timeIntervalSinceDate(now), kDay);
     EXPECT_EQ(plat::daily_repeat::firstLaterThan(first, first, now, ""),
               Date(1774681200 + 41 * kDay));
+
+    // So far from now that a day added changes nothing: it ends all the same. Without a zone
+    // what it gives back is not later than now, so a schedule drops it; in a zone it jumps to
+    // the days around now first.
+    const Date far(-1e39);
+    for (const char* zone : {"", "Mars/Olympus"}) {
+        SCOPED_TRACE(zone);
+        EXPECT_LE(plat::daily_repeat::firstLaterThan(far, far, now, zone), now);
+        std::vector<LocalNotification> list = {reminder(-1e39, Repeat::Day, "far", zone)};
+        LocalNotificationCenter::moveOnDue(list, now);
+        EXPECT_TRUE(list.empty());
+    }
+    const Date zoned = plat::daily_repeat::firstLaterThan(far, far, now, "Europe/Berlin");
+    EXPECT_GT(zoned, now);
+    EXPECT_LE(zoned.timeIntervalSinceDate(now), 2 * kDay);
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ TEST(PlaceSearchAnswer, PlacesWithNumbersOutOfRangeAreLeftOutAndTheRestKept) {
     EXPECT_EQ(kept.distance, 152);
     EXPECT_EQ(kept.tel, "010-1");
     EXPECT_EQ(rec.around->pois[1].name, "边");
+    // The ten left out are counted, so the app can tell them from an answer without places.
+    EXPECT_EQ(rec.around->unplaced, 10);
     // A count past any honest number reads as the places given.
     EXPECT_EQ(rec.around->count, 2);
 }

@@ -108,10 +108,12 @@ TEST_F(URLOpenerTest, HandsWebAddressesToTheDesktopOpenerAsOneArgument) {
     plat::Settings::shared().set(URLOpener::kOpenerCommandSetting, fakeOpener());
     setenv("DISPLAY", ":99", 1);
     URLOpener opener;
-    // Shell-looking text stays one plain argument: nothing is run through a shell.
+    // Shell-looking text stays one plain argument: nothing is run through a shell. It goes in
+    // the form the pages would ask for it (spaces and quotes encoded).
     const std::string url = "https://example.org/a?b=1&c=$(touch /tmp/x);d='e' \"f\"";
     EXPECT_TRUE(opener.openURL(url));
-    EXPECT_EQ(argsSeen(), url + "\nargc=1\n");
+    EXPECT_EQ(argsSeen(),
+              "https://example.org/a?b=1&c=$(touch%20/tmp/x);d='e'%20%22f%22\nargc=1\n");
 }
 
 TEST_F(URLOpenerTest, DesktopOpeningIsOffWithoutADisplayOrWhenSwitchedOff) {

@@ -2,6 +2,7 @@
 // schemes and files, percent-encoding of addresses, the loading bar, the drawn page and reload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -193,8 +194,8 @@ TEST_F(WebViewTest, HtmlStringIsParsedIntoBlocks) {
         {K::Paragraph, "看", "", 0},
         {K::Link, "更多", "/tips/page/2", 0},
         {K::Paragraph, "内容", "", 0},
-        {K::TableHeader, "日期  环节", "", 0, {"日期", "环节"}, {1, 1}, 1},
-        {K::TableRow, "2025  发货", "", 0, {"2025", "发货"}, {1, 1}, 1}};
+        {K::TableHeader, "日期  环节", "", 0, {"日期", "环节"}, {1, 1}, 1, {1, 1}},
+        {K::TableRow, "2025  发货", "", 0, {"2025", "发货"}, {1, 1}, 1, {1, 1}}};
     EXPECT_EQ(doc.blocks(), expected);
     EXPECT_EQ(doc.plainText().find("var x"), std::string::npos);
     // The title is drawn once even though the page repeats it as a heading.
@@ -321,6 +322,131 @@ TEST_F(WebViewTest, TablesAreLaidOutAsAGrid) {
     EXPECT_DOUBLE_EQ(cell("乙").y(), cell("甲").y());
     EXPECT_GT(cell("乙").x(), cell("甲").maxX());
     EXPECT_NE(cell("乙").x(), cell("发货方").x());
+}
+
+namespace {
+
+// Every label the page draws, in the window's coordinates, in reading order (top to bottom, then
+// left to right).
+std::vector<std::pair<std::string, Rect>> pageLabels(WebView& web) {
+    std::vector<std::pair<std::string, Rect>> out;
+    std::vector<View*> stack = {&web.scrollView()};
+    while (!stack.empty()) {
+        View* v = stack.back();
+        stack.pop_back();
+        for (const auto& sub : v->subviews()) stack.push_back(sub.get());
+        if (auto* label = dynamic_cast<Label*>(v); label && !label->text().empty())
+            out.emplace_back(label->text(), label->convertRect(label->bounds(), nullptr));
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.second.y() != b.second.y() ? a.second.y() < b.second.y()
+                                            : a.second.x() < b.second.x();
+    });
+    return out;
+}
+
+}  // namespace
+
+// Found on the flow page: a column holding a long address squeezed the others to a few points,
+// so sender and receiver ran together; a table nested in a cell came out before the row holding
+// it; a rowspan cell pushed the cells below it into the wrong columns. Every column keeps a
+// readable width, long unbroken runs break inside themselves, no two texts overlap, nested
+// cells read in the order written, and a spanning cell keeps its column in the rows below.
+TEST_F(WebViewTest, TableCellsKeepAReadableWidthAndNeverOverlap) {
+    const std::string address =
+        "No.88-Jianguo-Road,Chaoyang-District,Beijing-100022,Warehouse-B3/Gate-12/Dock-7";
+    struct Case {
+        const char* name;
+        std::string html;
+        std::vector<std::string> order;  // texts that read in this order
+    } cases[] = {
+        {"long address",
+         "<table><tr><th>日期</th><th>发货方</th><th>收货方</th><th>环节</th></tr>"
+         "<tr><td>2025-03-01</td><td>青岩药业股份有限公司</td><td>" +
+             address + "</td><td>出厂</td></tr></table>",
+         {"日期", "发货方", "收货方", "环节", "2025-03-01", "青岩药业股份有限公司", address,
+          "出厂"}},
+        {"nested table",
+         "<table><tr><td>2025-03-01</td><td>发货方甲<table><tr><td>内一</td><td>内二</td></tr>"
+         "<tr><td>内三</td></tr></table>尾注</td><td>收货方乙</td></tr>"
+         "<tr><td>2025-03-02</td><td>丙</td><td>丁</td></tr></table>",
+         {"2025-03-01", "发货方甲", "内一", "内二", "内三", "尾注", "收货方乙", "2025-03-02", "丙",
+          "丁"}},
+        {"rowspan",
+         "<table><tr><td rowspan=\"2\">2025-03-01 出厂并经多级配送中心转运后到达零售药房</td>"
+         "<td>甲</td><td>乙</td></tr><tr><td>丙</td><td>丁</td></tr>"
+         "<tr><td>2025-03-05</td><td>戊</td><td>己</td></tr></table>",
+         {"甲", "乙", "丙", "丁", "2025-03-05", "戊", "己"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.events.clear();
+        web->loadHTMLString(c.html);
+        ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 5));
+        window->layoutIfNeeded();
+        const auto labels = pageLabels(*web);
+        ASSERT_FALSE(labels.empty());
+        std::string reading;
+        for (const auto& [text, frame] : labels) {
+            // Readable: no column narrower than the minimum, the text held by its frame.
+            EXPECT_GE(frame.width(), WebView::kTableMinTextWidth) << text;
+            EXPECT_GT(frame.height(), 0) << text;
+            reading += text + "|";
+        }
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t k = i + 1; k < labels.size(); ++k)
+                EXPECT_FALSE(labels[i].second.intersects(labels[k].second))
+                    << labels[i].first << " overlaps " << labels[k].first;
+        std::size_t at = 0;
+        for (const auto& text : c.order) {
+            const auto found = reading.find(text, at);
+            ASSERT_NE(found, std::string::npos) << text << " out of order in " << reading;
+            at = found + text.size();
+        }
+    }
+    // The spanning cell keeps its column in the next row: 丙 stands under 甲, not under it.
+    auto frameOf = [&](const std::string& text) {
+        for (const auto& [t, f] : pageLabels(*web))
+            if (t == text) return f;
+        ADD_FAILURE() << text;
+        return Rect();
+    };
+    EXPECT_DOUBLE_EQ(frameOf("丙").x(), frameOf("甲").x());
+    EXPECT_DOUBLE_EQ(frameOf("丁").x(), frameOf("乙").x());
+    EXPECT_DOUBLE_EQ(frameOf("2025-03-05").x(),
+                     frameOf("2025-03-01 出厂并经多级配送中心转运后到达零售药房").x());
+}
+
+// A long unbroken word (a code, an address, a page of one word) is broken within the page's
+// width, in a paragraph and in a table cell alike; past the text a page may have, the page is
+// refused and nothing is drawn.
+TEST_F(WebViewTest, ALongUnbrokenWordBreaksWithinThePage) {
+    const std::string word(64 * 1024, 'a');
+    for (const std::string& html :
+         {"<p>" + word + "</p>", "<table><tr><td>甲</td><td>" + word + "</td></tr></table>"}) {
+        SCOPED_TRACE(html.substr(0, 10));
+        recorder.events.clear();
+        web->loadHTMLString(html);
+        ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+        EXPECT_EQ(recorder.events.back(), "finish");
+        window->layoutIfNeeded();
+        const Rect page = web->convertRect(web->bounds(), nullptr);
+        const auto labels = pageLabels(*web);
+        ASSERT_FALSE(labels.empty());
+        const Rect drawn = labels.back().second;  // the word, the last label of the page
+        EXPECT_LE(drawn.maxX(), page.maxX() - WebView::kMargin + 0.5);
+        // Every character is still there, on many lines.
+        EXPECT_GT(drawn.height(), 100 * Font::systemFont(14).lineHeight());
+        EXPECT_GE(web->scrollView().contentSize().height, drawn.height());
+    }
+    const std::string tooMuch(WebViewDocument::kMaxTextBytes + 1, 'a');
+    recorder.events.clear();
+    web->loadHTMLString("<p>" + tooMuch + "</p>");
+    ASSERT_TRUE(testing_support::runUntil([&] { return recorder.done(); }, 15));
+    EXPECT_EQ(recorder.events.back(), "fail");
+    ASSERT_TRUE(recorder.error);
+    EXPECT_EQ(recorder.error->code, http_error::kCannotParseResponse);
+    EXPECT_TRUE(pageLabels(*web).empty());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/render/ViewRenderer.h"
@@ -138,6 +139,99 @@ TEST(WindowHost, FittingScaleIsTheLargestQuarterStepThatFits) {
     for (double ok : {1.0, 1.25, 1.5, 1.75, 2.0, 7.75, 8.0})
         EXPECT_TRUE(WindowHost::isScaleStep(ok));
     for (double bad : {0.0, 0.75, 1.3, 1.1, 8.25, -1.0}) EXPECT_FALSE(WindowHost::isScaleStep(bad));
+}
+
+// The window manager's frame (title bar, borders) counts: the framed window fits the usable area
+// and is centred on it. A 4K display's 3.75 (2130 pixels high) would put the frame past the
+// bottom.
+TEST(WindowHost, TheScaleAndPlaceCountTheWindowManagersFrame) {
+    using Frame = WindowHost::Frame;
+    struct Case {
+        const char* what;
+        Rect usable;
+        Frame frame;
+        double askedScale;
+        double scale;
+        Point origin;
+    } cases[] = {
+        {"4K, no frame", Rect(0, 0, 3840, 2160), {}, 0, 3.75, {1320, 15}},
+        {"4K with a title bar and borders",
+         Rect(0, 0, 3840, 2160),
+         {30, 4, 4, 4},
+         0,
+         3.5,
+         {1360, 99}},
+        {"1080p under a top panel", Rect(0, 27, 1920, 1053), {37, 1, 1, 1}, 0, 1.75, {680, 74}},
+        {"1080p, a frame that just leaves room",
+         Rect(0, 0, 1920, 1080),
+         {86, 0, 0, 0},
+         0,
+         1.75,
+         {680, 86}},
+        {"1080p, a frame one pixel taller",
+         Rect(0, 0, 1920, 1080),
+         {87, 0, 0, 0},
+         0,
+         1.5,
+         {720, 157}},
+        {"a second display to the right",
+         Rect(1920, 0, 2560, 1440),
+         {30, 2, 2, 2},
+         0,
+         2.25,
+         {2840, 95}},
+        {"a scale asked for is kept", Rect(0, 0, 1920, 1080), {30, 4, 4, 4}, 1, 1, {800, 269}},
+        {"too big for the display: the title bar stays on it",
+         Rect(0, 0, 1920, 1080),
+         {30, 4, 4, 4},
+         8,
+         8,
+         {4, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto p = WindowHost::placement({320, 568}, c.usable, c.frame, c.askedScale);
+        EXPECT_EQ(p.scale, c.scale);
+        EXPECT_EQ(p.origin, c.origin);
+        if (c.askedScale == 0) {
+            // The framed window lies on the usable area.
+            const double w = 320 * p.scale, h = 568 * p.scale;
+            EXPECT_GE(p.origin.x - c.frame.left, c.usable.x());
+            EXPECT_GE(p.origin.y - c.frame.top, c.usable.y());
+            EXPECT_LE(p.origin.x + w + c.frame.right, c.usable.maxX());
+            EXPECT_LE(p.origin.y + h + c.frame.bottom, c.usable.maxY());
+        }
+    }
+}
+
+// The status bar's clock moves on the minute while nothing else changes: a new frame at each
+// minute boundary, none in between.
+TEST(WindowHost, TheStatusBarsClockMovesOnTheMinute) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // 07:35:30 (any zone: zones are whole minutes from UTC).
+    Clock::setManual(1772321730.0);
+    struct RealClock {
+        ~RealClock() { Clock::setReal(); }
+    } realClock;
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    WindowHost host(window, 1);
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    host.pumpOnce(0);
+    host.pumpOnce(0);
+    const long frames = host.framesDrawn();
+    Clock::advance(25);  // 07:35:55
+    host.pumpOnce(0);
+    EXPECT_EQ(host.framesDrawn(), frames) << "nothing changed within the minute";
+    Clock::advance(10);  // 07:36:05
+    host.pumpOnce(0);
+    EXPECT_EQ(host.framesDrawn(), frames + 1) << "the clock shows 07:36";
+    host.pumpOnce(0);
+    EXPECT_EQ(host.framesDrawn(), frames + 1);
+    Clock::advance(180);  // 07:39:05
+    host.pumpOnce(0);
+    EXPECT_EQ(host.framesDrawn(), frames + 2);
 }
 
 TEST(WindowHost, OpensAtTheFittingScaleAndCtrlKeysRescaleByQuarterSteps) {

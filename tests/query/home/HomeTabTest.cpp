@@ -1,10 +1,15 @@
 // The home tab on the sample server: typing a code, the length rule, the history list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/DrugCodeEntry.h"
 #include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 #include "platform/data/RecordStore.h"
 #include "platform/services/AnalyticsReporter.h"
 #include "query/TBScanBarcodeQRViewController.h"
@@ -12,6 +17,7 @@
 #include "store/ALModuleDataHelper.h"
 #include "tests/query/home/HomeTestSupport.h"
 #include "tests/support/StoreDamage.h"
+#include "tests/support/StoreWrites.h"
 #include "tools/store-generator/HistoryGenerator.h"
 
 using querytest::HomeTest;
@@ -232,6 +238,111 @@ TEST_F(HomeTest, ADamagedHistoryShowsNoEmptyRowsAndSaysSo) {
     EXPECT_FALSE(home->emptyView->isHidden());
     EXPECT_TRUE(shows(JK_EmptyHistoryView::kUnreadableTitle)) << texts();
     EXPECT_FALSE(shows(JK_EmptyHistoryView::kTitle));
+}
+
+// The user goes back to the home tab while another program holds the record file, before the
+// history row's write has failed: the tab lists no row of the query (no row without name, code
+// or day), then or after the failure.
+TEST_F(HomeTest, AQueryABusyStoreCannotKeepLeavesNoRowOnReturn) {
+    plat::RecordStore::defaultStore()->waitIdle();
+    testing_support::StoreWriteLock lock(plat::RecordStore::defaultStore()->path());
+    ASSERT_TRUE(lock.held());
+    typeCode(kSupervision);
+    ASSERT_TRUE(tapText("搜索"));
+    auto detail = awaitDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(find("舒和感冒颗粒"));
+    nav->popViewControllerAnimated(true);
+    settle(0.3);
+    EXPECT_TRUE(shownCodes().empty());
+    plat::RecordStore::defaultStore()->waitIdle();
+    plat::RunLoop::main().drain();
+    EXPECT_TRUE(shownCodes().empty());
+    EXPECT_FALSE(home->emptyView->isHidden());
+    EXPECT_TRUE(shows(JK_EmptyHistoryView::kTitle)) << texts();
+    lock.release();
+}
+
+// The file keeps a count of none over a stored row (another program's writes): the home tab
+// lists the row rather than saying there is no history.
+TEST_F(HomeTest, AHistoryCountedAsNoneIsListed) {
+    auto record = std::make_shared<ALDrugInfoDTO>();
+    record->code = kBarcode;
+    record->prodName = "维康阿莫西林胶囊";
+    record->queryDate = "794000000.000000";
+    bool done = false;
+    ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
+        record, [&](const std::string&, bool) { done = true; });
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }, 5));
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    ASSERT_TRUE(testing_support::execOnStore(
+        path, "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = 0 WHERE \"Z_ENT\" = 'ALDrugInfoModel'"));
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+
+    home->getLittleData();
+    EXPECT_EQ(shownCodes(), std::vector<std::string>{kBarcode});
+    EXPECT_TRUE(home->emptyView->isHidden());
+}
+
+// A record file that cannot be opened at all, kept as it is: the home tab says the history
+// cannot be read rather than that there is none.
+TEST_F(HomeTest, AStoreThatCannotBeOpenedIsSaidInsteadOfAnEmptyHistory) {
+    auto record = std::make_shared<ALDrugInfoDTO>();
+    record->code = kBarcode;
+    record->prodName = "维康阿莫西林胶囊";
+    record->queryDate = "794000000.000000";
+    bool done = false;
+    ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
+        record, [&](const std::string&, bool) { done = true; });
+    ASSERT_TRUE(testing_support::runUntil([&] { return done; }, 5));
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    const std::string kept = path + ".kept";
+    std::filesystem::copy_file(path, kept);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* said;
+    };
+    std::unique_ptr<testing_support::StoreWriteLock> lock;
+    const std::vector<Case> cases = {
+        {"random bytes",
+         [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'q'); },
+         JK_EmptyHistoryView::kUnreadableTitle},
+        {"cut in half",
+         [&] { std::filesystem::resize_file(path, std::filesystem::file_size(kept) / 2); },
+         JK_EmptyHistoryView::kUnreadableTitle},
+        {"another program's database",
+         [&] {
+             // Tables of its own and no version of this app's.
+             ASSERT_TRUE(testing_support::execOnStore(
+                 path, "CREATE TABLE t (a); INSERT INTO t VALUES (1); PRAGMA user_version = 0;"));
+         },
+         JK_EmptyHistoryView::kUnreadableTitle},
+        {"held by another program",
+         [&] {
+             lock = std::make_unique<testing_support::StoreWriteLock>(path);
+             ASSERT_TRUE(lock->held());
+         },
+         JK_EmptyHistoryView::kUnopenedTitle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        std::filesystem::copy_file(kept, path, std::filesystem::copy_options::overwrite_existing);
+        c.spoil();
+        EXPECT_FALSE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+        EXPECT_FALSE(plat::RecordStore::defaultCondition().readable);
+        home->getLittleData();
+        EXPECT_TRUE(shownCodes().empty());
+        EXPECT_FALSE(home->emptyView->isHidden());
+        EXPECT_TRUE(shows(c.said)) << texts();
+        EXPECT_FALSE(shows(JK_EmptyHistoryView::kTitle));
+        lock.reset();
+        plat::RecordStore::cleanUp();
+    }
 }
 
 // A long history appears at once: the newest rows on top, only those on screen read, and a new

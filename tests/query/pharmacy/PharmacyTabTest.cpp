@@ -218,6 +218,28 @@ TEST_F(PharmacyTest, AnAnswerWithNumbersOutOfRangeShowsOnlyThePharmaciesThatCanB
     }
 }
 
+// Pharmacies were found, but not one can be placed on the map: the screen says so, rather than
+// leave a bare map, or claim that nothing was found nearby.
+TEST_F(PharmacyTest, AnAnswerWhosePlacesAreAllOutOfRangeSaysSo) {
+    const std::string body =
+        R"({"retCode":0,"count":3,"pois":[)"
+        R"({"name":"远方药房","address":"无","lat":22.544,"lon":1e308,"distance":100,"tel":""},)"
+        R"({"name":"负距药房","address":"无","lat":22.544,"lon":114.058,"distance":-1e308,"tel":""},)"
+        R"({"name":"北极药房","address":"无","lat":1e308,"lon":114.058,"distance":100,"tel":""}]})";
+    testing_support::CannedAnswerServer canned(
+        [&](int) { return testing_support::httpAnswer(body); });
+    plat::Settings::shared().set(plat::PlaceSearch::kBaseURLSetting, canned.url());
+    plat::LocationSource::shared().setPosition(kLat, kLon);
+    open();
+    EXPECT_TRUE(testing_support::runUntil(
+        [&] { return shows(ALDrugStoreViewController::kNonePlacedText); }, 10))
+        << texts();
+    EXPECT_FALSE(find("附近没有找到药店"));
+    EXPECT_TRUE(pins().empty());
+    EXPECT_TRUE(screen->_detailView->subviews().empty());
+    for (const char* name : {"远方药房", "负距药房", "北极药房"}) EXPECT_FALSE(find(name)) << name;
+}
+
 TEST_F(PharmacyTest, PagingTheStripSelectsThePagePinAndRestingOnTheSamePageChangesNothing) {
     openAt(kLat, kLon);
     auto all = pins();
@@ -319,6 +341,8 @@ TEST_F(PharmacyTest, PhoneColumnCallsTheFirstNumberAndTellsWhenTheCallCannotStar
     EXPECT_EQ(plat::URLOpener::shared().openedURLs().size(), 3u);
     EXPECT_TRUE(find("当前设备不支持打电话功能"));
     EXPECT_EQ(count(events(), "um_event_bdyddh"), 4);
+    // Calling is not selecting: the pin event stays the one of the first selection.
+    EXPECT_EQ(count(events(), "um_event_chkyd"), 1);
 }
 
 TEST_F(PharmacyTest, PageWithoutPhoneHasNoColumnAndTheTextTakesTheWholeCard) {

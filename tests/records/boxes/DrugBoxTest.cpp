@@ -176,6 +176,33 @@ TEST_F(DrugBoxTest, ALongRemarkKeepsTheCaretLineInSight) {
     }
 }
 
+// The name and maker fields are as tall as their rows: none reaches into the row below, where a
+// tap would land in the field instead of the row under the finger.
+TEST_F(DrugBoxTest, TheTextFieldsFitTheirRows) {
+    store("甲", at(2026, 1, 1), at(2027, 1, 1));
+    openBox();
+    for (const char* opened : {"添加药品", "甲"}) {
+        SCOPED_TRACE(opened);
+        ASSERT_TRUE(tapText(opened));
+        auto editor = top<ALAddDrugViewController>();
+        ASSERT_TRUE(editor);
+        for (const char* label : {"药品名称", "生产厂家"}) {
+            SCOPED_TRACE(label);
+            const auto path = rowLabelled(*editor->tableView, label);
+            ASSERT_TRUE(path);
+            auto cell = editor->tableView->cellForRow(*path);
+            ASSERT_TRUE(cell);
+            auto field = cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag);
+            ASSERT_TRUE(field);
+            EXPECT_DOUBLE_EQ(cell->frame().height(), ALAddDrugViewController::kFieldRowHeight);
+            EXPECT_DOUBLE_EQ(field->frame().height(), ALAddDrugViewController::kFieldRowHeight);
+            EXPECT_LE(field->frameInWindow().maxY(), cell->frameInWindow().maxY() + 0.01);
+        }
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(DrugBoxTest, DeletingFromTheEditorAsksFirst) {
     store("甲", at(2026, 1, 1), at(2027, 1, 1));
     openBox();

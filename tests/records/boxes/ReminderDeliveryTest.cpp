@@ -7,6 +7,7 @@
 
 #include "app/JK_AppDelegate.h"
 #include "app/JK_BaseApplication.h"
+#include "app/ReminderStartupCheck.h"
 #include "app/ZXColorAlert.h"
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -145,6 +146,72 @@ TEST_F(ReminderDeliveryTest, EditingAReminderThatStartedDaysAgoKeepsItFiring) {
     EXPECT_TRUE(scheduled().empty());
 }
 
+// A reminder at 02:30, a time the clocks skip on the night of 29 March: made on Thursday 26
+// March, it fires every night up to its end day on 2 April, on the 29th as the clocks jump
+// (03:30). Edited, or scheduled again by a start-up that found the schedule emptied, on the
+// Saturday before, it fires on exactly the same nights.
+enum class Then { LeftAlone, Edited, Restarted };
+
+class SkippedTimeTest : public ReminderDeliveryTest, public ::testing::WithParamInterface<Then> {};
+
+TEST_P(SkippedTimeTest, ATimeTheClocksSkipIsKeptThroughAnEditOrARestart) {
+    plat::Clock::setManual(at(2026, 3, 26, 7, 0).timeIntervalSince1970());
+    newReminder("吃药", at(2026, 3, 26, 9), at(2026, 4, 2), 2, 30);
+    liveUntil(at(2026, 3, 28, 12, 0));
+    ASSERT_EQ(deliveries.size(), 2u);
+
+    if (GetParam() == Then::Edited) {
+        ASSERT_TRUE(tapText("吃药"));
+        auto editor = top<ALAddAlertViewController>();
+        ASSERT_TRUE(editor);
+        typeMessage(*editor, "吃药");
+        save();
+    } else if (GetParam() == Then::Restarted) {
+        plat::LocalNotificationCenter::shared().cancelAllLocalNotifications();
+        ASSERT_TRUE(reminder_startup::reconcileWithStore());
+    }
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].nextFireDate(), at(2026, 3, 29, 2, 30));
+
+    liveUntil(at(2026, 4, 8));
+    std::vector<std::pair<plat::Date, std::string>> expected;
+    for (int day = 27; day <= 31; ++day) expected.push_back({at(2026, 3, day, 2, 30), "吃药"});
+    for (int day = 1; day <= 2; ++day) expected.push_back({at(2026, 4, day, 2, 30), "吃药"});
+    expectDeliveries(expected);
+    // 02:30 on the wall clock each night, but 03:30 on the night there is no 02:30.
+    plat::Calendar berlin;
+    for (const auto& delivery : deliveries) {
+        const bool skipped = berlin.startOfDay(delivery.at) == at(2026, 3, 29);
+        EXPECT_EQ(berlin.hour(delivery.at), skipped ? 3 : 2);
+        EXPECT_EQ(berlin.minute(delivery.at), 30);
+    }
+    EXPECT_TRUE(scheduled().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DaylightSaving, SkippedTimeTest,
+                         ::testing::Values(Then::LeftAlone, Then::Edited, Then::Restarted),
+                         [](const ::testing::TestParamInfo<Then>& info) {
+                             return std::string(info.param == Then::LeftAlone ? "LeftAlone"
+                                                : info.param == Then::Edited  ? "Edited"
+                                                                              : "Restarted");
+                         });
+
+TEST_F(ReminderDeliveryTest, AOneDayReminderAtATimeTheClocksSkipIsSavedAndFiresAsTheyJump) {
+    // Saturday 28 March, 20:50; the one day is Sunday, whose 02:30 the clocks skip.
+    plat::Clock::setManual(at(2026, 3, 28, 20, 50).timeIntervalSince1970());
+    newReminder("吃药", at(2026, 3, 29), at(2026, 3, 29), 2, 30);
+    EXPECT_FALSE(find(ALAddAlertViewController::kWillNotRemindTitle)) << texts();
+    ASSERT_EQ(stored().size(), 1u);
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].nextFireDate(), at(2026, 3, 29, 3, 30));
+
+    liveUntil(at(2026, 4, 2));
+    expectDeliveries({{at(2026, 3, 29, 3, 30), "吃药"}});
+    EXPECT_TRUE(scheduled().empty());
+}
+
 TEST(ReminderNextOccurrence, FirstMomentAtOrAfterNowWithinTheDays) {
     ASSERT_TRUE(plat::DeviceSettings::shared().setTimeZone("Europe/Berlin"));
     const plat::Calendar berlin;
@@ -166,9 +233,11 @@ TEST(ReminderNextOccurrence, FirstMomentAtOrAfterNowWithinTheDays) {
         {"end day, still ahead", t(3, 1), t(3, 10), t(3, 10, 12), "20:00", t(3, 10, 20)},
         {"end day, passed", t(3, 1), t(3, 10), t(3, 10, 12), "08:00", std::nullopt},
         {"ended", t(3, 1), t(3, 9), t(3, 10, 12), "20:00", std::nullopt},
-        // The clocks skip 02:00-03:00 on 29 March: the repeat starts the next day.
-        {"skipped by the clocks", t(3, 28), t(3, 31), t(3, 28, 20), "02:30", t(3, 30, 2, 30)},
-        {"skipped on the end day", t(3, 28), t(3, 29), t(3, 28, 20), "02:30", std::nullopt},
+        // The clocks skip 02:00-03:00 on 29 March: 02:30 is the moment they jump to, 03:30.
+        {"skipped by the clocks", t(3, 28), t(3, 31), t(3, 28, 20), "02:30", t(3, 29, 3, 30)},
+        {"skipped on the end day", t(3, 28), t(3, 29), t(3, 28, 20), "02:30", t(3, 29, 3, 30)},
+        {"skipped, just after the jump", t(3, 28), t(3, 29), t(3, 29, 3, 10), "02:30",
+         t(3, 29, 3, 30)},
         {"not a time", t(3, 10), t(3, 12), t(3, 10, 12), "8:00", std::nullopt},
         {"out of range", t(3, 10), t(3, 12), t(3, 10, 12), "24:00", std::nullopt},
     };

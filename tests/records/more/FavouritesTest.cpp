@@ -1,6 +1,9 @@
 // The favourites list and the tip page on the sample server: order by title, opening, unmarking
 // and marking again on the page, swipe and delete-bar deletion, the health-tips list.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "platform/data/RecordStore.h"
 #include "platform/ui/Label.h"
@@ -117,6 +120,57 @@ TEST_F(FavouritesTest, ADeleteBarWriteTheStoreRefusesSaysSoAndKeepsEveryRow) {
     EXPECT_EQ(storedFavouriteTitles(), (std::vector<std::string>{"b 饮水"}));
     EXPECT_EQ(shownTitles(*list), (std::vector<std::string>{"b 饮水"}));
     EXPECT_FALSE(list->isEditting);
+}
+
+// A record file that cannot be opened at all, kept as it is: the list says its records cannot
+// be read rather than that there are none.
+TEST_F(FavouritesTest, AStoreThatCannotBeOpenedIsSaidInsteadOfAnEmptyList) {
+    saveFavourite("a 睡眠", page(1));
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    std::unique_ptr<testing_support::StoreWriteLock> lock;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"random bytes", ALCollectionViewController::kUnreadableText},
+        {"held by another program", ALCollectionViewController::kUnopenedText},
+    };
+    for (const auto& [name, said] : cases) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "random bytes") {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'q');
+        } else {
+            std::filesystem::remove(path);
+            std::filesystem::remove(path + "-wal");
+            std::filesystem::remove(path + "-shm");
+            ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+            plat::RecordStore::cleanUp();
+            lock = std::make_unique<testing_support::StoreWriteLock>(path);
+            ASSERT_TRUE(lock->held());
+        }
+        EXPECT_FALSE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+        auto list = openList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
+        EXPECT_TRUE(shows(said)) << texts();
+        EXPECT_FALSE(shows("暂无收藏记录"));
+        back();
+        lock.reset();
+        plat::RecordStore::cleanUp();
+    }
+}
+
+// A swipe deletion the store refuses says "删除失败" and keeps the favourite listed.
+TEST_F(FavouritesTest, ASwipeDeletionTheStoreRefusesSaysDeleteFailed) {
+    saveFavourite("a 睡眠", page(1));
+    saveFavourite("b 饮水", page(2));
+    auto list = openList();
+    ASSERT_TRUE(list);
+    testing_support::refuseAppStoreWrites(true);
+    ASSERT_TRUE(swipeDelete(*list->tableView, "b 饮水"));
+    EXPECT_TRUE(shows("删除失败")) << texts();
+    EXPECT_FALSE(shows("保存失败"));
+    EXPECT_EQ(storedFavouriteTitles(), (std::vector<std::string>{"a 睡眠", "b 饮水"}));
+    EXPECT_EQ(shownTitles(*list), (std::vector<std::string>{"a 睡眠", "b 饮水"}));
+    testing_support::refuseAppStoreWrites(false);
 }
 
 // A damaged favourites table, kept as it is: the list does not pass it off as "no favourites".

@@ -1,7 +1,12 @@
 // The query history list on the sample server: order, reopening a code, edit mode with marks and
 // the delete bar, swipe deletion.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
 
+#include "platform/data/ManagedObjectContext.h"
 #include "platform/data/RecordStore.h"
 #include "platform/ui/Label.h"
 #include "query/ALDrugDetailViewController.h"
@@ -217,6 +222,85 @@ TEST_F(HistoryTest, RowsADamagedStoreCannotGiveAreLeftOutAndTheDamageSaid) {
     EXPECT_TRUE(list->naviBtn->isHidden());
 }
 
+// A damaged store kept as it is, whose damage lies past the rows first shown: every row it can
+// give is listed, scrolled to or not, the rows it cannot give are left out (no blank row), and
+// the damage is said.
+TEST_F(HistoryTest, EveryReadOfADamagedStoreListsTheRowsItCanGive) {
+    history_generator::Options rows;
+    rows.rows = 300;
+    rows.itemsPerRow = 0;
+    std::string error;
+    ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    int lost = 0;
+    // An early page holds old rows, far below the first screenful.
+    ASSERT_TRUE(testing_support::damageTableLeaf(path, "ALDrugInfoModel", 1, &lost));
+    ASSERT_GT(lost, 0);
+    ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+
+    auto list = openList();
+    ASSERT_TRUE(list);
+    list->tableView->scrollToRow(
+        plat::IndexPath::forRow(list->tableView->numberOfRowsInSection(0) - 1, 0),
+        plat::TableViewScrollPosition::Bottom, false);
+    settle();
+    const std::size_t readable = 300 - std::size_t(lost);
+    ASSERT_TRUE(list->tableArray);
+    EXPECT_EQ(list->tableView->numberOfRowsInSection(0), std::int64_t(readable));
+    ASSERT_EQ(list->tableArray->size(), readable);
+    std::set<std::string> codes;
+    for (std::size_t i = 0; i < readable; ++i) {
+        auto row = list->tableArray->at(i);
+        ASSERT_TRUE(row && row->code && row->prodName && row->queryDate) << i;
+        codes.insert(*row->code);
+    }
+    EXPECT_EQ(codes.size(), readable);
+    EXPECT_EQ(*list->tableArray->at(0)->code, history_generator::codeOf(rows, 299));
+    EXPECT_EQ(*list->tableArray->at(readable - 1)->code, history_generator::codeOf(rows, 0));
+    list->tableView->scrollToRow(plat::IndexPath::forRow(std::int64_t(readable) - 1, 0),
+                                 plat::TableViewScrollPosition::Bottom, false);
+    for (const auto& code : shownCodes(*list)) EXPECT_FALSE(code.empty());
+    EXPECT_TRUE(list->unreadable);
+    EXPECT_TRUE(shows(ALSearchHistoryViewController::kUnreadableText)) << texts();
+}
+
+// A record file that cannot be opened at all, kept as it is: the list says its records cannot
+// be read rather than that there are none.
+TEST_F(HistoryTest, AStoreThatCannotBeOpenedIsSaidInsteadOfAnEmptyList) {
+    saveThree();
+    const std::string path = plat::RecordStore::defaultStore()->path();
+    plat::RecordStore::cleanUp();
+    std::unique_ptr<testing_support::StoreWriteLock> lock;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"random bytes", ALSearchHistoryViewController::kUnreadableText},
+        {"held by another program", ALSearchHistoryViewController::kUnopenedText},
+    };
+    for (const auto& [name, said] : cases) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "random bytes") {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'q');
+        } else {
+            std::filesystem::remove(path);
+            std::filesystem::remove(path + "-wal");
+            std::filesystem::remove(path + "-shm");
+            ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+            plat::RecordStore::cleanUp();
+            lock = std::make_unique<testing_support::StoreWriteLock>(path);
+            ASSERT_TRUE(lock->held());
+        }
+        EXPECT_FALSE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+        auto list = openList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
+        EXPECT_TRUE(shows(said)) << texts();
+        EXPECT_FALSE(shows("暂无历史记录"));
+        back();
+        lock.reset();
+        plat::RecordStore::cleanUp();
+    }
+}
+
 TEST_F(HistoryTest, MarksSurviveLeavingEditModeButNotAReload) {
     saveThree();
     auto list = openList();
@@ -264,6 +348,101 @@ TEST_F(HistoryTest, SwipeDeletionWorksInAndOutOfEditMode) {
     EXPECT_TRUE(storedHistoryCodes().empty());
     EXPECT_TRUE(shows("暂无历史记录"));
     EXPECT_TRUE(list->naviBtn->isHidden());
+}
+
+// A swipe deletion the store refuses says "删除失败", as every refused delete does, and keeps the
+// row listed.
+TEST_F(HistoryTest, ASwipeDeletionTheStoreRefusesSaysDeleteFailed) {
+    saveThree();
+    auto list = openList();
+    ASSERT_TRUE(list);
+    testing_support::refuseAppStoreWrites(true);
+    ASSERT_TRUE(swipeDelete(*list->tableView, kSecond));
+    EXPECT_TRUE(shows("删除失败")) << texts();
+    EXPECT_FALSE(shows("保存失败"));
+    EXPECT_EQ(storedHistoryCodes(), (std::vector<std::string>{kThird, kSecond, kFirst}));
+    EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kThird, kSecond, kFirst}));
+    testing_support::refuseAppStoreWrites(false);
+}
+
+// Another program (the sqlite3 shell, say) writes to the file with statements that write no new
+// row, or put a row in place of itself, or leaves the count the file keeps wrong: every stored
+// row is listed once, with no blank row, and the count is put right.
+TEST_F(HistoryTest, EveryRowIsListedOnceWhateverAnotherProgramWroteToTheFile) {
+    const std::string newest =
+        "SELECT * FROM \"ALDrugInfoModel\" WHERE \"Z_PK\" = (SELECT MAX(\"Z_PK\") FROM "
+        "\"ALDrugInfoModel\")";
+    const std::string countIs =
+        "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = %d WHERE \"Z_ENT\" = "
+        "'ALDrugInfoModel'";
+    auto count = [&](int n) {
+        std::string sql = countIs;
+        return sql.replace(sql.find("%d"), 2, std::to_string(n));
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"insert or ignore of a key in use", "INSERT OR IGNORE INTO \"ALDrugInfoModel\" " + newest},
+        {"upsert", "INSERT INTO \"ALDrugInfoModel\" " + newest +
+                       " ON CONFLICT (\"Z_PK\") DO UPDATE SET \"code\" = excluded.\"code\""},
+        {"failed insert or fail", "INSERT OR FAIL INTO \"ALDrugInfoModel\" " + newest},
+        {"insert or replace", "INSERT OR REPLACE INTO \"ALDrugInfoModel\" " + newest},
+        {"insert or replace, recursive triggers",
+         "PRAGMA recursive_triggers = 1; INSERT OR REPLACE INTO \"ALDrugInfoModel\" " + newest},
+        {"count kept as none", count(0)},
+        {"count kept one short", count(2)},
+        {"count kept two over", count(5)},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        openStore();
+        saveThree();
+        const std::string path = plat::RecordStore::defaultStore()->path();
+        plat::RecordStore::cleanUp();
+        testing_support::execOnStore(path, sql);  // the failing insert fails
+        ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+
+        auto list = openList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 3);
+        EXPECT_EQ(shownCodes(*list), (std::vector<std::string>{kThird, kSecond, kFirst}));
+        EXPECT_EQ(plat::ManagedObjectContext::defaultContext()
+                      ->countForEntity("ALDrugInfoModel")
+                      .value_or(-1),
+                  3);
+        back();
+    }
+}
+
+// A long history whose kept count is one short or one over: the rows on screen are read as
+// usual, and the end of the list, once scrolled to, finds the count wrong; the list is read
+// again with every row, the oldest last, and no blank row.
+TEST_F(HistoryTest, ALongHistoryWhoseCountIsWrongIsPutRightAtItsEnd) {
+    history_generator::Options rows;
+    rows.rows = 300;
+    rows.itemsPerRow = 1;
+    for (int kept : {299, 301}) {
+        SCOPED_TRACE(kept);
+        openStore();
+        std::string error;
+        ASSERT_TRUE(history_generator::fillAppStore(rows, &error)) << error;
+        testing_support::execOnAppStore(
+            "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = " + std::to_string(kept) +
+            " WHERE \"Z_ENT\" = 'ALDrugInfoModel'");
+
+        auto list = openList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(shownCodes(*list).front(), history_generator::codeOf(rows, 299));
+        list->tableView->scrollToRow(plat::IndexPath::forRow(kept - 1, 0),
+                                     plat::TableViewScrollPosition::Bottom, false);
+        settle();
+        EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 300);
+        list->tableView->scrollToRow(plat::IndexPath::forRow(299, 0),
+                                     plat::TableViewScrollPosition::Bottom, false);
+        const auto codes = shownCodes(*list);
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.back(), history_generator::codeOf(rows, 0));
+        for (const auto& code : codes) EXPECT_FALSE(code.empty());
+        back();
+    }
 }
 
 // A long history opens at once, with only the rows on screen read; scrolling reads the rest and a
