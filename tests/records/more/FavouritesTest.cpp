@@ -126,36 +126,15 @@ TEST_F(FavouritesTest, ADeleteBarWriteTheStoreRefusesSaysSoAndKeepsEveryRow) {
 // be read rather than that there are none.
 TEST_F(FavouritesTest, AStoreThatCannotBeOpenedIsSaidInsteadOfAnEmptyList) {
     saveFavourite("a 睡眠", page(1));
-    const std::string path = plat::RecordStore::defaultStore()->path();
-    plat::RecordStore::cleanUp();
-    std::unique_ptr<testing_support::StoreWriteLock> lock;
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"random bytes", ALCollectionViewController::kUnreadableText},
-        {"held by another program", ALCollectionViewController::kUnopenedText},
-    };
-    for (const auto& [name, said] : cases) {
-        SCOPED_TRACE(name);
-        if (std::string(name) == "random bytes") {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'q');
-        } else {
-            std::filesystem::remove(path);
-            std::filesystem::remove(path + "-wal");
-            std::filesystem::remove(path + "-shm");
-            ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
-            plat::RecordStore::cleanUp();
-            lock = std::make_unique<testing_support::StoreWriteLock>(path);
-            ASSERT_TRUE(lock->held());
-        }
-        EXPECT_FALSE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
-        auto list = openList();
-        ASSERT_TRUE(list);
-        EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
-        EXPECT_TRUE(shows(said)) << texts();
-        EXPECT_FALSE(shows("暂无收藏记录"));
-        back();
-        lock.reset();
-        plat::RecordStore::cleanUp();
-    }
+    forEachUnopenableStore(ALCollectionViewController::kUnreadableText,
+                           ALCollectionViewController::kUnopenedText, [&](const std::string& said) {
+                               auto list = openList();
+                               ASSERT_TRUE(list);
+                               EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
+                               EXPECT_TRUE(shows(said)) << texts();
+                               EXPECT_FALSE(shows("暂无收藏记录"));
+                               back();
+                           });
 }
 
 // A swipe deletion the store refuses says "删除失败" and keeps the favourite listed.

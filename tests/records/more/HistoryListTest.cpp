@@ -269,36 +269,16 @@ TEST_F(HistoryTest, EveryReadOfADamagedStoreListsTheRowsItCanGive) {
 // be read rather than that there are none.
 TEST_F(HistoryTest, AStoreThatCannotBeOpenedIsSaidInsteadOfAnEmptyList) {
     saveThree();
-    const std::string path = plat::RecordStore::defaultStore()->path();
-    plat::RecordStore::cleanUp();
-    std::unique_ptr<testing_support::StoreWriteLock> lock;
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"random bytes", ALSearchHistoryViewController::kUnreadableText},
-        {"held by another program", ALSearchHistoryViewController::kUnopenedText},
-    };
-    for (const auto& [name, said] : cases) {
-        SCOPED_TRACE(name);
-        if (std::string(name) == "random bytes") {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'q');
-        } else {
-            std::filesystem::remove(path);
-            std::filesystem::remove(path + "-wal");
-            std::filesystem::remove(path + "-shm");
-            ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
-            plat::RecordStore::cleanUp();
-            lock = std::make_unique<testing_support::StoreWriteLock>(path);
-            ASSERT_TRUE(lock->held());
-        }
-        EXPECT_FALSE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
-        auto list = openList();
-        ASSERT_TRUE(list);
-        EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
-        EXPECT_TRUE(shows(said)) << texts();
-        EXPECT_FALSE(shows("暂无历史记录"));
-        back();
-        lock.reset();
-        plat::RecordStore::cleanUp();
-    }
+    forEachUnopenableStore(ALSearchHistoryViewController::kUnreadableText,
+                           ALSearchHistoryViewController::kUnopenedText,
+                           [&](const std::string& said) {
+                               auto list = openList();
+                               ASSERT_TRUE(list);
+                               EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 0);
+                               EXPECT_TRUE(shows(said)) << texts();
+                               EXPECT_FALSE(shows("暂无历史记录"));
+                               back();
+                           });
 }
 
 TEST_F(HistoryTest, MarksSurviveLeavingEditModeButNotAReload) {

@@ -4,6 +4,8 @@
 // store, open screens by class name and work the tables.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,12 +13,14 @@
 
 #include "net/ALDrugInfoDTO.h"
 #include "net/ALLittleDataDTO.h"
+#include "platform/data/RecordStore.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/TableView.h"
 #include "query/QueryScreens.h"
 #include "records/RecordScreens.h"
 #include "store/ALModuleDataHelper.h"
 #include "tests/support/ScreenTestSupport.h"
+#include "tests/support/StoreWrites.h"
 
 namespace moretest {
 
@@ -45,6 +49,32 @@ class MoreTest : public testing_support::ScreenTest {
     }
 
     std::shared_ptr<plat::ViewController> top() const { return nav->viewControllers().back(); }
+
+    // Runs check once for each way the record file cannot be opened at all, with the store
+    // closed and the file spoilt that way: filled with random bytes (check is given
+    // `unreadable`, the text a list shows then), and held by another program (`unopened`).
+    static void forEachUnopenableStore(const std::string& unreadable, const std::string& unopened,
+                                       const std::function<void(const std::string&)>& check) {
+        const std::string path = plat::RecordStore::defaultStore()->path();
+        plat::RecordStore::cleanUp();
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(held ? "held by another program" : "random bytes");
+            std::unique_ptr<testing_support::StoreWriteLock> lock;
+            if (!held) {
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'q');
+            } else {
+                for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path + end);
+                ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+                plat::RecordStore::cleanUp();
+                lock = std::make_unique<testing_support::StoreWriteLock>(path);
+                ASSERT_TRUE(lock->held());
+            }
+            EXPECT_FALSE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
+            check(held ? unopened : unreadable);
+            lock.reset();
+            plat::RecordStore::cleanUp();
+        }
+    }
 
     void back() {
         nav->popViewControllerAnimated(true);
