@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -112,36 +112,43 @@ bool ScriptDriver::runStep(const ScriptStep& step, std::string& error) {
 }
 
 int ScriptDriver::runScript(const std::string& text, const std::string& scriptName) {
-    std::vector<ScriptStep> steps;
-    std::string error;
-    if (!script_parser::parse(text, steps, error)) {
-        lastError_ = scriptName + ":" + error;
+    auto fail = [&](const std::string& message) {
+        lastError_ = scriptName + ":" + message;
         std::fprintf(stderr, "%s\n", lastError_.c_str());
         return 1;
-    }
-    // Every step name is checked before anything runs, so a typo at the end does not waste a run.
-    for (const auto& step : steps) {
-        if (!hasStep(step.name)) {
-            lastError_ = scriptName + ":" + std::to_string(step.line) + ": " + step.source +
-                         ": unknown step \"" + step.name + "\"";
-            std::fprintf(stderr, "%s\n", lastError_.c_str());
-            return 1;
-        }
-    }
+    };
+    // The whole script is read through once before anything runs, so a syntax error or a typo in
+    // a step's name at the end does not waste a run. Each pass holds one step at a time: a
+    // script of tens of thousands of drags costs its text, not a parsed copy of every step.
+    std::string error;
+    const bool known = script_parser::forEachStep(
+        text,
+        [&](const ScriptStep& step) {
+            if (hasStep(step.name)) return true;
+            error = std::to_string(step.line) + ": " + step.source + ": unknown step \"" +
+                    step.name + "\"";
+            return false;
+        },
+        error);
+    if (!known) return fail(error);
     settle();
-    for (const auto& step : steps) {
-        // Asked to end (SIGTERM, SIGINT): the app ends as when quitting, with no further step.
-        if (process_signals::terminationSignal()) break;
-        std::string reason;
-        log::debug("driver: " + step.source);
-        if (!runStep(step, reason)) {
-            lastError_ =
-                scriptName + ":" + std::to_string(step.line) + ": " + step.source + ": " + reason;
-            std::fprintf(stderr, "%s\n", lastError_.c_str());
-            return 1;
-        }
-        if (quit_) break;
-    }
+    bool failed = false;
+    script_parser::forEachStep(
+        text,
+        [&](const ScriptStep& step) {
+            // Asked to end (SIGTERM, SIGINT): the app ends as when quitting, with no further step.
+            if (process_signals::terminationSignal()) return false;
+            std::string reason;
+            log::debug("driver: " + step.source);
+            if (!runStep(step, reason)) {
+                failed = true;
+                error = std::to_string(step.line) + ": " + step.source + ": " + reason;
+                return false;
+            }
+            return !quit_;
+        },
+        error);
+    if (failed) return fail(error);
     lastError_.clear();
     return 0;
 }
@@ -166,9 +173,9 @@ int ScriptDriver::runFile(const std::string& path) {
         std::fprintf(stderr, "%s\n", lastError_.c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runScript(text.str(), path);
+    // Read straight into one string (a stream's buffer and its copy would hold it twice).
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return runScript(text, path);
 }
 
 }  // namespace plat

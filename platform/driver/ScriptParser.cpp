@@ -49,30 +49,42 @@ bool splitLine(const std::string& line, std::vector<std::string>& words, std::st
     return true;
 }
 
-bool parse(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
-    steps.clear();
+bool forEachStep(const std::string& text, const std::function<bool(const ScriptStep&)>& visit,
+                 std::string& error) {
     std::istringstream in(text);
     std::string line;
+    std::vector<std::string> words;
+    ScriptStep step;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        std::vector<std::string> words;
+        words.clear();
         std::string reason;
         if (!splitLine(line, words, reason)) {
             error = "line " + std::to_string(number) + ": " + reason;
             return false;
         }
-        ScriptStep step;
         step.line = number;
         step.name = words.front();
         step.args.assign(words.begin() + 1, words.end());
         size_t last = line.find_last_not_of(" \t\r");
         step.source = line.substr(first, last - first + 1);
-        steps.push_back(std::move(step));
+        if (!visit(step)) return false;
     }
     return true;
+}
+
+bool parse(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+    steps.clear();
+    return forEachStep(
+        text,
+        [&](const ScriptStep& step) {
+            steps.push_back(step);
+            return true;
+        },
+        error);
 }
 
 }  // namespace plat::script_parser
