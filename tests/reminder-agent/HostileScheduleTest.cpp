@@ -2,53 +2,21 @@
 // hand edit may leave it: a daily entry whose fire date is -1e39 (adding a day to it changes
 // nothing) or 1e308 (no timer can be set to it), beside a valid reminder. The app and the agent
 // both start on it, stay answerable, leave the bad entry out and deliver the valid reminder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "platform/foundation/Date.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/LocalNotificationCenter.h"
+#include "tests/reminder-agent/AgentTestSupport.h"
 #include "tests/support/NotificationBus.h"
 #include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
 
-extern char** environ;
-
-using plat::Date;
-using plat::LocalNotification;
-using plat::LocalNotificationCenter;
-using testing_support::NotificationBus;
-
 namespace {
 
-#define SKIP_WITHOUT_BUS() \
-    if (auto why = NotificationBus::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-void sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-std::string makeHome() {
-    std::string home = testing_support::makeTempDir("home");
-    plat::UserDefaults(home + "/UserDefaults.json").setBool("UserDefaultKey_IsNotFirstSetup", true);
-    return home;
-}
+using namespace agenttest;
 
 std::string schedulePath(const std::string& home) {
     return home + "/" + LocalNotificationCenter::kFileName;
@@ -56,14 +24,7 @@ std::string schedulePath(const std::string& home) {
 
 // The valid reminder, as the app writes one, at `fireAt`.
 std::string validEntry(double fireAt, const std::string& body, bool daily) {
-    LocalNotification n;
-    n.fireDate = Date(fireAt);
-    n.repeatInterval =
-        daily ? LocalNotification::RepeatInterval::Day : LocalNotification::RepeatInterval::None;
-    n.soundName = LocalNotification::kDefaultSoundName;
-    n.alertBody = body;
-    n.userInfo = plat::UserInfo{{"drugAlertEndDate", Date(fireAt + 30 * 86400)}};
-    return n.toJson().dump();
+    return reminder(fireAt, body, daily).toJson().dump();
 }
 
 void writeSchedule(const std::string& home, const std::string& hostile, const std::string& valid) {
@@ -71,56 +32,6 @@ void writeSchedule(const std::string& home, const std::string& hostile, const st
         << R"({"version": 1, "applicationIconBadgeNumber": 0, "notifications": [)" << hostile
         << ", " << valid << "]}";
 }
-
-// The agent as the login starts it, its output in a file; stopped with SIGTERM, and killed only
-// when it does not stop within ten seconds (which fails the case).
-class Agent {
-  public:
-    Agent(const std::string& home, const std::string& bus) : log_(home + "/agent.log") {
-        std::vector<std::string> words = {"/usr/bin/env",
-                                          "-u",
-                                          "DISPLAY",
-                                          "TARVIO_HOME=" + home,
-                                          "DBUS_SESSION_BUS_ADDRESS=" + bus,
-                                          TARVIO_AGENT_BINARY,
-                                          "--recheck",
-                                          "0.5"};
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~Agent() { stop(); }
-    bool started() const { return pid_ > 0; }
-    // True when SIGTERM ended it in time.
-    bool stop() {
-        if (pid_ <= 0) return true;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        bool ended = false;
-        for (int i = 0; i < 100 && !ended; ++i) {
-            ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!ended) sleepFor(0.1);
-        }
-        if (!ended) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-        return ended;
-    }
-    std::string output() const { return testing_support::readFile(log_); }
-
-  private:
-    std::string log_;
-    pid_t pid_ = -1;
-};
 
 struct HostileCase {
     const char* name;
@@ -151,13 +62,13 @@ TEST_P(HostileScheduleTest, TheAgentPostsTheValidReminderAndStaysAnswerable) {
     // One-off, so only the hostile entry's date is left for the timer afterwards.
     writeSchedule(home, GetParam().entry, validEntry(now() + 2, "有效提醒 一粒", false));
 
-    Agent agent(home, bus.address());
+    RunningAgent agent(home, bus.address());
     ASSERT_TRUE(agent.started());
-    ASSERT_TRUE(bus.waitForShown(1, 15)) << agent.output();
+    ASSERT_TRUE(bus.waitForShown(1, 15)) << agent.log();
     EXPECT_EQ(bus.shown()[0]["body"], "有效提醒 一粒");
     sleepFor(0.5);
     EXPECT_TRUE(agent.stop()) << "did not stop on SIGTERM";
-    const std::string log = agent.output();
+    const std::string log = agent.log();
     EXPECT_NE(log.find("1 unreadable entries dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find("cannot set its timer"), std::string::npos) << log;
     EXPECT_EQ(bus.shown().size(), 1u);
@@ -175,7 +86,7 @@ TEST_P(HostileScheduleTest, TheAppAndTheAgentStartedAtOnceDeliverTheValidReminde
     const double fire = now() + 4;
     writeSchedule(home, GetParam().entry, validEntry(fire, "有效提醒 两粒", true));
 
-    Agent agent(home, bus.address());
+    RunningAgent agent(home, bus.address());
     ASSERT_TRUE(agent.started());
     const std::string dir = testing_support::makeTempDir("script");
     const std::string script = testing_support::writeScript(dir, "wait \"有效提醒 两粒\" 20\n");

@@ -25,131 +25,16 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/LocalNotificationCenter.h"
+#include "tests/reminder-agent/AgentTestSupport.h"
 #include "tests/support/NotificationBus.h"
 #include "tests/support/TarvioRun.h"
 #include "tests/support/TestSupport.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
-using plat::Date;
-using plat::LocalNotification;
-using plat::LocalNotificationCenter;
-using testing_support::NotificationBus;
 
 namespace {
 
-constexpr double kDay = 86400;
-
-#define SKIP_WITHOUT_BUS() \
-    if (auto why = NotificationBus::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
-
-LocalNotification reminder(double fireAt, const std::string& body, bool daily = true) {
-    LocalNotification n;
-    n.fireDate = Date(fireAt);
-    n.repeatInterval =
-        daily ? LocalNotification::RepeatInterval::Day : LocalNotification::RepeatInterval::None;
-    n.soundName = LocalNotification::kDefaultSoundName;
-    n.alertBody = body;
-    // As the app's reminders carry it: the end day far ahead, so the app shows the alert.
-    n.userInfo = plat::UserInfo{{"drugAlertEndDate", Date(fireAt + 30 * kDay)}};
-    return n;
-}
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// A data folder of a user past the first launch (which would clear the schedule).
-std::string makeHome() {
-    std::string home = testing_support::makeTempDir("home");
-    plat::UserDefaults(home + "/UserDefaults.json").setBool("UserDefaultKey_IsNotFirstSetup", true);
-    return home;
-}
-
-// Schedules as the app does (the center is gone afterwards, as after the app quit); the id.
-std::string schedule(const std::string& home, const LocalNotification& n) {
-    LocalNotificationCenter center(home + "/" + LocalNotificationCenter::kFileName);
-    return center.scheduleLocalNotification(n);
-}
-
-std::vector<LocalNotification> scheduled(const std::string& home) {
-    return LocalNotificationCenter::readScheduleFile(home + "/" +
-                                                     LocalNotificationCenter::kFileName)
-        .notifications;
-}
-
-// Waits (in wall time) until `condition` holds; true when so.
-template <class Condition>
-bool waitFor(Condition condition, double seconds = 10) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// How the agent is started: as the user's login does, or (as root, which file modes do not
-// stop) without the capabilities that pass over them, so a read-only folder is read-only to it.
-enum class Rights { Login, FileModesApply };
-
-// The agent running in the background as the login started it, ended with SIGTERM (stop()).
-class RunningAgent {
-  public:
-    RunningAgent(const std::string& home, const std::string& bus,
-                 const std::vector<std::string>& args = {}, Rights rights = Rights::Login) {
-        std::vector<std::string> words;
-        if (rights == Rights::FileModesApply && ::geteuid() == 0)
-            words = {"/usr/bin/setpriv", "--inh-caps=-all",
-                     "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
-        for (const std::string& w :
-             {std::string("/usr/bin/env"), std::string("-u"), std::string("DISPLAY"),
-              "TARVIO_HOME=" + home, "DBUS_SESSION_BUS_ADDRESS=" + bus,
-              std::string(TARVIO_AGENT_BINARY), std::string("--recheck"), std::string("0.5")})
-            words.push_back(w);
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        // What it says goes to a file of its own, for the test to wait on.
-        log_ = testing_support::makeTempDir("agent-log") + "/agent.log";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~RunningAgent() { stop(); }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    bool started() const { return pid_ > 0; }
-    std::string log() const { return testing_support::readFile(log_); }
-    // Waits (in wall time) until the agent said `text`; true when so.
-    bool waitToSay(const std::string& text, double seconds = 10) const {
-        return waitFor([&] { return log().find(text) != std::string::npos; }, seconds);
-    }
-    // Still running (it must not have ended on its own).
-    bool running() const {
-        int status = 0;
-        return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::string log_;
-};
-
-void sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+using namespace agenttest;
 
 TEST(ReminderAgent, PostsAReminderAtItsTimeWhileTheAppIsClosedAndMovesItOn) {
     SKIP_WITHOUT_BUS();
@@ -258,10 +143,8 @@ TEST(ReminderAgent, WhatWasMissedByUnderAnHourIsPostedOnceOlderIsNot) {
          reminder(t - 3 * kDay - 600, "每天 十分钟前"),
          reminder(t - 3 * kDay - 7200, "每天 两小时前"), reminder(t + 3600, "一小时后", false)},
         0);
-    testing_support::TarvioOptions options;
-    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
     for (int pass = 0; pass < 2; ++pass) {
-        auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+        auto run = runOnce(home, bus.address());
         EXPECT_EQ(run.code, 0) << run.output;
     }
     std::vector<std::string> bodies;
@@ -293,9 +176,7 @@ TEST(ReminderAgent, ARemindersEndDayIsItsLastOnTheDesktopToo) {
     lastDay.userInfo = plat::UserInfo{{"drugAlertEndDate", today}};
     LocalNotificationCenter::writeScheduleFile(home + "/" + LocalNotificationCenter::kFileName,
                                                {ended, lastDay}, 0);
-    testing_support::TarvioOptions options;
-    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
-    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    auto run = runOnce(home, bus.address());
     EXPECT_EQ(run.code, 0) << run.output;
 
     auto shown = bus.shown();
@@ -323,9 +204,7 @@ TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
         const double fire = now() + 0.5;
         schedule(home, reminder(fire, "登录后 一粒"));
         sleepFor(0.6);
-        testing_support::TarvioOptions options;
-        options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
-        auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+        auto run = runOnce(home, bus.address());
         EXPECT_EQ(run.code, 0) << run.output;
         auto shown = bus.shown();
         ASSERT_EQ(shown.size(), 1u) << run.output;
@@ -361,9 +240,7 @@ TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
         EXPECT_TRUE(bus.shown().empty());
         EXPECT_TRUE(dueStill()) << "lost with the agent that ended";
     }
-    testing_support::TarvioOptions options;
-    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
-    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    auto run = runOnce(home, bus.address());
     EXPECT_EQ(run.code, 0) << run.output;
     auto shown = bus.shown();
     ASSERT_EQ(shown.size(), 1u) << run.output;
@@ -382,9 +259,7 @@ TEST(ReminderAgent, AReminderNoServiceTakesIsSaidOnceThenMovedOn) {
     const std::string home = makeHome();
     const double fire = now() - 60;
     const std::string id = schedule(home, reminder(fire, "没有桌面"));
-    testing_support::TarvioOptions options;
-    options.env = "TARVIO_HOME='" + home + "' DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'";
-    auto run = testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
+    auto run = runOnce(home, bus.address());
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_TRUE(bus.shown().empty());
     const std::string said = id + " could not be shown";

@@ -219,16 +219,8 @@ TEST_F(HomeTest, HistoryRowShowsNameCodeAndTheDayInTheDeviceTimeZone) {
 // A damaged history table that still counts its rows: the home tab lists no row it cannot read
 // (no row without name, code or day) and says the history could not be read.
 TEST_F(HomeTest, ADamagedHistoryShowsNoEmptyRowsAndSaysSo) {
-    auto record = std::make_shared<ALDrugInfoDTO>();
-    record->code = kBarcode;
-    record->prodName = "维康阿莫西林胶囊";
-    record->queryDate = "794000000.000000";
-    bool done = false;
-    ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
-        record, [&](const std::string&, bool) { done = true; });
-    ASSERT_TRUE(testing_support::runUntil([&] { return done; }, 5));
-    const std::string path = plat::RecordStore::defaultStore()->path();
-    plat::RecordStore::cleanUp();
+    const std::string path = saveOneRowAndCloseTheStore(kBarcode);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(testing_support::damageTable(path, "ALDrugInfoModel"));
     ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
 
@@ -266,16 +258,8 @@ TEST_F(HomeTest, AQueryABusyStoreCannotKeepLeavesNoRowOnReturn) {
 // The file keeps a count of none over a stored row (another program's writes): the home tab
 // lists the row rather than saying there is no history.
 TEST_F(HomeTest, AHistoryCountedAsNoneIsListed) {
-    auto record = std::make_shared<ALDrugInfoDTO>();
-    record->code = kBarcode;
-    record->prodName = "维康阿莫西林胶囊";
-    record->queryDate = "794000000.000000";
-    bool done = false;
-    ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
-        record, [&](const std::string&, bool) { done = true; });
-    ASSERT_TRUE(testing_support::runUntil([&] { return done; }, 5));
-    const std::string path = plat::RecordStore::defaultStore()->path();
-    plat::RecordStore::cleanUp();
+    const std::string path = saveOneRowAndCloseTheStore(kBarcode);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(testing_support::execOnStore(
         path, "UPDATE \"Z_ROWCOUNT\" SET \"Z_COUNT\" = 0 WHERE \"Z_ENT\" = 'ALDrugInfoModel'"));
     ASSERT_TRUE(plat::RecordStore::setupWithStoreNamed("MyDatabase.sqlite"));
@@ -288,16 +272,8 @@ TEST_F(HomeTest, AHistoryCountedAsNoneIsListed) {
 // A record file that cannot be opened at all, kept as it is: the home tab says the history
 // cannot be read rather than that there is none.
 TEST_F(HomeTest, AStoreThatCannotBeOpenedIsSaidInsteadOfAnEmptyHistory) {
-    auto record = std::make_shared<ALDrugInfoDTO>();
-    record->code = kBarcode;
-    record->prodName = "维康阿莫西林胶囊";
-    record->queryDate = "794000000.000000";
-    bool done = false;
-    ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
-        record, [&](const std::string&, bool) { done = true; });
-    ASSERT_TRUE(testing_support::runUntil([&] { return done; }, 5));
-    const std::string path = plat::RecordStore::defaultStore()->path();
-    plat::RecordStore::cleanUp();
+    const std::string path = saveOneRowAndCloseTheStore(kBarcode);
+    ASSERT_FALSE(HasFailure());
     const std::string kept = path + ".kept";
     std::filesystem::copy_file(path, kept);
     struct Case {

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "net/ALDrugInfoDTO.h"
+#include "platform/data/RecordStore.h"
 #include "platform/ui/TextField.h"
 #include "query/ALHistoryCell.h"
 #include "query/TLHomeViewController.h"
+#include "store/ALModuleDataHelper.h"
 #include "tests/query/QueryTestSupport.h"
 
 namespace querytest {
@@ -58,6 +60,22 @@ class HomeTest : public QueryTest {
             if (cell) codes.push_back(cell->codeLabel->text());
         }
         return codes;
+    }
+
+    // Saves one history row of the code (named 维康阿莫西林胶囊) and closes the store, so the test
+    // can change the file behind the app's back; returns the file's path.
+    std::string saveOneRowAndCloseTheStore(const std::string& code) {
+        auto record = std::make_shared<ALDrugInfoDTO>();
+        record->code = code;
+        record->prodName = "维康阿莫西林胶囊";
+        record->queryDate = "794000000.000000";
+        bool done = false;
+        ALModuleDataHelper::sharedALModuleDataHelper().saveDrugHistoryData(
+            record, [&](const std::string&, bool) { done = true; });
+        EXPECT_TRUE(testing_support::runUntil([&] { return done; }, 5));
+        const std::string path = plat::RecordStore::defaultStore()->path();
+        plat::RecordStore::cleanUp();
+        return path;
     }
 
     std::shared_ptr<TLHomeViewController> home;
