@@ -36,6 +36,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -56,6 +57,7 @@
 #include "platform/ui/PhotoScan.h"
 #include "platform/ui/Window.h"
 #include "platform/window/WindowIcon.h"
+#include "platform/window/X11WindowId.h"
 
 namespace plat {
 namespace {
@@ -215,16 +217,27 @@ struct XErrorEventStart {
     unsigned char minor_code;
 };
 
+// The X window of the open window host (0: none), and whether the X server said it is no
+// longer there: another program destroyed it (xkill's kin, a window manager gone wrong).
+std::atomic<unsigned long> watchedXWindow{0};
+std::atomic<bool> xWindowGone{false};
+
 // Xlib's own handler ends the process (exit 1) at any protocol error, with the record store
 // still open. An error about one request (a window that went away while an event was on its
-// way to it) is no reason to end the app: it is logged and the app goes on.
+// way to it) is no reason to end the app: it is logged and the app goes on. The app's own window
+// gone (BadWindow or BadDrawable on it) ends the app as closing it does (WindowHost::pumpOnce).
 int logXError(void*, XErrorEventStart* error) {
-    if (error)
-        log::error(
-            strformat("window: the X server refused a request (error %d, request %d.%d, "
-                      "resource 0x%lx); going on",
-                      int(error->error_code), int(error->request_code), int(error->minor_code),
-                      error->resourceid));
+    if (!error) return 0;
+    constexpr unsigned char kBadWindow = 3, kBadDrawable = 9;
+    const unsigned long own = watchedXWindow.load();
+    if (own != 0 && error->resourceid == own &&
+        (error->error_code == kBadWindow || error->error_code == kBadDrawable))
+        xWindowGone = true;
+    log::error(
+        strformat("window: the X server refused a request (error %d, request %d.%d, "
+                  "resource 0x%lx); going on",
+                  int(error->error_code), int(error->request_code), int(error->minor_code),
+                  error->resourceid));
     return 0;
 }
 
@@ -299,10 +312,25 @@ WindowHost::~WindowHost() {
     }
     if (texture_) sdl().SDL_DestroyTexture_(static_cast<SDL_Texture*>(texture_));
     if (sdlRenderer_) sdl().SDL_DestroyRenderer_(static_cast<SDL_Renderer*>(sdlRenderer_));
-    if (sdlWindow_) {
-        sdl().SDL_DestroyWindow_(static_cast<SDL_Window*>(sdlWindow_));
-        sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!sdlWindow_) return;
+    auto* win = static_cast<SDL_Window*>(sdlWindow_);
+    watchedXWindow = 0;
+    if (windowDestroyed_) {
+        // Another program destroyed the window. SDL hides a window before destroying it and
+        // waits for the server to say it is hidden: the server said so when the window went,
+        // but SDL may not have read it yet. What is on its way is read first; a window SDL still
+        // takes for shown is left to the end of the process rather than waited on for ever.
+        x11::sync(xDisplay_);
+        SDL_Event e;
+        while (sdl().SDL_PollEvent_(&e)) {
+        }
+        if (sdl().SDL_GetWindowFlags_(win) & SDL_WINDOW_SHOWN) return;
     }
+    sdl().SDL_DestroyWindow_(win);
+    // SDL puts Xlib's own handler back (which ends the process) before it closes the connection:
+    // a refusal still on its way is taken in now, while the app's handler logs it.
+    x11::sync(xDisplay_);
+    sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::string WindowHost::videoDriver() const {
@@ -354,6 +382,12 @@ bool WindowHost::open(std::string& error) {
         return false;
     }
     sdlWindow_ = win;
+    if (name == "x11") {
+        const x11::Handles handles = x11::handlesOf(win);
+        xDisplay_ = handles.display;
+        xWindowGone = false;
+        watchedXWindow = handles.window;
+    }
     if (const Rect usable = usableArea(); !usable.isEmpty()) {
         const Placement place =
             placement(window_.bounds().size, usable, frameExtents(), fit ? 0 : scale_);
@@ -379,6 +413,7 @@ bool WindowHost::open(std::string& error) {
         if (!renderer) renderer = sdl().SDL_CreateRenderer_(win, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) {
             error = std::string("cannot draw into the window: ") + sdl().SDL_GetError_();
+            watchedXWindow = 0;
             sdl().SDL_DestroyWindow_(win);
             sdlWindow_ = nullptr;
             sdl().SDL_QuitSubSystem_(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -759,6 +794,14 @@ void WindowHost::pumpOnce(double maxWaitSeconds) {
     if (sdl().SDL_WaitEventTimeout_(&e, std::max(1, int(wait * 1000)))) {
         handleEvent(&e);
         while (sdl().SDL_PollEvent_(&e)) handleEvent(&e);
+    }
+    if (xWindowGone.exchange(false)) {
+        // Nothing can be shown any more, and a second start would bring an app nobody sees
+        // to the front: the app ends as when its window is closed (store closed, status 0).
+        log::error("window: the window was destroyed by another program; the app ends");
+        windowDestroyed_ = true;
+        closed_ = true;
+        return;
     }
     placeWhenTheFrameIsKnown();
     loop.drain();

@@ -103,6 +103,8 @@ class WindowHost {
     // maxWaitSeconds for something to happen.
     void pumpOnce(double maxWaitSeconds);
     bool isOpen() const { return sdlWindow_ != nullptr; }
+    // The window was closed (by the user, or destroyed by another program): run() returns.
+    bool wasClosed() const { return closed_; }
     // Restores the window when it is minimised and raises it above the others (a second start
     // of the app, a click on a reminder on the desktop).
     void bringToFront();
@@ -160,6 +162,8 @@ class WindowHost {
     Point lastTouch_;
     bool shortcutText_ = false;  // a Ctrl shortcut's character may follow as text: not typed
     bool closed_ = false;
+    bool windowDestroyed_ = false;  // by another program: not to be destroyed again
+    void* xDisplay_ = nullptr;      // SDL's X connection (X11 only)
     long frames_ = 0;
     long drawnMinute_ = 0;
     bool fitAtOpen_ = false;     // opened at the scale that fits the display

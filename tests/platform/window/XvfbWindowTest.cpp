@@ -245,6 +245,58 @@ TEST(XvfbWindow, AFrameToldAfterTheWindowIsUpStillCounts) {
     EXPECT_EQ(host.pixelSize(), (Size{320, 568}));
 }
 
+// Another program destroys the app's window (as xdotool's windowclose does): the X server then
+// refuses every drawing into it. The app does not go on invisibly (holding its data folder, so
+// that a second start would bring nobody to the front): it ends as when the window is closed.
+TEST(XvfbWindow, AWindowDestroyedByAnotherProgramEndsTheAppAsAClose) {
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server("1024x768x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    WindowHost host(window, 1);
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    host.pumpOnce(0);
+    ASSERT_FALSE(host.wasClosed());
+
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(x11, nullptr);
+    using OpenDisplay = void* (*)(const char*);
+    using RootWindow = unsigned long (*)(void*);
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
+                              unsigned int*);
+    using DestroyWindow = int (*)(void*, unsigned long);
+    using Free = int (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    auto tree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
+    auto destroy = reinterpret_cast<DestroyWindow>(dlsym(x11, "XDestroyWindow"));
+    auto xfree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    ASSERT_TRUE(open && root && tree && destroy && xfree && close);
+    void* display = open(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    unsigned long rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(tree(display, root(display), &rootReturn, &parent, &children, &count));
+    EXPECT_GT(count, 0u);
+    for (unsigned int i = 0; i < count; ++i) destroy(display, children[i]);
+    if (children) xfree(children);
+    close(display);  // flushes
+    dlclose(x11);
+
+    window.setNeedsLayout();
+    for (int i = 0; i < 100 && !host.wasClosed(); ++i) {
+        window.setNeedsDisplay();
+        host.pumpOnce(0.02);
+    }
+    EXPECT_TRUE(host.wasClosed());
+}
+
 TEST(XvfbWindow, ARendererCanStillBeChosen) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
