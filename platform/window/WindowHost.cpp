@@ -222,6 +222,11 @@ struct XErrorEventStart {
 std::atomic<unsigned long> watchedXWindow{0};
 std::atomic<bool> xWindowGone{false};
 
+// Whether a wake-up event is already on its way to the event wait. One is enough however much
+// work other threads post: an event per post would fill SDL's queue (65,535 events) under a burst
+// of answers, and the user's clicks and keys that came next would be dropped.
+std::atomic<bool> wakePending{false};
+
 // Xlib's own handler ends the process (exit 1) at any protocol error, with the record store
 // still open. An error about one request (a window that went away while an event was on its
 // way to it) is no reason to end the app: it is logged and the app goes on. The app's own window
@@ -425,11 +430,14 @@ bool WindowHost::open(std::string& error) {
     setIcon();
     wakeEvent_ = sdl().SDL_RegisterEvents_(1);
     std::uint32_t type = wakeEvent_;
-    // Work posted from other threads (network answers) wakes the event wait.
+    // Work posted from other threads (network answers) wakes the event wait, with one event
+    // however many posts come before the loop takes them (pumpOnce clears the mark first).
+    wakePending = false;
     RunLoop::main().setWakeupHook([type] {
+        if (wakePending.exchange(true)) return;
         SDL_Event e{};
         e.type = type;
-        sdl().SDL_PushEvent_(&e);
+        if (sdl().SDL_PushEvent_(&e) != 1) wakePending = false;
     });
     sdl().SDL_StartTextInput_();
     // A click on a reminder posted while the window was behind brings it (and the alert) up.
@@ -777,6 +785,8 @@ void WindowHost::handleEvent(const void* raw) {
 
 void WindowHost::pumpOnce(double maxWaitSeconds) {
     auto& loop = RunLoop::main();
+    // The mark goes before the work is taken: what is posted after it wakes the wait again.
+    wakePending = false;
     loop.drain();
     // The status bar's clock shows the minute: a new one is a new picture.
     const double now = Clock::now();
@@ -804,6 +814,7 @@ void WindowHost::pumpOnce(double maxWaitSeconds) {
         return;
     }
     placeWhenTheFrameIsKnown();
+    wakePending = false;
     loop.drain();
     if (window_.changeCount() != drawnChange_ || minuteOf(Clock::now()) != drawnMinute_) present();
 }

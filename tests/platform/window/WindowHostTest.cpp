@@ -234,6 +234,44 @@ TEST(WindowHost, TheStatusBarsClockMovesOnTheMinute) {
     EXPECT_EQ(host.framesDrawn(), frames + 2);
 }
 
+// A burst of work from other threads (answers arriving while the main thread is busy) wakes the
+// loop with one event, not one per post: SDL's queue stays open for the user's clicks, each post
+// runs once, and work posted after the loop woke wakes it again.
+TEST(WindowHost, ABurstOfPostsLeavesRoomForTheUsersInput) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Window window(Rect(0, 0, 320, 568));
+    window.makeKeyAndVisible();
+    auto button = std::make_shared<Button>(Rect(20, 20, 100, 40));
+    int taps = 0;
+    button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    window.addSubview(button);
+    WindowHost host(window, 1);
+    std::string error;
+    ASSERT_TRUE(host.open(error)) << error;
+    host.pumpOnce(0);
+
+    constexpr int kPosts = 100000;  // more than SDL's queue holds
+    int ran = 0;
+    std::thread poster([&] {
+        for (int i = 0; i < kPosts; ++i) RunLoop::main().post([&ran] { ++ran; });
+    });
+    poster.join();
+    EXPECT_LE(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 1)
+        << "one wake-up for the whole burst";
+    pushMouse(SDL_MOUSEBUTTONDOWN, 40, 30);
+    pushMouse(SDL_MOUSEBUTTONUP, 40, 30);
+    host.pumpOnce(0);
+    EXPECT_EQ(taps, 1) << "the click after the burst is not dropped";
+    EXPECT_EQ(ran, kPosts);
+
+    // Posted once the loop has taken the last: a new wake-up is on its way.
+    std::thread later([&ran] { RunLoop::main().post([&ran] { ++ran; }); });
+    later.join();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 1);
+    host.pumpOnce(0);
+    EXPECT_EQ(ran, kPosts + 1);
+}
+
 TEST(WindowHost, OpensAtTheFittingScaleAndCtrlKeysRescaleByQuarterSteps) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Window window(Rect(0, 0, 320, 568));
