@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -47,13 +48,95 @@ void pushCtrlKey(SDL_Keycode sym) {
            << "x" << area.height();
 }
 
+// Another client of the test's X server, as a window manager, xdotool or a late event would be:
+// Xlib through the libX11 SDL already loaded, so the test links no X library of its own. Errors
+// its requests cause go to the process's Xlib error handler: the one the window host set.
+class XClient {
+  public:
+    explicit XClient(const std::string& display) {
+        x11_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!x11_) return;
+        load(open_, "XOpenDisplay");
+        load(root_, "XDefaultRootWindow");
+        load(tree_, "XQueryTree");
+        load(intern_, "XInternAtom");
+        load(change_, "XChangeProperty");
+        load(destroy_, "XDestroyWindow");
+        load(send_, "XSendEvent");
+        load(sync_, "XSync");
+        load(free_, "XFree");
+        load(close_, "XCloseDisplay");
+        if (open_ && root_ && tree_ && intern_ && change_ && destroy_ && send_ && sync_ && free_ &&
+            close_)
+            display_ = open_(display.c_str());
+    }
+    // Closing the connection sends what is still buffered.
+    ~XClient() {
+        if (display_) close_(display_);
+        if (x11_) dlclose(x11_);
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    bool connected() const { return display_ != nullptr; }
+
+    // The root window's children: the app's window (there is no other client on the server).
+    std::vector<unsigned long> topLevelWindows() {
+        unsigned long rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<unsigned long> windows;
+        if (tree_(display_, root_(display_), &rootReturn, &parent, &children, &count))
+            windows.assign(children, children + count);
+        if (children) free_(children);
+        return windows;
+    }
+    // _NET_FRAME_EXTENTS (left, right, top, bottom), as a window manager sets it.
+    void setFrameExtents(unsigned long window, const long (&extents)[4]) {
+        const unsigned long atom = intern_(display_, "_NET_FRAME_EXTENTS", 0);
+        change_(display_, window, atom, 6 /* XA_CARDINAL */, 32, 0 /* PropModeReplace */,
+                reinterpret_cast<const unsigned char*>(extents), 4);
+    }
+    void destroy(unsigned long window) { destroy_(display_, window); }
+    // An XClientMessageEvent: type, serial, send_event, display, window, message_type, format.
+    void sendClientMessage(unsigned long window) {
+        long event[24] = {33 /* ClientMessage */, 0, 1, 0, long(window), 0, 32};
+        send_(display_, window, 0, 0, event);
+    }
+    // Waits for the server's answers (and its refusals) to everything sent.
+    void sync() { sync_(display_, 0); }
+
+  private:
+    template <typename F>
+    void load(F& fn, const char* name) {
+        fn = reinterpret_cast<F>(dlsym(x11_, name));
+    }
+    void* x11_ = nullptr;
+    void* display_ = nullptr;
+    void* (*open_)(const char*) = nullptr;
+    unsigned long (*root_)(void*) = nullptr;
+    int (*tree_)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
+                 unsigned int*) = nullptr;
+    unsigned long (*intern_)(void*, const char*, int) = nullptr;
+    int (*change_)(void*, unsigned long, unsigned long, unsigned long, int, int,
+                   const unsigned char*, int) = nullptr;
+    int (*destroy_)(void*, unsigned long) = nullptr;
+    int (*send_)(void*, unsigned long, int, long, void*) = nullptr;
+    int (*sync_)(void*, int) = nullptr;
+    int (*free_)(void*) = nullptr;
+    int (*close_)(void*) = nullptr;
+};
+
+// Points SDL at the test's own X server.
+void useServer(const Xvfb& server) {
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST(XvfbWindow, OpensAtOnePointSevenFiveOn1080pAndStaysOnTheDisplay) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     Xvfb server("1920x1080x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    useServer(server);
 
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
@@ -118,8 +201,7 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     Xvfb server("1024x768x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
+    useServer(server);
     std::atomic<int> xErrors{0};
     log::setSink([&](log::Level, const std::string& line) {
         if (line.find("X server refused") != std::string::npos) ++xErrors;
@@ -164,25 +246,12 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
     WindowHost host(window, 1);
     std::string error;
     ASSERT_TRUE(host.open(error)) << error;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    ASSERT_NE(x11, nullptr);
-    using OpenDisplay = void* (*)(const char*);
-    using SendEvent = int (*)(void*, unsigned long, int, long, void*);
-    using Sync = int (*)(void*, int);
-    using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto send = reinterpret_cast<SendEvent>(dlsym(x11, "XSendEvent"));
-    auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
-    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    ASSERT_TRUE(open && send && sync && close);
-    void* display = open(server.display().c_str());
-    ASSERT_NE(display, nullptr);
-    // An XClientMessageEvent: type, serial, send_event, display, window, message_type, format.
-    long event[24] = {33 /* ClientMessage */, 0, 1, 0, 0x3fffff01l, 0, 32};
-    send(display, 0x3fffff01ul, 0, 0, event);
-    sync(display, 0);
-    close(display);
-    dlclose(x11);
+    {
+        XClient client(server.display());
+        ASSERT_TRUE(client.connected());
+        client.sendClientMessage(0x3fffff01ul);
+        client.sync();
+    }
     host.pumpOnce(0);
     EXPECT_TRUE(host.isOpen());
     EXPECT_EQ(xErrors.load(), 1) << "the refusal is logged";
@@ -195,8 +264,7 @@ TEST(XvfbWindow, AFrameToldAfterTheWindowIsUpStillCounts) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     Xvfb server("1024x768x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
+    useServer(server);
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
     WindowHost host(window, 0);
@@ -204,41 +272,14 @@ TEST(XvfbWindow, AFrameToldAfterTheWindowIsUpStillCounts) {
     ASSERT_TRUE(host.open(error)) << error;
     EXPECT_EQ(host.scale(), 1.25);
 
-    // As a window manager sets it: _NET_FRAME_EXTENTS (left, right, top, bottom) on the window
-    // (on every top-level window: there is no other client on this server).
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    ASSERT_NE(x11, nullptr);
-    using OpenDisplay = void* (*)(const char*);
-    using RootWindow = unsigned long (*)(void*);
-    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
-                              unsigned int*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
-                                   const unsigned char*, int);
-    using Free = int (*)(void*);
-    using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
-    auto tree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
-    auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    auto change = reinterpret_cast<ChangeProperty>(dlsym(x11, "XChangeProperty"));
-    auto xfree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
-    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    ASSERT_TRUE(open && root && tree && intern && change && xfree && close);
-    void* display = open(server.display().c_str());
-    ASSERT_NE(display, nullptr);
-    unsigned long rootReturn = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    ASSERT_TRUE(tree(display, root(display), &rootReturn, &parent, &children, &count));
-    EXPECT_GT(count, 0u);
-    const long extents[4] = {2, 2, 60, 2};
-    const unsigned long atom = intern(display, "_NET_FRAME_EXTENTS", 0);
-    for (unsigned int i = 0; i < count; ++i)
-        change(display, children[i], atom, 6 /* XA_CARDINAL */, 32, 0 /* PropModeReplace */,
-               reinterpret_cast<const unsigned char*>(extents), 4);
-    if (children) xfree(children);
-    close(display);  // flushes
-    dlclose(x11);
+    // As a window manager sets it, on every top-level window (there is no other client).
+    {
+        XClient client(server.display());
+        ASSERT_TRUE(client.connected());
+        const auto windows = client.topLevelWindows();
+        EXPECT_FALSE(windows.empty());
+        for (unsigned long w : windows) client.setFrameExtents(w, {2, 2, 60, 2});
+    }
 
     for (int i = 0; i < 100 && host.scale() != 1; ++i) host.pumpOnce(0.02);
     EXPECT_EQ(host.scale(), 1);
@@ -252,8 +293,7 @@ TEST(XvfbWindow, AWindowDestroyedByAnotherProgramEndsTheAppAsAClose) {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     Xvfb server("1024x768x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
+    useServer(server);
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
     WindowHost host(window, 1);
@@ -262,32 +302,13 @@ TEST(XvfbWindow, AWindowDestroyedByAnotherProgramEndsTheAppAsAClose) {
     host.pumpOnce(0);
     ASSERT_FALSE(host.wasClosed());
 
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    ASSERT_NE(x11, nullptr);
-    using OpenDisplay = void* (*)(const char*);
-    using RootWindow = unsigned long (*)(void*);
-    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
-                              unsigned int*);
-    using DestroyWindow = int (*)(void*, unsigned long);
-    using Free = int (*)(void*);
-    using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
-    auto tree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
-    auto destroy = reinterpret_cast<DestroyWindow>(dlsym(x11, "XDestroyWindow"));
-    auto xfree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
-    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    ASSERT_TRUE(open && root && tree && destroy && xfree && close);
-    void* display = open(server.display().c_str());
-    ASSERT_NE(display, nullptr);
-    unsigned long rootReturn = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    ASSERT_TRUE(tree(display, root(display), &rootReturn, &parent, &children, &count));
-    EXPECT_GT(count, 0u);
-    for (unsigned int i = 0; i < count; ++i) destroy(display, children[i]);
-    if (children) xfree(children);
-    close(display);  // flushes
-    dlclose(x11);
+    {
+        XClient client(server.display());
+        ASSERT_TRUE(client.connected());
+        const auto windows = client.topLevelWindows();
+        EXPECT_FALSE(windows.empty());
+        for (unsigned long w : windows) client.destroy(w);
+    }
 
     window.setNeedsLayout();
     for (int i = 0; i < 100 && !host.wasClosed(); ++i) {
@@ -306,8 +327,7 @@ TEST(XvfbWindow, ARendererCanStillBeChosen) {
 #endif
     Xvfb server("1024x768x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
+    useServer(server);
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
     WindowHost host(window, 0);
