@@ -161,4 +161,25 @@ inline testing_support::TarvioRun runOnce(const std::string& home, const std::st
     return testing_support::runTarvio(TARVIO_AGENT_BINARY, "--once", options);
 }
 
+// The desktop showed exactly one reminder, with this text.
+inline ::testing::AssertionResult showedOne(const NotificationBus& bus, const std::string& body) {
+    const auto shown = bus.shown();
+    if (shown.size() != 1u)
+        return ::testing::AssertionFailure() << shown.size() << " reminders shown, not 1";
+    if (shown[0]["body"] != body)
+        return ::testing::AssertionFailure() << "shown: " << shown[0]["body"].dump();
+    return ::testing::AssertionSuccess();
+}
+
+// The data folder schedules one reminder, next due after `moment` (it moved on).
+inline ::testing::AssertionResult oneScheduledAfter(const std::string& home, double moment) {
+    const auto list = scheduled(home);
+    if (list.size() != 1u)
+        return ::testing::AssertionFailure() << list.size() << " reminders scheduled, not 1";
+    const double next = LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970();
+    if (next <= moment)
+        return ::testing::AssertionFailure() << "next due at " << next << ", not after " << moment;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace agenttest

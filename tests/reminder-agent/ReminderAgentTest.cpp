@@ -98,9 +98,7 @@ TEST(ReminderAgent, PostsNothingWhileTheAppRunsWhichShowsTheAlertItself) {
     // moved the reminder on, so the occurrence is not posted a second time.
     sleepFor(2);
     EXPECT_TRUE(bus.shown().empty()) << bus.shown().size() << " posted";
-    auto list = scheduled(home);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), fire);
+    EXPECT_TRUE(oneScheduledAfter(home, fire));
     EXPECT_TRUE(agent.running());
 }
 
@@ -179,9 +177,7 @@ TEST(ReminderAgent, ARemindersEndDayIsItsLastOnTheDesktopToo) {
     auto run = runOnce(home, bus.address());
     EXPECT_EQ(run.code, 0) << run.output;
 
-    auto shown = bus.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]["body"], "今天结束");
+    EXPECT_TRUE(showedOne(bus, "今天结束"));
     auto list = scheduled(home);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].alertBody, "今天结束");
@@ -206,12 +202,8 @@ TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
         sleepFor(0.6);
         auto run = runOnce(home, bus.address());
         EXPECT_EQ(run.code, 0) << run.output;
-        auto shown = bus.shown();
-        ASSERT_EQ(shown.size(), 1u) << run.output;
-        EXPECT_EQ(shown[0]["body"], "登录后 一粒");
-        auto list = scheduled(home);
-        ASSERT_EQ(list.size(), 1u);
-        EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), fire);
+        EXPECT_TRUE(showedOne(bus, "登录后 一粒")) << run.output;
+        EXPECT_TRUE(oneScheduledAfter(home, fire));
     }
 }
 
@@ -242,12 +234,8 @@ TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
     }
     auto run = runOnce(home, bus.address());
     EXPECT_EQ(run.code, 0) << run.output;
-    auto shown = bus.shown();
-    ASSERT_EQ(shown.size(), 1u) << run.output;
-    EXPECT_EQ(shown[0]["body"], "还没显示");
-    auto list = scheduled(home);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_GT(LocalNotificationCenter::nextMoment(list[0]).timeIntervalSince1970(), now());
+    EXPECT_TRUE(showedOne(bus, "还没显示")) << run.output;
+    EXPECT_TRUE(oneScheduledAfter(home, now()));
 }
 
 // A desktop whose service never comes up: the agent keeps trying for its ten seconds, then says
