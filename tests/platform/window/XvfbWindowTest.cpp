@@ -132,11 +132,16 @@ void useServer(const Xvfb& server) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// Starts the test's own X server with a screen ("WIDTHxHEIGHTxDEPTH") as `server` and points SDL
+// at it; skips the test where Xvfb is not installed.
+#define START_XVFB(server, screen)                                  \
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";  \
+    Xvfb server(screen);                                            \
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start"; \
+    useServer(server)
+
 TEST(XvfbWindow, OpensAtOnePointSevenFiveOn1080pAndStaysOnTheDisplay) {
-    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server("1920x1080x24");
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    useServer(server);
+    START_XVFB(server, "1920x1080x24");
 
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
@@ -198,10 +203,7 @@ TEST(XvfbWindow, OpensAtOnePointSevenFiveOn1080pAndStaysOnTheDisplay) {
 // with the record store open. And closing the window while other threads wake the loop sends
 // nothing to a window that is gone.
 TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
-    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server("1024x768x24");
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    useServer(server);
+    START_XVFB(server, "1024x768x24");
     std::atomic<int> xErrors{0};
     log::setSink([&](log::Level, const std::string& line) {
         if (line.find("X server refused") != std::string::npos) ++xErrors;
@@ -261,10 +263,7 @@ TEST(XvfbWindow, AnXErrorDoesNotEndTheAppAndAClosedWindowGetsNoWakeUps) {
 // takes the scale at which it fits with the frame. On 1024 x 768, 1.25 (710 pixels high) fits
 // alone, not under a 60-pixel title bar.
 TEST(XvfbWindow, AFrameToldAfterTheWindowIsUpStillCounts) {
-    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server("1024x768x24");
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    useServer(server);
+    START_XVFB(server, "1024x768x24");
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
     WindowHost host(window, 0);
@@ -290,10 +289,7 @@ TEST(XvfbWindow, AFrameToldAfterTheWindowIsUpStillCounts) {
 // refuses every drawing into it. The app does not go on invisibly (holding its data folder, so
 // that a second start would bring nobody to the front): it ends as when the window is closed.
 TEST(XvfbWindow, AWindowDestroyedByAnotherProgramEndsTheAppAsAClose) {
-    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server("1024x768x24");
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    useServer(server);
+    START_XVFB(server, "1024x768x24");
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
     WindowHost host(window, 1);
@@ -319,15 +315,12 @@ TEST(XvfbWindow, AWindowDestroyedByAnotherProgramEndsTheAppAsAClose) {
 }
 
 TEST(XvfbWindow, ARendererCanStillBeChosen) {
-    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The renderer loads the machine's GL driver (Mesa), which is not built for the sanitizers
     // and unloads with allocations of its own still held.
     GTEST_SKIP() << "the GL driver is not built for the sanitizers";
 #endif
-    Xvfb server("1024x768x24");
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    useServer(server);
+    START_XVFB(server, "1024x768x24");
     Window window(Rect(0, 0, 320, 568));
     window.makeKeyAndVisible();
     WindowHost host(window, 0);
