@@ -430,11 +430,8 @@ void ALDrugDetailViewController::addDrugFlowView() {
 
 void ALDrugDetailViewController::goAction() {
     const auto url = goUrl_;
-    pushViewControllerWithName(
-        "ALDrugCallBackDetailViewController", [url](plat::ViewController& screen) {
-            if (auto* page = dynamic_cast<ALDrugCallBackDetailViewController*>(&screen))
-                page->goUrl = url;
-        });
+    pushScreen<ALDrugCallBackDetailViewController>(
+        [url](ALDrugCallBackDetailViewController& page) { page.goUrl = url; });
 }
 
 void ALDrugDetailViewController::addNoticeView() {
