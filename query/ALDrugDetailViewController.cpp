@@ -1,9 +1,9 @@
 // ALDrugDetailViewController: the drug query. It sends the scanned or typed code, waits, and
 // shows the drug the server knows, its recall notice and its flow, or says why there is none.
 //
-// [SECTION] Map of this file (the screen's parts that nothing lays out, marked NOT IN THE APP:
-//           ALDrugDetailInfoTree.cpp, the information tree; ALDrugDetailButtonRow.cpp, the
-//           nearby-pharmacy/flow buttons)
+// [SECTION] Map of this file (the screen's parts that nothing lays out are classes of their
+//           own, marked NOT IN THE APP: ALDrugDetailInfoTree, the information tree;
+//           ALDrugDetailButtonRow, the nearby-pharmacy/flow buttons)
 //   Set-up ................ constructor, showTypeValue, viewDidLoad
 //   The query ............. getDrugInfoData (request, loading indicator, answer), processData
 //                           (the recall items)
@@ -96,13 +96,7 @@ bool isRecallItem(const DrugInfoItemDTO& item) {
 
 ALDrugDetailViewController::ALDrugDetailViewController() = default;
 
-ALDrugDetailViewController::~ALDrugDetailViewController() {
-    // The tree view keeps plain pointers to its data source and delegate.
-    if (auto tree = treeView.lock()) {
-        tree->setTreeDataSource(nullptr);
-        tree->setTreeDelegate(nullptr);
-    }
-}
+ALDrugDetailViewController::~ALDrugDetailViewController() = default;
 
 std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::string>& showType) {
     if (!showType) return 0;
