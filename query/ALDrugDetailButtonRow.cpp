@@ -7,11 +7,10 @@
 #include "platform/net/URLUtils.h"
 #include "query/ALDrugDetailViewController.h"
 #include "query/ALDrugFlowViewController.h"
+#include "style/Palette.h"
 #include "widgets/RRoundColorButton.h"
 
 namespace {
-
-const plat::Color kButtonGrey = plat::Color::rgb(238, 238, 238);
 
 // The sample page reads its texts in GBK: each is written in GBK and then percent-encoded.
 std::string gbkQueryValue(const std::string& text) {
@@ -33,8 +32,8 @@ std::string ALDrugDetailViewController::sampleFlowURL() {
 void ALDrugDetailViewController::addOperBtn() {
     if (!contentScrollView_) return;
     auto button = [&](double x, const char* title, void (ALDrugDetailViewController::*handler)()) {
-        auto b = std::make_shared<RRoundColorButton>(plat::Rect(x, yOffSet_, 80, 30), kButtonGrey,
-                                                     kButtonGrey);
+        auto b = std::make_shared<RRoundColorButton>(
+            plat::Rect(x, yOffSet_, 80, 30), palette::lightBackground, palette::lightBackground);
         b->setTitle(title, plat::ControlState::Normal);
         b->addTarget(plat::ControlEvent::TouchUpInside,
                      weakAction(this, [handler](ALDrugDetailViewController& screen) {

@@ -8,6 +8,7 @@
 #include "platform/core/Color.h"
 #include "query/ALDrugDetailViewController.h"
 #include "query/ALDrugInfoCell.h"
+#include "style/Palette.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ void ALDrugDetailViewController::addDrugAllInfo() {
     // of a negative height.
     auto container = std::make_shared<plat::View>(
         plat::Rect(12, yOffSet_, W - 24, std::max(0.0, H - yOffSet_ - 12)));
-    container->setBackgroundColor(plat::Color::rgb(127.5, 127.5, 127.5));
+    container->setBackgroundColor(palette::infoTreeFrame);
     contentScrollView_->addSubview(container);
     auto tree = std::make_shared<plat::TreeView>(container->bounds());
     tree->setTreeDataSource(this);
     tree->setTreeDelegate(this);
     tree->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    tree->setBackgroundColor(plat::Color::rgb(247, 247, 247));
+    tree->setBackgroundColor(palette::infoTreeBackground);
     container->addSubview(tree);
     treeView = tree;
     yOffSet_ += container->height();
