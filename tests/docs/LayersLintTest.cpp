@@ -1,15 +1,12 @@
-// scripts/lint-layers.sh: this tree keeps its layers and its warnings, and a tree that breaks
-// them is told where, file and line.
+// scripts/lint-layers.sh: this tree keeps its layers, its warnings and the conventions the lint
+// checks, and a tree that breaks one is told where (file and line) and which check it broke.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -160,6 +157,9 @@ TEST(LayersLint, EachBreakOnACleanTreeIsNamedWithItsFileLineAndCheck) {
         {"the project's headers as SYSTEM", "net/CMakeLists.txt",
          "target_include_directories(tv_net\n  SYSTEM PUBLIC ${CMAKE_SOURCE_DIR})\n",
          "net/CMakeLists.txt:2:", "[warnings]"},
+        {"warnings not errors by default", "cmake/Options.cmake",
+         "option(TARVIO_WERROR \"Warnings as errors\" off)\n",
+         "cmake/Options.cmake:1:", "[warnings]"},
         {"a pragma quiets a warning", "app/Quiet.cpp",
          "#include \"app/Quiet.h\"\n#pragma clang diagnostic warning \"-Wunused\"\n",
          "app/Quiet.cpp:2:", "[warnings]"},
