@@ -8,6 +8,7 @@
 #   row-keys  the section and form-row keys are spelled only in their two widgets headers
 #   marker    "NOT IN THE APP" is the exact line docs/conventions.md gives, at the file's top
 #   header    every header starts with #pragma once and its contract comment
+#   map       the files docs/conventions.md lists with a map of themselves have one, and only they
 # Each check is one function below; each break is printed as FILE:LINE: what [check]. Every
 # source file of the tree counts, whether git knows it or not (build* and .git are skipped).
 # Quick (well under a second), so scripts/test.sh runs it beside the format check.
@@ -305,9 +306,34 @@ check_header_contract() {
         END { if (file != "" && !seen) contract() }' "${HEADERS[@]}"
 }
 
+# The files that docs/conventions.md says start with a map of themselves ("[SECTION] Map of this
+# file" and "[SECTION] Call flow") have both, and a file with a map is on that list.
+check_file_maps() {
+    local listed=() mapped=() f
+    mapfile -t listed < <(awk '
+        function flush() { if (item ~ /Map of this file/) print item; item = "" }
+        /^- / || !/^  / { flush() }
+        /^- / || (item != "" && /^  /) { item = item " " $0 }
+        END { flush() }' "$DOCS/conventions.md" | grep -o -E '[A-Za-z0-9_/]+\.cpp' | LC_ALL=C sort -u)
+    if [ ${#listed[@]} -eq 0 ]; then
+        echo "docs/conventions.md: its list of files with a map cannot be read [map]"
+        return
+    fi
+    for f in "${listed[@]}"; do
+        [ -f "$f" ] || continue
+        grep -q '\[SECTION\] Map of this file' "$f" && grep -q '\[SECTION\] Call flow' "$f" ||
+            echo "$f:1: docs/conventions.md lists it with a map and a call flow; it lacks one [map]"
+    done
+    mapfile -t mapped < <(hits '\[SECTION\] Map of this file' "${SOURCES[@]}" | cut -d: -f1,2)
+    for f in "${mapped[@]}"; do
+        printf '%s\n' "${listed[@]}" | grep -q -x -F "${f%%:*}" ||
+            echo "$f: a map of the file; add the file to the list in docs/conventions.md [map]"
+    done
+}
+
 CHECKS=(check_layers check_no_sqlite_or_curl check_warning_pragmas check_warning_switches
         check_werror_set check_warning_build_flags check_colour_literals check_row_keys
-        check_not_in_app_marker check_header_contract)
+        check_not_in_app_marker check_header_contract check_file_maps)
 breaks=0
 for check in "${CHECKS[@]}"; do
     report=$("$check")

@@ -187,6 +187,10 @@ TEST(LayersLint, EachBreakOnACleanTreeIsNamedWithItsFileLineAndCheck) {
          "query/Old.cpp:2:", "[marker]"},
         {"a header without its contract", "util/Bare.h", "#pragma once\n#include <string>\n",
          "util/Bare.h:2:", "[header]"},
+        {"a listed file without its map", "store/ALHistoryList.cpp", "// The history.\n",
+         "store/ALHistoryList.cpp:1:", "[map]"},
+        {"a map of a file not listed", "util/Big.cpp", "// Big.\n// [SECTION] Map of this file\n",
+         "util/Big.cpp:2:", "[map]"},
     };
     for (const LintBreak& b : breaks) {
         const fs::path root = testing_support::makeTempDir("lint-break");
