@@ -324,7 +324,7 @@ check_file_maps() {
         grep -q '\[SECTION\] Map of this file' "$f" && grep -q '\[SECTION\] Call flow' "$f" ||
             echo "$f:1: docs/conventions.md lists it with a map and a call flow; it lacks one [map]"
     done
-    mapfile -t mapped < <(hits '\[SECTION\] Map of this file' "${SOURCES[@]}" | cut -d: -f1,2)
+    mapfile -t mapped < <(hits '^[[:space:]]*//[[:space:]]*\[SECTION\] Map of this file' "${SOURCES[@]}" | cut -d: -f1,2)
     for f in "${mapped[@]}"; do
         printf '%s\n' "${listed[@]}" | grep -q -x -F "${f%%:*}" ||
             echo "$f: a map of the file; add the file to the list in docs/conventions.md [map]"
