@@ -7,11 +7,10 @@
 #include "platform/foundation/TextEncoding.h"
 #include "platform/net/URLUtils.h"
 #include "query/ALDrugFlowViewController.h"
+#include "style/Palette.h"
 #include "widgets/RRoundColorButton.h"
 
 namespace {
-
-const plat::Color kButtonGrey = plat::Color::rgb(238, 238, 238);
 
 // The sample page reads its texts in GBK: each is written in GBK and then percent-encoded.
 std::string gbkQueryValue(const std::string& text) {
@@ -33,8 +32,8 @@ std::string ALDrugDetailButtonRow::sampleFlowURL() {
 ALDrugDetailButtonRow ALDrugDetailButtonRow::addOperBtn(JK_BaseViewController& screen,
                                                         plat::ScrollView& scroll, double& yOffSet) {
     auto button = [&](double x, const char* title, void (*handler)(JK_BaseViewController&)) {
-        auto b = std::make_shared<RRoundColorButton>(plat::Rect(x, yOffSet, 80, 30), kButtonGrey,
-                                                     kButtonGrey);
+        auto b = std::make_shared<RRoundColorButton>(
+            plat::Rect(x, yOffSet, 80, 30), palette::lightBackground, palette::lightBackground);
         b->setTitle(title, plat::ControlState::Normal);
         b->addTarget(plat::ControlEvent::TouchUpInside,
                      plat::ViewController::weakAction(

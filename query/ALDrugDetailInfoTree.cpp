@@ -8,6 +8,7 @@
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/Color.h"
 #include "query/ALDrugInfoCell.h"
+#include "style/Palette.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ std::shared_ptr<ALDrugDetailInfoTree> ALDrugDetailInfoTree::addDrugAllInfo(plat:
 }
 
 ALDrugDetailInfoTree::ALDrugDetailInfoTree(const plat::Rect& frame) : plat::View(frame) {
-    setBackgroundColor(plat::Color::rgb(127.5, 127.5, 127.5));
+    setBackgroundColor(palette::infoTreeFrame);
     auto tree = std::make_shared<plat::TreeView>(bounds());
     tree->setTreeDataSource(this);
     tree->setTreeDelegate(this);
     tree->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    tree->setBackgroundColor(plat::Color::rgb(247, 247, 247));
+    tree->setBackgroundColor(palette::infoTreeBackground);
     addSubview(tree);
     tree_ = tree;
 }

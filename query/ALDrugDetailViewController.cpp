@@ -76,9 +76,9 @@ using plat::Rect;
 
 namespace {
 
-const Color kBannerBackground = Color::rgb(247, 229, 229);
-const Color kBannerRed = Color::rgb(221, 0, 0);
-const Color kBannerRule = Color::rgb(242, 183, 183);
+const Color kBannerBackground = palette::recallBackground;
+const Color kBannerRed = palette::recallHeading;
+const Color kBannerRule = palette::recallRule;
 const Color kBodyText = palette::bodyText;            // (95,100,110)
 const Color kSecondaryText = palette::secondaryText;  // (170,170,170)
 const Color kAccent = palette::accent;                // (57,186,191)
