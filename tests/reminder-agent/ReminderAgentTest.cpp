@@ -209,11 +209,12 @@ TEST(ReminderAgent, AServiceThatComesUpLateStillShowsTheReminder) {
 
 // The schedule moves on only once the desktop took the reminder: an agent that ends while its
 // post still waits for the service (a logout at that moment) leaves the reminder due, and the
-// next agent shows it.
+// next agent shows it. The first agent's desktop never gets its service (however slow the
+// machine, nothing takes that post); the next agent's desktop has one.
 TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
     SKIP_WITHOUT_BUS();
-    NotificationBus bus(/*click=*/false, /*lateSeconds=*/3, /*failingStart=*/true);
-    ASSERT_TRUE(bus.ok()) << bus.error();
+    NotificationBus noService(/*click=*/false, /*lateSeconds=*/600, /*failingStart=*/true);
+    ASSERT_TRUE(noService.ok()) << noService.error();
     const std::string home = makeHome();
     const double fire = now() - 60;
     const std::string id = schedule(home, reminder(fire, "还没显示"));
@@ -224,14 +225,16 @@ TEST(ReminderAgent, AReminderMovesOnOnlyOnceTheDesktopTookIt) {
                         fire) < 1e-3;
     };
     {
-        RunningAgent agent(home, bus.address());
+        RunningAgent agent(home, noService.address());
         ASSERT_TRUE(agent.started());
         ASSERT_TRUE(agent.waitToSay("posting " + id)) << agent.log();
         EXPECT_TRUE(dueStill()) << "moved on before the desktop took it";
         agent.stop();
-        EXPECT_TRUE(bus.shown().empty());
+        EXPECT_TRUE(noService.shown().empty());
         EXPECT_TRUE(dueStill()) << "lost with the agent that ended";
     }
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ok()) << bus.error();
     auto run = runOnce(home, bus.address());
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_TRUE(showedOne(bus, "还没显示")) << run.output;
