@@ -302,14 +302,13 @@ TEST_F(ReminderTest, TheFormShowsEachRowOfItsTableAndTheTimesBelowTheirList) {
     auto editor = openNew();
     addTime(*editor, 8, 0);
     addTime(*editor, 20, 30);
-    const auto rows = ALAddAlertViewController::formSpan();
-    EXPECT_EQ(editor->tableView->numberOfSections(), zx_form::sectionCount(rows));
+    EXPECT_EQ(editor->tableView->numberOfSections(), editor->form().sectionCount());
     std::optional<plat::IndexPath> list;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto path = rowLabelled(*editor->tableView, rows[i].label);
-        ASSERT_TRUE(path) << rows[i].label;
-        EXPECT_EQ(*path, zx_form::indexPathOf(rows, i)) << rows[i].label;
-        if (rows[i].kind == ZXFormRowKind::TimeList) list = path;
+    for (const auto& field : ALAddAlertViewController::formRows()) {
+        const auto path = rowLabelled(*editor->tableView, field.row.label);
+        ASSERT_TRUE(path) << field.row.label;
+        EXPECT_EQ(path, editor->form().indexPathLabelled(field.row.label)) << field.row.label;
+        if (field.row.kind == ZXFormRowKind::TimeList) list = path;
     }
     ASSERT_TRUE(list);
     EXPECT_EQ(rowLabelled(*editor->tableView, "20:30"),
