@@ -41,8 +41,9 @@ TEST(FormKeys, EveryStoredKeyIsAnAttributeOfItsEntityOfTheKindsType) {
             SCOPED_TRACE(row.label);
             const int at = entity->attributeIndex(row.key);
             ASSERT_GE(at, 0) << row.key << " is no attribute of " << form.entity;
-            const auto expected = row.kind == ZXFormRowKind::DatePicker ? plat::AttributeType::Date
-                                                                        : plat::AttributeType::String;
+            const auto expected = row.kind == ZXFormRowKind::DatePicker
+                                      ? plat::AttributeType::Date
+                                      : plat::AttributeType::String;
             EXPECT_EQ(entity->attributes[std::size_t(at)].type, expected) << row.key;
         }
     }
