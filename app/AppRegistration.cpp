@@ -3,6 +3,7 @@
 #include "app/JK_AppDelegate.h"
 #include "app/JK_BaseApplication.h"
 #include "app/JK_BaseViewController.h"
+#include "app/JK_HomeTabBarController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -13,7 +14,5 @@ void registerAppClasses() {
 
     auto& screens = plat::ScreenRegistry::shared();
     screens.registerScreenClass<JK_BaseViewController>();
-    for (const char* name : {"TLHomeViewController", "ALAdminServiceViewController",
-                             "ALDrugStoreViewController", "ADPersonalInfoViewController"})
-        screens.registerPlaceholder(name);
+    for (const auto& tab : JK_HomeTabBarController::kTabs) screens.registerPlaceholder(tab.screen);
 }

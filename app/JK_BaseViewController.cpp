@@ -10,7 +10,7 @@
 namespace {
 
 const plat::Color kBackground = palette::lightBackground;  // (238,238,238)
-const plat::Color kTitleColor = plat::Color::rgb(51, 51, 51);
+const plat::Color kTitleColor = palette::titleText;
 const plat::Color kButtonColor = palette::accent;  // (57,186,191)
 
 std::shared_ptr<plat::Button> barButton() {

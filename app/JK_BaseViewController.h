@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "app/CNavigationView.h"
@@ -44,6 +46,12 @@ class JK_BaseViewController : public plat::ViewController {
     void setNavEventBtnTitle(const std::optional<std::string>& title);
     // Creates the screen by class name, lets the block configure it, then pushes it animated.
     void pushViewControllerWithName(const std::string& name, const ConfigureBlock& block);
+    // The same for a screen class this code knows: made through the registry under T's class
+    // name (so a stand-in registered there is what opens), configured as a T. A stand-in of
+    // another class is pushed unconfigured. A name that comes from data, or a screen of a layer
+    // this one may not include, goes by pushViewControllerWithName.
+    template <class T>
+    void pushScreen(const std::function<void(T&)>& configure);
     // Hosts an embedded page view: the previous one's view leaves, the new one's view fills
     // contentView. It is not made a child controller of the screen.
     void setWebCtro(std::shared_ptr<plat::WebPageViewController> webCtro);
@@ -80,3 +88,13 @@ class JK_BaseViewController : public plat::ViewController {
     std::shared_ptr<plat::Button> backBtn_;
     std::shared_ptr<plat::Button> eventBtn_;
 };
+
+template <class T>
+void JK_BaseViewController::pushScreen(const std::function<void(T&)>& configure) {
+    static_assert(std::is_base_of_v<plat::ViewController, T>, "pushScreen opens a screen class");
+    pushViewControllerWithName(plat::ViewController::classNameOf(typeid(T)),
+                               [&configure](plat::ViewController& screen) {
+                                   if (auto* typed = dynamic_cast<T*>(&screen); typed && configure)
+                                       configure(*typed);
+                               });
+}

@@ -7,6 +7,7 @@
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "style/Palette.h"
 
 ZXHUDAlertUtils& ZXHUDAlertUtils::shareInstance() {
     static ZXHUDAlertUtils instance;  // created once, safely, on first use
@@ -56,7 +57,7 @@ void ZXHUDAlertUtils::toggleMessageAt(const std::optional<std::string>& message,
     options.text = *message;
     options.font = plat::Font::systemFont(16);
     options.textColor = plat::Color::white();
-    options.backgroundColor = plat::Color::rgb(227, 68, 40);
+    options.backgroundColor = palette::messageBanner;
     options.alpha = 0.9;
     if (position == 1) {
         options.customHeight = 40;

@@ -1,13 +1,14 @@
 // NOT IN THE APP: nothing the app shows opens or lays this out; edits show only in tests.
-// The detail screen's information tree: the screen is the data source and delegate of a tree
-// view of DrugInfoItemDTO items, each row an ALDrugInfoCell. No layout step shows the tree;
-// addDrugAllInfo builds it and loadData fills it with the sample items.
+// The detail screen's information tree. No layout step of the screen shows it; addDrugAllInfo
+// builds it and loadData fills it with the sample items.
+#include "query/ALDrugDetailInfoTree.h"
+
 #include <algorithm>
 
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/Color.h"
-#include "query/ALDrugDetailViewController.h"
 #include "query/ALDrugInfoCell.h"
+#include "style/Palette.h"
 
 namespace {
 
@@ -34,27 +35,38 @@ std::shared_ptr<DrugInfoItemDTO> itemFromJson(const nlohmann::json& entry) {
 
 }  // namespace
 
-void ALDrugDetailViewController::addDrugAllInfo() {
-    if (!contentScrollView_) return;
-    const double W = contentView->width();
-    const double H = contentView->height();
+std::shared_ptr<ALDrugDetailInfoTree> ALDrugDetailInfoTree::addDrugAllInfo(plat::ScrollView& scroll,
+                                                                           double& yOffSet,
+                                                                           double width,
+                                                                           double height) {
     // Laid below everything else the container may have no room left: it is then empty, never
     // of a negative height.
-    auto container = std::make_shared<plat::View>(
-        plat::Rect(12, yOffSet_, W - 24, std::max(0.0, H - yOffSet_ - 12)));
-    container->setBackgroundColor(plat::Color::rgb(127.5, 127.5, 127.5));
-    contentScrollView_->addSubview(container);
-    auto tree = std::make_shared<plat::TreeView>(container->bounds());
+    auto container = std::make_shared<ALDrugDetailInfoTree>(
+        plat::Rect(12, yOffSet, width - 24, std::max(0.0, height - yOffSet - 12)));
+    scroll.addSubview(container);
+    yOffSet += container->height();
+    return container;
+}
+
+ALDrugDetailInfoTree::ALDrugDetailInfoTree(const plat::Rect& frame) : plat::View(frame) {
+    setBackgroundColor(palette::infoTreeFrame);
+    auto tree = std::make_shared<plat::TreeView>(bounds());
     tree->setTreeDataSource(this);
     tree->setTreeDelegate(this);
     tree->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    tree->setBackgroundColor(plat::Color::rgb(247, 247, 247));
-    container->addSubview(tree);
-    treeView = tree;
-    yOffSet_ += container->height();
+    tree->setBackgroundColor(palette::infoTreeBackground);
+    addSubview(tree);
+    tree_ = tree;
 }
 
-void ALDrugDetailViewController::loadData() {
+ALDrugDetailInfoTree::~ALDrugDetailInfoTree() {
+    // The tree view keeps plain pointers to its data source and delegate, and may be held
+    // beyond its container.
+    tree_->setTreeDataSource(nullptr);
+    tree_->setTreeDelegate(nullptr);
+}
+
+void ALDrugDetailInfoTree::loadData() {
     auto paragraph = nlohmann::json::object(
         {{"value",
           "本品为清热解毒类中成药，用于外感风热所致的感冒，症见发热、头痛、咽喉肿痛。"
@@ -70,10 +82,10 @@ void ALDrugDetailViewController::loadData() {
     approval->showType = "1";
     data = {heading, packSize, approval};
     treeChildren_.clear();
-    if (auto tree = treeView.lock()) tree->reloadTree();
+    tree_->reloadTree();
 }
 
-const ALDrugDetailViewController::Items& ALDrugDetailViewController::childrenOf(
+const ALDrugDetailInfoTree::Items& ALDrugDetailInfoTree::childrenOf(
     const std::shared_ptr<DrugInfoItemDTO>& item) {
     auto it = treeChildren_.find(item.get());
     if (it != treeChildren_.end()) return it->second;
@@ -83,21 +95,20 @@ const ALDrugDetailViewController::Items& ALDrugDetailViewController::childrenOf(
     return treeChildren_[item.get()] = std::move(nested);
 }
 
-std::int64_t ALDrugDetailViewController::numberOfChildren(plat::TreeView&,
-                                                          const plat::TreeItem& item) {
+std::int64_t ALDrugDetailInfoTree::numberOfChildren(plat::TreeView&, const plat::TreeItem& item) {
     if (!item) return static_cast<std::int64_t>(data.size());
     return static_cast<std::int64_t>(childrenOf(asItem(item)).size());
 }
 
-plat::TreeItem ALDrugDetailViewController::child(plat::TreeView&, std::int64_t index,
-                                                 const plat::TreeItem& item) {
+plat::TreeItem ALDrugDetailInfoTree::child(plat::TreeView&, std::int64_t index,
+                                           const plat::TreeItem& item) {
     const Items& list = item ? childrenOf(asItem(item)) : data;
     if (index < 0 || index >= static_cast<std::int64_t>(list.size())) return nullptr;
     return list[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<plat::TableViewCell> ALDrugDetailViewController::cellForItem(
-    plat::TreeView& tree, const plat::TreeItem& item) {
+std::shared_ptr<plat::TableViewCell> ALDrugDetailInfoTree::cellForItem(plat::TreeView& tree,
+                                                                       const plat::TreeItem& item) {
     static const std::string kIdentifier = "ALDrugInfoCell";
     auto cell = std::dynamic_pointer_cast<ALDrugInfoCell>(tree.dequeueReusableCell(kIdentifier));
     if (!cell)
@@ -107,11 +118,11 @@ std::shared_ptr<plat::TableViewCell> ALDrugDetailViewController::cellForItem(
     return cell;
 }
 
-double ALDrugDetailViewController::heightForItem(plat::TreeView& tree, const plat::TreeItem& item) {
+double ALDrugDetailInfoTree::heightForItem(plat::TreeView& tree, const plat::TreeItem& item) {
     return ALDrugInfoCell::rowHeight(*asItem(item), tree.width());
 }
 
-void ALDrugDetailViewController::commitDelete(plat::TreeView& tree, const plat::TreeItem& item) {
+void ALDrugDetailInfoTree::commitDelete(plat::TreeView& tree, const plat::TreeItem& item) {
     const plat::TreeItem parent = tree.parentForItem(item);
     Items& list = parent ? treeChildren_[asItem(parent).get()] : data;
     auto it = std::find(list.begin(), list.end(), asItem(item));

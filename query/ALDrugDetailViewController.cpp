@@ -1,9 +1,9 @@
 // ALDrugDetailViewController: the drug query. It sends the scanned or typed code, waits, and
 // shows the drug the server knows, its recall notice and its flow, or says why there is none.
 //
-// [SECTION] Map of this file (the screen's parts that nothing lays out, marked NOT IN THE APP:
-//           ALDrugDetailInfoTree.cpp, the information tree; ALDrugDetailButtonRow.cpp, the
-//           nearby-pharmacy/flow buttons)
+// [SECTION] Map of this file (the screen's parts that nothing lays out are classes of their
+//           own, marked NOT IN THE APP: ALDrugDetailInfoTree, the information tree;
+//           ALDrugDetailButtonRow, the nearby-pharmacy/flow buttons)
 //   Set-up ................ constructor, showTypeValue, viewDidLoad
 //   The query ............. getDrugInfoData (request, loading indicator, answer), processData
 //                           (the recall items)
@@ -76,9 +76,9 @@ using plat::Rect;
 
 namespace {
 
-const Color kBannerBackground = Color::rgb(247, 229, 229);
-const Color kBannerRed = Color::rgb(221, 0, 0);
-const Color kBannerRule = Color::rgb(242, 183, 183);
+const Color kBannerBackground = palette::recallBackground;
+const Color kBannerRed = palette::recallHeading;
+const Color kBannerRule = palette::recallRule;
 const Color kBodyText = palette::bodyText;            // (95,100,110)
 const Color kSecondaryText = palette::secondaryText;  // (170,170,170)
 const Color kAccent = palette::accent;                // (57,186,191)
@@ -96,13 +96,7 @@ bool isRecallItem(const DrugInfoItemDTO& item) {
 
 ALDrugDetailViewController::ALDrugDetailViewController() = default;
 
-ALDrugDetailViewController::~ALDrugDetailViewController() {
-    // The tree view keeps plain pointers to its data source and delegate.
-    if (auto tree = treeView.lock()) {
-        tree->setTreeDataSource(nullptr);
-        tree->setTreeDelegate(nullptr);
-    }
-}
+ALDrugDetailViewController::~ALDrugDetailViewController() = default;
 
 std::int64_t ALDrugDetailViewController::showTypeValue(const std::optional<std::string>& showType) {
     if (!showType) return 0;
@@ -430,11 +424,8 @@ void ALDrugDetailViewController::addDrugFlowView() {
 
 void ALDrugDetailViewController::goAction() {
     const auto url = goUrl_;
-    pushViewControllerWithName(
-        "ALDrugCallBackDetailViewController", [url](plat::ViewController& screen) {
-            if (auto* page = dynamic_cast<ALDrugCallBackDetailViewController*>(&screen))
-                page->goUrl = url;
-        });
+    pushScreen<ALDrugCallBackDetailViewController>(
+        [url](ALDrugCallBackDetailViewController& page) { page.goUrl = url; });
 }
 
 void ALDrugDetailViewController::addNoticeView() {

@@ -4,12 +4,8 @@
 // loading it sends the query once and shows either the result (basic information, recall
 // banner, tip strip, information rows and, for a supervision code, the flow page) or an empty
 // view with the answer's message. The bar's "+药箱" puts the drug into the medicine box.
-//
-// It also carries two ways of showing a drug that no layout step of its own lays out: a button
-// row ("附近药店", "药品流向" opening the full-screen flow page) and an information tree of
-// nested items, for which the screen is the tree view's data source and delegate.
+// Main thread only, like every screen.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +13,8 @@
 
 #include "app/DrugCodeEntry.h"
 #include "app/JK_BaseViewController.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TreeView.h"
 #include "platform/ui/View.h"
 
 class ALDrugInfoDTO;
@@ -29,12 +23,8 @@ class ResponseDTO;
 class ZXBtnSegmentedControl;
 
 class ALDrugDetailViewController : public JK_BaseViewController,
-                                   public drug_code_entry::QueryTarget,
-                                   public plat::TreeViewDataSource,
-                                   public plat::TreeViewDelegate {
+                                   public drug_code_entry::QueryTarget {
   public:
-    using Items = std::vector<std::shared_ptr<DrugInfoItemDTO>>;
-
     static constexpr const char* kTitle = "查询结果";
     static constexpr const char* kTipText =
         "温馨提示：您现在扫描的是商品条码，如扫描20位“中国药品电子监管码”，将可能获得药品更详细信息"
@@ -53,11 +43,9 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     // ---- Properties ------------------------------------------------------------------------
     std::shared_ptr<ALDrugInfoDTO> drugDto;  // the answer; set on success only
     // barCode and operType: drug_code_entry::QueryTarget's, set by the opener
-    std::string codeType;                    // "0" product barcode, "1" supervision code
-    std::string urlString;                   // declared, unused
-    Items data;                              // the information tree's top-level items
-    bool expanded = false;                   // declared, unused
-    std::weak_ptr<plat::TreeView> treeView;  // the information tree (owned by its container)
+    std::string codeType;   // "0" product barcode, "1" supervision code
+    std::string urlString;  // declared, unused
+    bool expanded = false;  // declared, unused
 
     // ---- Screen ----------------------------------------------------------------------------
     void viewDidLoad() override;
@@ -88,35 +76,6 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     void addNoticeView();
     void showCommenIofo(const std::shared_ptr<DrugInfoItemDTO>& item);
 
-    // ---- Button row (query/ALDrugDetailButtonRow.cpp); nothing lays it out ----------------
-    // "附近药店" and "药品流向" side by side on the scroll view at yOffSet.
-    void addOperBtn();
-    void nearBtnHandler();
-    // Opens the full-screen flow page at the fixed sample address.
-    void flowBtnHandler();
-    // The sample flow page: the query server's "/tovapp/liuxiangNew.jsp" with a device token
-    // and two sample texts written in GBK; it does not depend on the answer shown.
-    static std::string sampleFlowURL();
-
-    // ---- Information tree (query/ALDrugDetailInfoTree.cpp); nothing lays it out ----------
-    // A container at (12, yOffSet, W - 24, H - yOffSet - 12) in half-white grey on the scroll
-    // view, holding the tree view; yOffSet grows by the container's height.
-    void addDrugAllInfo();
-    // The three sample items: a heading with one paragraph under it, and two headings.
-    void loadData();
-    // The nested items of an item, read from its children array once and then handed out as
-    // the same objects.
-    const Items& childrenOf(const std::shared_ptr<DrugInfoItemDTO>& item);
-
-    std::int64_t numberOfChildren(plat::TreeView& tree, const plat::TreeItem& item) override;
-    plat::TreeItem child(plat::TreeView& tree, std::int64_t index,
-                         const plat::TreeItem& item) override;
-    std::shared_ptr<plat::TableViewCell> cellForItem(plat::TreeView& tree,
-                                                     const plat::TreeItem& item) override;
-    bool canEditItem(plat::TreeView&, const plat::TreeItem&) override { return true; }
-    void commitDelete(plat::TreeView& tree, const plat::TreeItem& item) override;
-    double heightForItem(plat::TreeView& tree, const plat::TreeItem& item) override;
-
     // An item's showType read as a decimal integer (white space skipped, digits up to the first
     // other character; 0 when there is no number).
     static std::int64_t showTypeValue(const std::optional<std::string>& showType);
@@ -144,8 +103,4 @@ class ALDrugDetailViewController : public JK_BaseViewController,
     std::shared_ptr<plat::ImageView> drugImageView_;
     bool answered_ = false;
     bool addingToBox_ = false;
-
-    std::shared_ptr<plat::Button> nearBtn_;
-    std::shared_ptr<plat::Button> flowBtn_;
-    std::map<const DrugInfoItemDTO*, Items> treeChildren_;
 };

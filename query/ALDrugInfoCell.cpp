@@ -6,12 +6,11 @@
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/Color.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "style/Palette.h"
 
 namespace {
 
 const plat::Font kRowFont = plat::Font::boldSystemFont(16);
-const plat::Color kRowGrey = plat::Color::rgb(238, 238, 238);
-const plat::Color kTextGrey = plat::Color::rgb(95, 100, 110);
 
 // "showType" read as an integer: text that is no number reads as 0.
 int showType(const DrugInfoItemDTO* item) {
@@ -45,8 +44,8 @@ double ALDrugInfoCell::rowHeight(const DrugInfoItemDTO& item, double treeWidth) 
 }
 
 void ALDrugInfoCell::setupViews() {
-    setBackgroundColor(kRowGrey);
-    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, kTextGrey);
+    setBackgroundColor(palette::lightBackground);
+    userNameLabel = std::make_shared<RUILabel>(plat::Rect(), "", kRowFont, palette::bodyText);
     contentView().addSubview(userNameLabel);
 }
 
@@ -74,12 +73,12 @@ void ALDrugInfoCell::updateUI() {
     userNameLabel->setSize(plat::TextMeasurer::singleLineSize(text, kRowFont));
     switch (showType(cellDto_.get())) {
         case 1:
-            setBackgroundColor(kRowGrey);
+            setBackgroundColor(palette::lightBackground);
             userNameLabel->setTextColor(plat::Color::white());
             break;
         case 2:
             setBackgroundColor(plat::Color::white());
-            userNameLabel->setTextColor(kTextGrey);
+            userNameLabel->setTextColor(palette::bodyText);
             break;
         default:
             break;
@@ -95,7 +94,7 @@ void ALDrugInfoCell::layoutSubviews() {
         return;
     }
     setBackgroundColor(plat::Color::white());
-    userNameLabel->setTextColor(kTextGrey);
+    userNameLabel->setTextColor(palette::bodyText);
     // A paragraph wraps over as many lines as its value needs.
     userNameLabel->setNumberOfLines(0);
     userNameLabel->setLineBreakMode(plat::LineBreakMode::WordWrap);

@@ -10,12 +10,9 @@
 #include "platform/services/AnalyticsReporter.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Application.h"
+#include "style/Palette.h"
 
 namespace {
-
-const plat::Color kNameColor = plat::Color::rgb(95, 100, 110);
-const plat::Color kGreyColor = plat::Color::rgb(170, 170, 170);
-const plat::Color kTelColor = plat::Color::rgb(57, 186, 191);
 
 std::shared_ptr<plat::Label> makeLabel(double fontSize, const plat::Color& color) {
     auto label = std::make_shared<plat::Label>();
@@ -55,11 +52,11 @@ void ALMapBottomView::initContentView() {
         _bgImageView->setImage(bg->stretchableImage(30, 20));
     _mainView->addSubview(_bgImageView);
 
-    _nameLabel = makeLabel(16, kNameColor);
+    _nameLabel = makeLabel(16, palette::bodyText);
     _nameLabel->setNumberOfLines(2);
     _mainView->addSubview(_nameLabel);
 
-    _locLabel = makeLabel(12, kGreyColor);
+    _locLabel = makeLabel(12, palette::secondaryText);
     _locLabel->setNumberOfLines(1);
     _mainView->addSubview(_locLabel);
 
@@ -67,7 +64,7 @@ void ALMapBottomView::initContentView() {
     _mainView->addSubview(_telView);
 
     _lineView = std::make_shared<plat::View>();
-    _lineView->setBackgroundColor(kGreyColor);
+    _lineView->setBackgroundColor(palette::secondaryText);
     _telView->addSubview(_lineView);
 
     _telImageView = std::make_shared<plat::ImageView>(plat::Image::named("icon_phone"));
@@ -75,7 +72,7 @@ void ALMapBottomView::initContentView() {
 
     // A phone number is read as one piece: it stays on one line and shrinks to fit the column
     // rather than being broken in the middle of its digits.
-    _telLabel = makeLabel(12, kTelColor);
+    _telLabel = makeLabel(12, palette::accent);
     _telLabel->setTextAlignment(plat::TextAlignment::Center);
     _telLabel->setNumberOfLines(1);
     _telLabel->setAdjustsFontSizeToFitWidth(true);

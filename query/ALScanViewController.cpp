@@ -8,11 +8,8 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Layer.h"
 #include "query/TBScanBarcodeQRViewController.h"
+#include "style/Palette.h"
 #include "widgets/ZXUIHelper.h"
-
-namespace {
-const plat::Color kTextGrey = plat::Color::rgb(95, 100, 110);
-}  // namespace
 
 void ALScanViewController::viewDidLoad() {
     JK_BaseViewController::viewDidLoad();
@@ -121,21 +118,21 @@ void ALScanViewController::add4CornerView() {
     }
     aimingLine_ = std::make_shared<plat::Layer>();
     aimingLine_->setFrame(plat::Rect(20, cornerView_->height() / 2 - 1, w - 40, 2));
-    aimingLine_->setBackgroundColor(plat::Color::rgb(255, 0, 0));
+    aimingLine_->setBackgroundColor(palette::scanAimingLine);
     cornerView_->layer().addSublayer(aimingLine_);
 }
 
 void ALScanViewController::addScanInfoView() {
     auto label = std::make_shared<RUILabel>(plat::Rect(), "请把条码置于方框中间：",
-                                            plat::Font::boldSystemFont(14), kTextGrey);
+                                            plat::Font::boldSystemFont(14), palette::bodyText);
     label->setOrigin(plat::Point((contentView->width() - label->width()) / 2, _yOffSet));
     contentView->addSubview(label);
     _yOffSet += label->height() + 12;
 }
 
 void ALScanViewController::addBarCodeView() {
-    barCodeLabel =
-        std::make_shared<RUILabel>(plat::Rect(), "", plat::Font::boldSystemFont(16), kTextGrey);
+    barCodeLabel = std::make_shared<RUILabel>(plat::Rect(), "", plat::Font::boldSystemFont(16),
+                                              palette::bodyText);
     const double h = plat::Font::boldSystemFont(16).lineHeight();
     barCodeLabel->setFrame(plat::Rect(12, _yOffSet, contentView->width() - 24, h));
     barCodeLabel->setTextAlignment(plat::TextAlignment::Center);

@@ -129,7 +129,7 @@ void TBScanBarcodeQRViewController::fillContainerView(plat::BarcodeScanViewContr
     _navBackButton = createNavBackButton();
     _navEventButton = createEventActionBtn();
     navView = std::make_shared<CNavigationView>(
-        plat::Rect(0, 0, V, 64), "扫码", plat::Font::systemFont(18), plat::Color::rgb(51, 51, 51),
+        plat::Rect(0, 0, V, 64), "扫码", plat::Font::systemFont(18), palette::titleText,
         std::nullopt, _navBackButton, CNavigationView::ButtonList{_navEventButton},
         palette::lightBackground, this);
     container.addSubview(navView);

@@ -87,7 +87,7 @@ void ALAddDrugViewController::initContentView() {
         delButton = std::make_shared<RColorButton>(
             plat::Rect(b.size.width - records_style::kDeleteButtonWidth, 0,
                        records_style::kDeleteButtonWidth, records_style::kDeleteBarHeight),
-            records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
+            palette::deleteAction, palette::deleteAction, palette::secondaryText);
         delButton->setTitle("删除", plat::ControlState::Normal);
         delButton->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
         delButton->addTarget(plat::ControlEvent::TouchUpInside,

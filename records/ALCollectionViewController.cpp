@@ -23,7 +23,6 @@ void ALCollectionViewController::deleteRows(
 }
 
 void ALCollectionViewController::openRow(const std::shared_ptr<ALLittleDataDTO>& row) {
-    pushViewControllerWithName("ALTipsDetailViewController", [row](plat::ViewController& screen) {
-        if (auto* tip = dynamic_cast<ALTipsDetailViewController*>(&screen)) tip->setDto(row);
-    });
+    pushScreen<ALTipsDetailViewController>(
+        [row](ALTipsDetailViewController& tip) { tip.setDto(row); });
 }

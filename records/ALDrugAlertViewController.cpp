@@ -51,9 +51,8 @@ void ALDrugAlertViewController::deleteEntry(std::size_t index) {
 void ALDrugAlertViewController::openEditor(std::optional<std::size_t> index) {
     std::shared_ptr<ALDrugAlertModel> model;
     if (index) model = datas.at(*index);
-    pushViewControllerWithName("ALAddAlertViewController", [model](plat::ViewController& screen) {
-        auto* editor = dynamic_cast<ALAddAlertViewController*>(&screen);
+    pushScreen<ALAddAlertViewController>([model](ALAddAlertViewController& editor) {
         if (!model) plat::AnalyticsReporter::shared().event("um_event_fytxzhtjtx");
-        if (editor && model) editor->setAlertModel(model);
+        if (model) editor.setAlertModel(model);
     });
 }

@@ -64,5 +64,5 @@ void ALDrugBoxCell::showUseDate(const std::optional<plat::Date>& date) {
         useDate->setText(plat::strformat("%lld天", static_cast<long long>(d + 1)));
     else
         useDate->setText(plat::strformat("已过%lld天", static_cast<long long>(-d)));
-    useDate->setTextColor(d + 1 > 30 ? palette::secondaryText : records_style::kExpiryOrange);
+    useDate->setTextColor(d + 1 > 30 ? palette::secondaryText : palette::expirySoon);
 }

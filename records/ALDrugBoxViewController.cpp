@@ -37,9 +37,8 @@ void ALDrugBoxViewController::deleteEntry(std::size_t index) {
 void ALDrugBoxViewController::openEditor(std::optional<std::size_t> index) {
     std::shared_ptr<ALDrugBoxModel> model;
     if (index) model = datas.at(*index);
-    pushViewControllerWithName("ALAddDrugViewController", [model](plat::ViewController& screen) {
-        auto* editor = dynamic_cast<ALAddDrugViewController*>(&screen);
+    pushScreen<ALAddDrugViewController>([model](ALAddDrugViewController& editor) {
         if (!model) plat::AnalyticsReporter::shared().event("um_event_wdyxzhtjyp");
-        if (editor && model) editor->setDrugModel(model);
+        if (model) editor.setDrugModel(model);
     });
 }

@@ -76,7 +76,6 @@ std::shared_ptr<plat::TableViewCell> ALMoreTipsViewController::createCell(
 
 void ALMoreTipsViewController::rowSelected(const std::shared_ptr<ALLittleDataDTO>& row) {
     if (!row) return;
-    pushViewControllerWithName("ALTipsDetailViewController", [row](plat::ViewController& screen) {
-        if (auto* tip = dynamic_cast<ALTipsDetailViewController*>(&screen)) tip->setDto(row);
-    });
+    pushScreen<ALTipsDetailViewController>(
+        [row](ALTipsDetailViewController& tip) { tip.setDto(row); });
 }

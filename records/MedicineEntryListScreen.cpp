@@ -103,7 +103,7 @@ void MedicineEntryListScreen::initContentView() {
     delButton = std::make_shared<RColorButton>(
         plat::Rect(bounds.size.width - records_style::kDeleteButtonWidth, 0,
                    records_style::kDeleteButtonWidth, kDeleteBarHeight),
-        records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
+        palette::deleteAction, palette::deleteAction, palette::secondaryText);
     delButton->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
     delButton->setTitle("删除", plat::ControlState::Normal);
     delButton->setEnabled(false);

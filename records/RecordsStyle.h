@@ -1,15 +1,14 @@
 #pragma once
-// Looks shared by the records screens: row colours, the 12-point section gap, the delete bar.
+// Looks shared by the records screens: the 12-point section gap, the delete bar's sizes, row
+// backgrounds and section footers. Their colours (the delete button's, a near expiry date's) are
+// the app's palette (style/Palette.h). Main thread only, as every view.
 #include <memory>
 
-#include "platform/core/Color.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
 namespace records_style {
 
-inline constexpr plat::Color kDeleteRed = plat::Color::rgb(233, 80, 63);
-inline constexpr plat::Color kExpiryOrange = plat::Color::rgb(255, 85, 0);
 inline constexpr double kSectionGap = 12;
 inline constexpr double kDeleteBarHeight = 50;
 inline constexpr double kDeleteButtonWidth = 80;

@@ -260,7 +260,7 @@ class SavedLookupListScreen : public JK_BaseViewController {
         delteBtn = std::make_shared<RColorButton>(
             plat::Rect(W - records_style::kDeleteButtonWidth, 0, records_style::kDeleteButtonWidth,
                        kDeleteBarHeight),
-            records_style::kDeleteRed, records_style::kDeleteRed, palette::secondaryText);
+            palette::deleteAction, palette::deleteAction, palette::secondaryText);
         delteBtn->setTitle(kDeleteTitle, plat::ControlState::Normal);
         delteBtn->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
         delteBtn->setEnabled(false);

@@ -155,7 +155,7 @@ plat::Color RUtiles::colorWithHexString(const std::string& hex, float alpha) {
     if (s.size() >= 6 && s[0] == '#') s.erase(0, 1);
     if (s.size() != 6) return plat::Color::white();
     const double a = alpha == 0.0f ? 1.0 : static_cast<double>(alpha);
-    return plat::Color::rgb(hexPair(s, 0), hexPair(s, 2), hexPair(s, 4), a);
+    return plat::Color{double(hexPair(s, 0)), double(hexPair(s, 2)), double(hexPair(s, 4)), a};
 }
 
 std::string RUtiles::formatYAxisLabel(double value) {

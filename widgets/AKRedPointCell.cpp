@@ -19,8 +19,8 @@ AKRedPointCell::AKRedPointCell(plat::TableViewCellStyle style, const std::string
     iconImageView_ = std::make_shared<plat::ImageView>(Rect());
     contentView().addSubview(iconImageView_);
 
-    titLabel_ =
-        ZXUIHelper::addUILabelWithText("", kTitleColor, TextAlignment::Left, Font::systemFont(16));
+    titLabel_ = ZXUIHelper::addUILabelWithText("", palette::titleText, TextAlignment::Left,
+                                               Font::systemFont(16));
     contentView().addSubview(titLabel_);
 
     infoLabel_ = ZXUIHelper::addUILabelWithText("", palette::secondaryText, TextAlignment::Right,
@@ -29,14 +29,14 @@ AKRedPointCell::AKRedPointCell(plat::TableViewCellStyle style, const std::string
 
     switchs_ = std::make_shared<plat::Switch>(Rect());
     switchs_->setOn(true);
-    switchs_->setOnTintColor(kSwitchTint);
+    switchs_->setOnTintColor(palette::switchOnTint);
     switchs_->addTarget(plat::ControlEvent::TouchUpInside, [this](plat::Control& sender) {
         switchsSelectAction(static_cast<plat::Switch&>(sender));
     });
     contentView().addSubview(switchs_);
 
     redDotLayer_ = plat::Layer::create();
-    redDotLayer_->setBackgroundColor(kRedDotColor);
+    redDotLayer_->setBackgroundColor(palette::newItemDot);
     redDotLayer_->setCornerRadius(4);
     redDotLayer_->setHidden(false);
     contentView().layer().addSublayer(redDotLayer_);

@@ -14,10 +14,6 @@
 
 class AKRedPointCell : public plat::TableViewCell {
   public:
-    static constexpr plat::Color kTitleColor = plat::Color::rgb(51, 51, 51);
-    static constexpr plat::Color kSwitchTint = plat::Color::rgb(251, 149, 0);
-    static constexpr plat::Color kRedDotColor = plat::Color::rgb(255, 0, 0);
-
     AKRedPointCell(plat::TableViewCellStyle style, const std::string& reuseIdentifier);
 
     static double cellHeight() { return 44; }

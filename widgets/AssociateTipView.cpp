@@ -18,7 +18,7 @@ AssociateTipView::AssociateTipView(const Rect& frame, const std::string& text, B
     const double c = isShowCloseBtn ? 32 : 16;
 
     topMessageView_ = std::make_shared<View>(Rect(0, 0, s, h));
-    topMessageView_->setBackgroundColor(Color::rgb(255, 254, 196));
+    topMessageView_->setBackgroundColor(palette::tipBackground);
     addSubview(topMessageView_);
 
     auto label = ZXUIHelper::createUILabelWithText(text, palette::bodyText, TextAlignment::Left,

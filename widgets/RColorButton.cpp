@@ -1,12 +1,14 @@
 #include "widgets/RColorButton.h"
 
+#include "style/Palette.h"
+
 using plat::Color;
 
 RColorButton::RColorButton(const plat::Rect& frame) : plat::Button(frame) {}
 
 RColorButton::RColorButton(const plat::Rect& frame, const Color& normalColor,
                            const Color& selectedColor)
-    : RColorButton(frame, normalColor, selectedColor, kStandardGrey) {}
+    : RColorButton(frame, normalColor, selectedColor, palette::disabledButton) {}
 
 RColorButton::RColorButton(const plat::Rect& frame, const Color& normalColor,
                            const Color& selectedColor, const Color& disableColor)

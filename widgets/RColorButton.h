@@ -9,11 +9,9 @@
 
 class RColorButton : public plat::Button {
   public:
-    // The platform's standard grey, the disabled colour of the three-colour form.
-    static constexpr plat::Color kStandardGrey = plat::Color::rgb(127.5, 127.5, 127.5);
-
     // The platform's button without colours: the layer is never filled.
     explicit RColorButton(const plat::Rect& frame);
+    // Disabled, this form is filled with palette::disabledButton (the standard grey).
     RColorButton(const plat::Rect& frame, const plat::Color& normalColor,
                  const plat::Color& selectedColor);
     RColorButton(const plat::Rect& frame, const plat::Color& normalColor,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Assert.h"
+#include "platform/core/TypeName.h"
 #include "platform/ui/TableView.h"
 
 // A row item: whatever the screen stores for a row, usually a std::shared_ptr to a record.
@@ -50,8 +51,8 @@ struct ZXTableItemData {
 template <class T>
 std::shared_ptr<T> zxRowItemAs(const ZXRowItem& item) {
     if (const auto* p = std::any_cast<std::shared_ptr<T>>(&item)) return *p;
-    TV_ASSERT_TEXT(!item.has_value(), std::string("zxRowItemAs<") + typeid(T).name() +
-                                          ">: the row holds a " + item.type().name());
+    TV_ASSERT_TEXT(!item.has_value(), "zxRowItemAs<" + plat::typeName(typeid(T)) +
+                                          ">: the row holds a " + plat::typeName(item.type()));
     return nullptr;
 }
 

@@ -2,13 +2,14 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
+#include "style/Palette.h"
 
 using namespace plat;
 
 ZXTextField::ZXTextField(const Rect& frame) : TextField(frame) {
     setBorderStyle(TextBorderStyle::None);
     setFont(Font::systemFont(14));
-    setTintColor(Color::rgb(0, 122, 255));
+    setTintColor(palette::fieldTint);
     setBackgroundColor(Color::white());
     addNotification();
     setClearButtonMode(TextFieldViewMode::WhileEditing);
@@ -117,11 +118,11 @@ Rect ZXTextField::editingRectForBounds(const Rect& bounds) const {
 void ZXTextField::layoutSubviews() {
     TextField::layoutSubviews();
     layer().setBorderWidth(zxBorderWidth_);
-    layer().setBorderColor(Color::rgb(25.5, 25.5, 25.5, 0.2));  // white level 0.1 at alpha 0.2
+    layer().setBorderColor(palette::fieldBorder);
     layer().setCornerRadius(5);
     if (zxBorderWidth_ > 0) {
         layer().setShadowOpacity(1);
-        layer().setShadowColor(Color::rgb(255, 0, 0));
+        layer().setShadowColor(palette::fieldShadow);
         layer().setShadowOffset(Size{1, 1});
     }
 }

@@ -177,5 +177,6 @@ std::optional<Color> ZXUIHelper::getPixelColorAtLocation(Point point,
     const std::size_t offset = 4 * (std::size_t(ctx->width) * std::size_t(ry) + std::size_t(rx));
     const std::uint8_t* p = &ctx->data[offset];
     // Colour channels on the 0-255 scale of plat::Color; alpha as a single-precision fraction.
-    return Color::rgb(p[1], p[2], p[3], static_cast<double>(float(p[0]) / 255.0f));
+    return Color{double(p[1]), double(p[2]), double(p[3]),
+                 static_cast<double>(float(p[0]) / 255.0f)};
 }

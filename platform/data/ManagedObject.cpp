@@ -23,15 +23,25 @@ AttributeValue ManagedObject::valueForKey(std::string_view key) const {
 }
 
 void ManagedObject::setValueForKey(std::string_view key, AttributeValue value) {
-    int index = attributeIndex(key, "setValueForKey");
+    setAttribute(key, std::move(value), "setValueForKey");
+}
+
+void ManagedObject::setAttribute(std::string_view key, AttributeValue value, const char* call) {
+    int index = attributeIndex(key, call);
     if (index < 0) {
         log::error("Record store: " + (entity_ ? entity_->name : std::string("?")) +
                    " has no attribute " + std::string(key));
         return;
     }
+    // A date given to a text attribute, or a text to a date one, is a mistake in the calling
+    // code: loud where asserts check; else logged and not written.
     const bool isText = entity_->attributes[index].type == AttributeType::String;
-    if ((isText && std::holds_alternative<Date>(value)) ||
-        (!isText && std::holds_alternative<std::string>(value))) {
+    const bool wrongKind = (isText && std::holds_alternative<Date>(value)) ||
+                           (!isText && std::holds_alternative<std::string>(value));
+    TV_ASSERT_TEXT(!wrongKind, std::string("ManagedObject::") + call + ": " + entity_->name + "." +
+                                   std::string(key) + " holds " + (isText ? "a text" : "a date") +
+                                   ", and was given " + (isText ? "a date" : "a text"));
+    if (wrongKind) {
         log::error("Record store: wrong kind of value for " + entity_->name + "." +
                    std::string(key));
         return;
@@ -51,7 +61,8 @@ std::optional<std::string> ManagedObject::stringForKey(std::string_view key) con
 }
 
 void ManagedObject::setStringForKey(std::string_view key, std::optional<std::string> value) {
-    setValueForKey(key, value ? AttributeValue(std::move(*value)) : AttributeValue());
+    setAttribute(key, value ? AttributeValue(std::move(*value)) : AttributeValue(),
+                 "setStringForKey");
 }
 
 std::optional<Date> ManagedObject::dateForKey(std::string_view key) const {
@@ -62,7 +73,7 @@ std::optional<Date> ManagedObject::dateForKey(std::string_view key) const {
 }
 
 void ManagedObject::setDateForKey(std::string_view key, std::optional<Date> value) {
-    setValueForKey(key, value ? AttributeValue(*value) : AttributeValue());
+    setAttribute(key, value ? AttributeValue(*value) : AttributeValue(), "setDateForKey");
 }
 
 std::vector<std::shared_ptr<ManagedObject>> ManagedObject::objectsForRelationship(

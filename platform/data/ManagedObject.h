@@ -37,8 +37,10 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     bool hasChanges() const { return changeCount_ > queuedCount_; }
 
     // Attribute values by name. An unknown name is a programmer error: it stops Debug and
-    // sanitizer builds (TV_ASSERT, with the call and the key); elsewhere it reads as absent and
-    // is not written.
+    // sanitizer builds (TV_ASSERT, naming the call, the entity and the key); elsewhere it reads
+    // as absent and is not written. So is a value of the wrong kind given to a setter (a date
+    // for a text attribute, a text for a date one): it stops those builds, and elsewhere is
+    // logged and not written.
     AttributeValue valueForKey(std::string_view key) const;
     void setValueForKey(std::string_view key, AttributeValue value);
     std::optional<std::string> stringForKey(std::string_view key) const;
@@ -66,6 +68,8 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   private:
     // The key's column, or -1 (asserted on) when the entity has no such attribute.
     int attributeIndex(std::string_view key, const char* call) const;
+    // The setters' one way in; `call` names the public setter in the assert's message.
+    void setAttribute(std::string_view key, AttributeValue value, const char* call);
     friend class ManagedObjectContext;
 
     // Before a change: lets the context keep the values a failed save must put back.

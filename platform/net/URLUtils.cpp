@@ -117,9 +117,8 @@ std::string encodeUnsafeBytes(const std::string& address) {
 std::optional<std::string> webAddress(const std::string& address) {
     for (unsigned char c : address)
         if (c < 0x20 || c == 0x7F) return std::nullopt;
-    const auto colon = address.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    const std::string scheme = lower(address.substr(0, colon));
+    const std::string scheme = schemeOf(address);
+    const std::size_t colon = scheme.size();
     if (!isWebScheme(scheme) || address.compare(colon + 1, 2, "//") != 0) return std::nullopt;
     const std::size_t from = colon + 3;
     const std::size_t end = std::min(address.find_first_of("/?#", from), address.size());
@@ -178,6 +177,17 @@ std::optional<Components> parse(const std::string& address) {
     if (c.path.empty()) c.path.push_back('/');
     c.query = part(u.get(), CURLUPART_QUERY);
     return c;
+}
+
+std::string schemeOf(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    if (!std::isalpha(static_cast<unsigned char>(address[0]))) return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(address[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return lower(address.substr(0, colon));
 }
 
 bool isWebScheme(const std::string& scheme) {

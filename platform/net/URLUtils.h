@@ -18,6 +18,9 @@ struct Components {
 // The parts of an absolute http(s) address, or nothing when it is not one.
 std::optional<Components> parse(const std::string& address);
 
+// The scheme of an address in lower case: a letter, then letters, digits, "+", "-" or ".", up to
+// the first ":". Empty when the address has none or the text before that ":" is no scheme.
+std::string schemeOf(const std::string& address);
 // Whether a scheme (lower-case) is one of the web's: "http" or "https". Only these are fetched
 // from outside; file, script and other addresses that come from a server never are.
 bool isWebScheme(const std::string& scheme);

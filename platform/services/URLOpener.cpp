@@ -38,14 +38,7 @@ URLOpener& URLOpener::shared() {
 std::string URLOpener::schemeOf(const std::string& url) {
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7f) return {};
-    const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return {};
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
-    for (std::size_t i = 1; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
-    }
-    return lower(url.substr(0, colon));
+    return url::schemeOf(url);
 }
 
 bool URLOpener::openURL(const std::string& url) {

@@ -1,13 +1,12 @@
 #include "platform/ui/View.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <typeindex>
 #include <unordered_map>
 
 #include "platform/core/Assert.h"
+#include "platform/core/TypeName.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -83,10 +82,7 @@ std::string View::className() const {
     const std::type_index key(typeid(*this));
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    int status = 0;
-    char* dem = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && dem) ? dem : typeid(*this).name();
-    std::free(dem);
+    std::string name = typeName(typeid(*this));
     if (name.rfind("plat::", 0) == 0) name = name.substr(6);
     cache.emplace(key, name);
     return name;

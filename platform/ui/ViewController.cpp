@@ -1,10 +1,9 @@
 #include "platform/ui/ViewController.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/TypeName.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -23,10 +22,7 @@ std::string ViewController::className() const {
 }
 
 std::string ViewController::classNameOf(const std::type_info& type) {
-    int status = 0;
-    char* dem = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && dem) ? dem : type.name();
-    std::free(dem);
+    std::string name = typeName(type);
     if (name.rfind("plat::", 0) == 0) name = name.substr(6);
     return name;
 }

@@ -368,27 +368,12 @@ std::string WebView::encodedURL(const std::string& address) {
     return url::encodeUnsafeBytes(address);
 }
 
-std::string WebView::schemeOf(const std::string& address) {
-    const auto colon = address.find(':');
-    if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme;
-    for (std::size_t i = 0; i < colon; ++i) {
-        const char c = address[i];
-        const bool ok = std::isalpha(static_cast<unsigned char>(c)) ||
-                        (i > 0 && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' ||
-                                   c == '-' || c == '.'));
-        if (!ok) return {};
-        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
-    return scheme;
-}
-
 // ---- Loading ---------------------------------------------------------------------------------
 
 void WebView::loadRequest(const std::string& url) {
     stopLoading();
     fromString_ = false;
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = url::schemeOf(url);
     // A web address goes by the app's one rule for addresses from outside, which also gives
     // the form it is sent in; others are only encoded.
     const std::optional<std::string> web =

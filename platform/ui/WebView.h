@@ -101,8 +101,6 @@ class WebView : public View {
 
     // The address with the bytes an address cannot carry percent-encoded (existing %XX kept).
     static std::string encodedURL(const std::string& address);
-    // The lower-case scheme of an address, or empty when it has none.
-    static std::string schemeOf(const std::string& address);
 
     void layoutSubviews() override;
 

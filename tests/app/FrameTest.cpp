@@ -169,6 +169,33 @@ TEST_F(BaseScreenTest, BackButtonHiddenOnTheFirstScreenShownWhenPushed) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
+// A screen class the opener knows opens through the registry under its class name and is
+// configured as itself; a stand-in of another class registered under that name opens
+// unconfigured.
+class TypedScreen : public JK_BaseViewController {
+  public:
+    bool configured = false;
+};
+
+TEST_F(BaseScreenTest, PushScreenOpensTheRegisteredScreenConfiguredAsItsClass) {
+    auto& screens = plat::ScreenRegistry::shared();
+    screens.registerScreenClass<TypedScreen>();
+    root->pushScreen<TypedScreen>([](TypedScreen& s) {
+        EXPECT_FALSE(s.isViewLoaded());
+        s.configured = true;
+    });
+    auto* typed = dynamic_cast<TypedScreen*>(nav->topViewController());
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(typed->configured);
+
+    screens.registerScreenClass<TestScreen>(plat::ViewController::classNameOf(typeid(TypedScreen)));
+    bool called = false;
+    root->pushScreen<TypedScreen>([&](TypedScreen&) { called = true; });
+    EXPECT_FALSE(called);
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_TRUE(dynamic_cast<TestScreen*>(nav->topViewController()));
+}
+
 TEST_F(BaseScreenTest, BarLooksAndBackButtonContent) {
     auto& back = *root->backButton();
     EXPECT_EQ(back.frame(), plat::Rect(5, 20, 60, 44));

@@ -28,9 +28,6 @@ class ALDrugDetailViewControllerTestPeer {
     bool isDrugCallBack() const { return s_.isDrugCallBack_; }
     const std::optional<std::string>& goUrl() const { return s_.goUrl_; }
     const std::optional<std::string>& recallContent() const { return s_.recallContent_; }
-    // The button row's buttons, made by addOperBtn().
-    const std::shared_ptr<plat::Button>& nearBtn() const { return s_.nearBtn_; }
-    const std::shared_ptr<plat::Button>& flowBtn() const { return s_.flowBtn_; }
 
   private:
     const ALDrugDetailViewController& s_;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebPageViewController.h"
+#include "query/ALDrugDetailButtonRow.h"
 #include "query/ALDrugFlowViewController.h"
 #include "tests/query/ALDrugDetailViewControllerTestPeer.h"
 #include "tests/query/QueryTestSupport.h"
@@ -68,10 +69,12 @@ TEST_F(QueryTest, DetailButtonRowOpensTheSampleFlowPage) {
     auto detail = openDetail("81000101250312000011");
     ASSERT_TRUE(detail);
     const double y = peer(*detail).yOffSet();
-    detail->addOperBtn();
-    EXPECT_EQ(peer(*detail).yOffSet(), y + 42);
-    auto near = std::dynamic_pointer_cast<RRoundColorButton>(peer(*detail).nearBtn());
-    auto flowBtn = std::dynamic_pointer_cast<RRoundColorButton>(peer(*detail).flowBtn());
+    double below = y;
+    const auto row =
+        ALDrugDetailButtonRow::addOperBtn(*detail, *peer(*detail).contentScrollView(), below);
+    EXPECT_EQ(below, y + 42);
+    auto near = std::dynamic_pointer_cast<RRoundColorButton>(row.nearBtn);
+    auto flowBtn = std::dynamic_pointer_cast<RRoundColorButton>(row.flowBtn);
     ASSERT_TRUE(near);
     ASSERT_TRUE(flowBtn);
     EXPECT_EQ(near->frame(), plat::Rect(12, y, 80, 30));
@@ -93,7 +96,7 @@ TEST_F(QueryTest, DetailButtonRowOpensTheSampleFlowPage) {
     ASSERT_TRUE(flow);
     EXPECT_EQ(flow->title(), "药品流向");
     ASSERT_TRUE(flow->drugFlowUrl);
-    EXPECT_EQ(*flow->drugFlowUrl, ALDrugDetailViewController::sampleFlowURL());
+    EXPECT_EQ(*flow->drugFlowUrl, ALDrugDetailButtonRow::sampleFlowURL());
     EXPECT_EQ(flow->drugFlowUrl->rfind(server.baseURL() + "/tovapp/liuxiangNew.jsp?imei=", 0), 0u);
     ASSERT_TRUE(server.waitForRequests("/tovapp/liuxiangNew.jsp", 1));
     const auto sent = server.lastRequest("/tovapp/liuxiangNew.jsp");

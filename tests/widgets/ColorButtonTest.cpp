@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "style/Palette.h"
 #include "widgets/ButtonBlock.h"
 #include "widgets/RColorButton.h"
 #include "widgets/RRoundColorButton.h"
@@ -52,7 +53,7 @@ TEST(RColorButtonTest, ColourPerState) {
 TEST(RColorButtonTest, ThreeColourFormUsesTheStandardGreyAndPlainFormHasNoFill) {
     RColorButton three(Rect(0, 0, 80, 40), kRed, kBlue);
     three.setEnabled(false);
-    EXPECT_EQ(three.layer().backgroundColor(), RColorButton::kStandardGrey);
+    EXPECT_EQ(three.layer().backgroundColor(), palette::disabledButton);
 
     RColorButton plain(Rect(0, 0, 80, 40));
     plain.setEnabled(false);

@@ -323,7 +323,9 @@ TEST(ZXRowItemTest, AWrongRecordTypeStopsWhereAssertsCheck) {
     EXPECT_EQ(zxRowItemIf<Row>(row)->name, "行");
     if (kAssertsEnabled) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_DEATH(zxRowItemAs<Other>(row), "zxRowItemAs<.*>: the row holds a");
+        // Both types by the names the source gives them.
+        EXPECT_DEATH(zxRowItemAs<Other>(row),
+                     "zxRowItemAs<[^>]*::Other>: the row holds a std::shared_ptr<[^>]*Row>");
     } else {
         EXPECT_EQ(zxRowItemAs<Other>(row), nullptr);
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -732,25 +733,54 @@ TEST(DataModelTest, TheBundledModelLoads) {
     EXPECT_EQ(items->deleteRule, plat::DeleteRule::Cascade);
 }
 
-// Misuse is loud: a key the model does not list, and the context used off the main thread,
-// stop Debug and sanitizer builds naming the call; elsewhere they keep their quiet answer (the
-// key reads as absent and writes nothing; the thread is logged).
-TEST_F(RecordStoreTest, AnUnknownKeyStopsWhereAssertsCheckAndReadsAsAbsentElsewhere) {
+// Misuse is loud: a key the model does not list, a value of the wrong kind given to a setter,
+// and the context used off the main thread, stop Debug and sanitizer builds naming the call;
+// elsewhere they keep their quiet answer (the key reads as absent and writes nothing; the value
+// is logged and not written; the thread is logged).
+TEST_F(RecordStoreTest, AMisusedKeyOrValueStopsWhereAssertsCheckAndChangesNothingElsewhere) {
     auto box = ctx->insertNewObject("Box");
+    const plat::Date made(1000);
     box->setStringForKey("name", std::string("kept"));
-    if (plat::kAssertsEnabled) {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_DEATH(box->stringForKey("nmae"),
-                     "ManagedObject::stringForKey: Box has no attribute \"nmae\"");
-        EXPECT_DEATH(box->setStringForKey("nmae", std::string("x")),
-                     "ManagedObject::setValueForKey: Box has no attribute \"nmae\"");
-        EXPECT_DEATH(box->dateForKey("mdae"), "ManagedObject::dateForKey: Box has no attribute");
-    } else {
+    box->setDateForKey("made", made);
+    struct Misuse {
+        std::function<void()> call;
+        const char* message;  // a regular expression
+    };
+    const std::vector<Misuse> misuses = {
+        {[&] { (void)box->stringForKey("nmae"); },
+         "ManagedObject::stringForKey: Box has no attribute \"nmae\""},
+        {[&] { (void)box->dateForKey("mdae"); },
+         "ManagedObject::dateForKey: Box has no attribute \"mdae\""},
+        {[&] { (void)box->valueForKey("nmae"); },
+         "ManagedObject::valueForKey: Box has no attribute \"nmae\""},
+        {[&] { box->setStringForKey("nmae", std::string("x")); },
+         "ManagedObject::setStringForKey: Box has no attribute \"nmae\""},
+        {[&] { box->setDateForKey("mdae", made); },
+         "ManagedObject::setDateForKey: Box has no attribute \"mdae\""},
+        {[&] { box->setValueForKey("nmae", std::string("x")); },
+         "ManagedObject::setValueForKey: Box has no attribute \"nmae\""},
+        {[&] { box->setStringForKey("made", std::string("x")); },
+         "ManagedObject::setStringForKey: Box.made holds a date, and was given a text"},
+        {[&] { box->setDateForKey("name", made); },
+         "ManagedObject::setDateForKey: Box.name holds a text, and was given a date"},
+        {[&] { box->setValueForKey("name", plat::AttributeValue(made)); },
+         "ManagedObject::setValueForKey: Box.name holds a text, and was given a date"},
+    };
+    for (const auto& m : misuses) {
+        SCOPED_TRACE(m.message);
+        if (plat::kAssertsEnabled) {
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            EXPECT_DEATH(m.call(), m.message);
+        } else {
+            m.call();
+        }
+    }
+    if (!plat::kAssertsEnabled) {
         EXPECT_EQ(box->stringForKey("nmae"), std::nullopt);
-        box->setStringForKey("nmae", std::string("x"));
         EXPECT_EQ(box->dateForKey("mdae"), std::nullopt);
     }
     EXPECT_EQ(box->stringForKey("name"), "kept");
+    EXPECT_EQ(box->dateForKey("made"), made);
 }
 
 TEST_F(RecordStoreTest, TheContextOffTheMainThreadStopsWhereAssertsCheckAndIsLoggedElsewhere) {

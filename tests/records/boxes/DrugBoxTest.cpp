@@ -10,7 +10,6 @@
 #include "records/ALAddDrugViewController.h"
 #include "records/ALDrugBoxCell.h"
 #include "records/ALDrugBoxViewController.h"
-#include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
 #include "style/Palette.h"
 #include "tests/records/boxes/EditorTestSupport.h"
@@ -228,7 +227,7 @@ TEST_F(DrugBoxTest, ExpiryTextsAndColours) {
         plat::Color colour;
     };
     const plat::Color grey = palette::secondaryText;
-    const plat::Color orange = records_style::kExpiryOrange;
+    const plat::Color orange = palette::expirySoon;
     std::vector<Case> cases = {
         {"今天", at(2026, 3, 10), "1天", orange},       {"明天", at(2026, 3, 11), "2天", orange},
         {"后天", at(2026, 3, 12), "3天", orange},       {"昨天", at(2026, 3, 9), "已过1天", orange},
@@ -272,7 +271,7 @@ TEST_F(DrugBoxTest, ExpiryDaysAreCalendarDaysAtAnyHour) {
             ALDrugBoxCell cell(plat::TableViewCellStyle::Subtitle, "");
             cell.showUseDate(c.use);
             EXPECT_EQ(cell.useDate->text(), c.text);
-            EXPECT_EQ(cell.useDate->textColor(), records_style::kExpiryOrange);
+            EXPECT_EQ(cell.useDate->textColor(), palette::expirySoon);
         }
     }
     // Across the night the clocks go forward (a 23-hour day) the count stays on the calendar.
