@@ -54,10 +54,8 @@ TEST_F(ZXFormTest, ReadsAndWritesTheMembersByKey) {
         std::optional<std::string> stored;
         std::vector<std::string> times;
     } cases[] = {
-        {std::nullopt, {}},
-        {"", {}},
-        {"08:00", {"08:00"}},
-        {"20:30,08:00", {"20:30", "08:00"}},
+        {std::nullopt, {}},       {"", {}},
+        {"08:00", {"08:00"}},     {"20:30,08:00", {"20:30", "08:00"}},
         {"a,,b", {"a", "", "b"}},
     };
     for (const auto& c : cases) {
