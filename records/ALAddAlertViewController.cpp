@@ -5,22 +5,15 @@
 
 #include "app/ReminderStartupCheck.h"
 #include "app/ZXHUDAlertUtils.h"
-#include "platform/core/Assert.h"
 #include "platform/core/StringFormat.h"
 #include "platform/core/TestStop.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/graphics/Font.h"
 #include "platform/services/LocalNotificationCenter.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "records/RecordsStyle.h"
 #include "records/ReminderNotifications.h"
 #include "store/ALModuleDataHelper.h"
-#include "style/Palette.h"
-#include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
-#include "widgets/ButtonBlock.h"
 #include "widgets/ZXSection.h"
 #include "widgets/ZXTableBinding.h"
 
@@ -34,18 +27,6 @@ std::string timeText(std::int64_t hour, std::int64_t minute) {
     return plat::strformat("%.2lld:%.2lld", static_cast<long long>(hour),
                            static_cast<long long>(minute));
 }
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const auto& p : parts) text += p + ",";
-    if (!text.empty()) text.pop_back();
-    return text;
-}
-
-constexpr const char* kMessageKey = "message";
-constexpr const char* kStartKey = "startDate";
-constexpr const char* kEndKey = "endDate";
-constexpr const char* kTimesKey = "alertTimesStr";
 
 // The rows of one section of the form as the table asks for them; the time list's rows change
 // with the times. The screen keeps the data source that keeps this, so it outlives this.
@@ -72,37 +53,15 @@ class FormSectionRows : public ZXRowProvider {
 
 std::span<const ALAddAlertViewController::Field> ALAddAlertViewController::formRows() {
     using K = ZXFormRowKind;
+    using M = ALDrugAlertModel;
     using S = ALAddAlertViewController;
     static const Field rows[] = {
-        {{"自定义添加提醒内容", K::TextField, kMessageKey, 0}, &S::alertMessage},
-        {{"开始时间", K::DatePicker, kStartKey, 0}, nullptr, &S::startDate},
-        {{"结束时间", K::DatePicker, kEndKey, 0}, nullptr, &S::endDate},
-        {{"每日服药时间", K::TimeList, kTimesKey, 1}},
+        {{"自定义添加提醒内容", K::TextField, M::kMessageKey, 0}, &S::alertMessage},
+        {{"开始时间", K::DatePicker, M::kStartDateKey, 0}, nullptr, &S::startDate},
+        {{"结束时间", K::DatePicker, M::kEndDateKey, 0}, nullptr, &S::endDate},
+        {{"每日服药时间", K::TimeList, M::kAlertTimesStrKey, 1}, nullptr, nullptr, &S::timeArray},
     };
     return rows;
-}
-
-// The form's rows alone, as zx_form reads them.
-std::span<const ZXFormRow> ALAddAlertViewController::formSpan() {
-    static const auto rows = [] {
-        std::vector<ZXFormRow> r;
-        for (const Field& f : formRows()) r.push_back(f.row);
-        return r;
-    }();
-    return rows;
-}
-
-std::size_t ALAddAlertViewController::fieldOfKey(std::string_view key) {
-    const auto& rows = formRows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (key == rows[i].row.key) return i;
-    TV_ASSERT_TEXT(false, std::string("ALAddAlertViewController::fieldOfKey: no row stores ") +
-                              std::string(key));
-    return 0;
-}
-
-plat::IndexPath ALAddAlertViewController::pathOfKey(std::string_view key) {
-    return zx_form::indexPathOf(formSpan(), fieldOfKey(key));
 }
 
 // A time list's times follow its own row; it is the last row of its section.
@@ -125,8 +84,8 @@ std::optional<ALAddAlertViewController::Place> ALAddAlertViewController::placeAt
 }
 
 ALAddAlertViewController::~ALAddAlertViewController() {
-    // The data source (kept in `dataSource`) lets go of the table as it goes.
-    if (messageField_) messageField_->setDelegate(nullptr);
+    // The data source (kept in `dataSource`) lets go of the table as it goes, the form of its
+    // text field.
     for (auto& picker : editPickers_) {
         picker->setDataSource(nullptr);
         picker->setDelegate(nullptr);
@@ -155,19 +114,18 @@ void ALAddAlertViewController::navEventActionHandler() {
 
 void ALAddAlertViewController::initData() {
     timeArray.clear();
-    if (!alertModel_) return;
-    for (const Field& f : formRows()) {
-        if (f.text) this->*f.text = alertModel_->stringForKey(f.row.key).value_or("");
-        if (f.date) this->*f.date = alertModel_->dateForKey(f.row.key);
-        if (f.row.kind == ZXFormRowKind::TimeList)
-            timeArray =
-                reminder_notifications::split(alertModel_->stringForKey(f.row.key).value_or(""));
-    }
+    if (alertModel_) form_.read(*alertModel_);
 }
 
 void ALAddAlertViewController::initContentView() {
     addImage = plat::Image::named("icon_tianjia2");
     delImage = plat::Image::named("icon_shanchu");
+    // The text field shows the committed text again whenever its row is drawn.
+    form_.look.refillsFields = true;
+    form_.look.addImage = addImage;
+    form_.look.delImage = delImage;
+    form_.look.removeTime = weakAction(
+        this, [](ALAddAlertViewController& s, plat::TableViewCell& cell) { s.delTime(cell); });
     tableView =
         zxPlainTable(contentView->bounds(), plat::Color::clear(), plat::Autoresizing::FlexibleSize);
     ZXTableBinding<ALAddAlertViewController, Place> binding;
@@ -182,7 +140,7 @@ void ALAddAlertViewController::initContentView() {
     std::vector<ZXSectionDictionary> sections;
     std::vector<ZXRowList> grid;
     std::vector<ZXRowSource> providers;
-    for (std::int64_t section = 0; section < zx_form::sectionCount(formSpan()); ++section) {
+    for (std::int64_t section = 0; section < form_.sectionCount(); ++section) {
         sections.push_back(zx_section::listSection());
         grid.push_back(std::make_shared<std::vector<ZXRowItem>>());
         providers.push_back(std::make_shared<FormSectionRows>(*this, section));
@@ -204,7 +162,7 @@ void ALAddAlertViewController::initContentView() {
 
 std::int64_t ALAddAlertViewController::rowsInSection(std::int64_t section) const {
     std::int64_t count = 0;
-    for (const ZXFormRow& row : formSpan()) {
+    for (const ZXFormRow& row : form_.rows()) {
         if (row.section != section) continue;
         ++count;
         if (row.kind == ZXFormRowKind::TimeList) count += std::int64_t(timeArray.size());
@@ -213,7 +171,7 @@ std::int64_t ALAddAlertViewController::rowsInSection(std::int64_t section) const
 }
 
 plat::IndexPath ALAddAlertViewController::pathOf(const Place& place) const {
-    const plat::IndexPath row = zx_form::indexPathOf(formSpan(), place.field);
+    const plat::IndexPath row = form_.indexPathOf(place.field);
     if (!place.time) return row;
     return plat::IndexPath::forRow(row.row + 1 + std::int64_t(*place.time), row.section);
 }
@@ -223,92 +181,9 @@ std::shared_ptr<plat::View> ALAddAlertViewController::sectionFooter(const ZXSect
     return records_style::emptyFooter();
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::timeCell(
-    plat::TableView& table, const Field& field, std::optional<std::size_t> time) {
-    const bool listRow = !time;
-    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
-    cell->setBackgroundView(records_style::whiteBackground());
-    auto accessory = std::make_shared<plat::ImageView>();
-    accessory->setImage(listRow ? addImage : delImage);
-    accessory->setFrame(plat::Rect(0, 0, 22, 22));
-    cell->setAccessoryView(accessory);
-    if (listRow) {
-        cell->textLabel()->setText(field.row.label);
-        cell->textLabel()->setTextColor(palette::bodyText);
-    } else {
-        cell->textLabel()->setText(timeArray.at(*time));
-        cell->textLabel()->setTextColor(palette::secondaryText);
-    }
-    // An invisible button over the accessory: on a time row it asks to delete that time.
-    const double width = table.width();
-    auto button = std::make_shared<plat::Button>(
-        plat::Rect(width - 50, 0, 50, plat::TableViewCell::kDefaultRowHeight));
-    button->setTag(kDeleteButtonTag);
-    button->setAutoresizingMask(plat::Autoresizing::FlexibleLeftMargin);
-    if (listRow) {
-        button->setUserInteractionEnabled(false);
-    } else {
-        std::weak_ptr<plat::TableViewCell> weakCell = cell;
-        button_block::handleControlEvent(*button, plat::ControlEvent::TouchUpInside,
-                                         weakAction(this, [weakCell](ALAddAlertViewController& s) {
-                                             if (auto c = weakCell.lock()) s.delTime(*c);
-                                         }));
-    }
-    cell->addSubview(button);
-    return cell;
-}
-
-std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::textCell(plat::TableView& table,
-                                                                        const Field& field) {
-    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
-    cell->setBackgroundColor(plat::Color::white());
-    if (!messageField_) {
-        messageField_ = std::make_shared<plat::TextField>();
-        messageField_->setTag(kFieldTag);
-        messageField_->setFont(plat::Font::systemFont(17));
-        messageField_->setTextColor(palette::bodyText);
-        messageField_->setPlaceholder(field.row.label);
-        messageField_->setAutoresizingMask(plat::Autoresizing::FlexibleSize);
-        messageField_->setDelegate(this);
-    }
-    messageField_->setText(this->*field.text);
-    messageField_->setFrame(plat::Rect(15, 0, std::max(0.0, table.width() - 30),
-                                       plat::TableViewCell::kDefaultRowHeight));
-    cell->contentView().addSubview(messageField_);
-    return cell;
-}
-
-std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::dateCell(const Field& field) {
-    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
-    cell->setBackgroundView(records_style::whiteBackground());
-    cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
-    cell->textLabel()->setText(field.row.label);
-    cell->textLabel()->setTextColor(palette::bodyText);
-    const auto& date = this->*field.date;
-    auto detail = cell->detailTextLabel();
-    detail->setFont(plat::Font::systemFont(14));
-    detail->setTextColor(palette::secondaryText);
-    detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
-    return cell;
-}
-
 std::shared_ptr<plat::TableViewCell> ALAddAlertViewController::createCell(
-    const Item& place, const ZXSectionDictionary&, plat::TableView& table) {
-    const Field& field = formRows()[place->field];
-    std::shared_ptr<plat::TableViewCell> cell;
-    switch (field.row.kind) {
-        case ZXFormRowKind::TimeList:
-            cell = timeCell(table, field, place->time);
-            break;
-        case ZXFormRowKind::DatePicker:
-            cell = dateCell(field);
-            break;
-        default:
-            cell = textCell(table, field);
-            break;
-    }
-    cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
-    return cell;
+    const Item& place, const ZXSectionDictionary&, plat::TableView&) {
+    return form_.cell(place->field, place->time);
 }
 
 void ALAddAlertViewController::rowRemoved(const Item& place) {
@@ -320,7 +195,7 @@ void ALAddAlertViewController::rowSelected(const Item& place) {
     tableView->deselectRow(indexPath, false);
     const ZXFormRowKind kind = formRows()[place->field].row.kind;
     if (kind != ZXFormRowKind::DatePicker && kind != ZXFormRowKind::TimeList) return;
-    if (messageField_) messageField_->resignFirstResponder();
+    form_.resignEditors();
     if (kind == ZXFormRowKind::DatePicker)
         chooseDate(place->field);
     else if (!place->time)
@@ -357,24 +232,23 @@ void ALAddAlertViewController::chooseDate(std::size_t field) {
 }
 
 void ALAddAlertViewController::chooseStartDate() {
-    chooseDate(fieldOfKey(kStartKey));
+    chooseDate(form_.indexOfKey(ALDrugAlertModel::kStartDateKey));
 }
 void ALAddAlertViewController::chooseEndDate() {
-    chooseDate(fieldOfKey(kEndKey));
+    chooseDate(form_.indexOfKey(ALDrugAlertModel::kEndDateKey));
 }
 
 void ALAddAlertViewController::selectedDate(std::size_t field, const plat::Date& date) {
     this->*(formRows()[field].date) = date;
-    tableView->reloadRows({zx_form::indexPathOf(formSpan(), field)},
-                          plat::TableViewRowAnimation::None);
+    tableView->reloadRows({form_.indexPathOf(field)}, plat::TableViewRowAnimation::None);
 }
 
 void ALAddAlertViewController::selectedStartDate(const plat::Date& date) {
-    selectedDate(fieldOfKey(kStartKey), date);
+    selectedDate(form_.indexOfKey(ALDrugAlertModel::kStartDateKey), date);
 }
 
 void ALAddAlertViewController::selectedEndDate(const plat::Date& date) {
-    selectedDate(fieldOfKey(kEndKey), date);
+    selectedDate(form_.indexOfKey(ALDrugAlertModel::kEndDateKey), date);
 }
 
 void ALAddAlertViewController::showTimePicker(std::shared_ptr<plat::PickerView> picker,
@@ -421,7 +295,7 @@ void ALAddAlertViewController::selectedAlertTime(
         if (std::find(timeArray.begin(), timeArray.end(), time) != timeArray.end())
             return toast("时间已存在");
         timeArray.insert(timeArray.begin(), time);
-        const plat::IndexPath list = pathOfKey(kTimesKey);
+        const plat::IndexPath list = form_.indexPathOfKey(ALDrugAlertModel::kAlertTimesStrKey);
         tableView->insertRows({plat::IndexPath::forRow(list.row + 1, list.section)},
                               plat::TableViewRowAnimation::Bottom);
         return;
@@ -461,7 +335,7 @@ void ALAddAlertViewController::deleteAlertTimeAtIndexPath(const plat::IndexPath&
 }
 
 void ALAddAlertViewController::textFieldDidEndEditing(plat::TextField& field) {
-    alertMessage = field.text();
+    form_.commit(field);
 }
 
 void ALAddAlertViewController::removeAlertNotification(const std::string& alertId) {
@@ -477,7 +351,8 @@ std::string ALAddAlertViewController::newOccurrenceId() {
 void ALAddAlertViewController::doSave() {
     // One save at a time: the button takes no press until this one has an answer.
     if (saving_) return;
-    const std::string message = messageField_ ? messageField_->text() : alertMessage;
+    form_.commitEditors();  // the text in the field counts, being typed or not
+    const std::string message = alertMessage.value_or("");
     if (message.empty()) return toast("请填写提醒信息");
     if (!startDate) return toast("请选择开始时间");
     if (!endDate) return toast("请选择结束时间");
@@ -519,14 +394,8 @@ void ALAddAlertViewController::doSave() {
     plat::test_stop::at("reminder-scheduled");
 
     auto model = alertModel_ ? alertModel_ : ALDrugAlertModel::createEntity();
-    model->setAlertId(joined(ids));
-    alertMessage = message;  // what the field holds now, ended or not
-    for (const Field& f : formRows()) {
-        if (f.text) model->setStringForKey(f.row.key, this->*f.text);
-        if (f.date) model->setDateForKey(f.row.key, this->*f.date);
-        if (f.row.kind == ZXFormRowKind::TimeList)
-            model->setStringForKey(f.row.key, joined(timeArray));
-    }
+    model->setAlertId(ZXForm::joinedList(ids));
+    form_.write(*model);
     setSaving(true);
     auto written =
         weakAction(this, [](ALAddAlertViewController& self, const std::string& text, bool success) {

@@ -2,7 +2,8 @@
 // Creating or changing one medication reminder: a text, a start and an end day and daily times.
 // Saving cancels what an edited reminder had scheduled, schedules one daily notification per
 // time whose first occurrence still lies ahead, and stores the reminder. The form is the table of
-// rows `formRows()` (label, kind, stored key, and the member keeping the value), served through
+// rows `formRows()` (label, kind, stored key, and the member keeping the value), made into cells
+// and carried to and from the reminder by the form engine (widgets/ZXForm.h) and served through
 // ZXTableBinding; the times are read from the list as the table asks, below the list's own row.
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "store/ALDrugAlertModel.h"
-#include "widgets/ZXFormRow.h"
+#include "widgets/ZXForm.h"
 #include "widgets/ZXTableViewDataSource.h"
 
 class ALAddAlertViewController : public JK_BaseViewController,
@@ -27,8 +28,8 @@ class ALAddAlertViewController : public JK_BaseViewController,
                                  public plat::PickerViewDelegate,
                                  public plat::TextFieldDelegate {
   public:
-    static constexpr std::int64_t kFieldTag = 1001;
-    static constexpr std::int64_t kDeleteButtonTag = 1002;
+    static constexpr std::int64_t kFieldTag = ZXForm::kFieldTag;
+    static constexpr std::int64_t kDeleteButtonTag = ZXForm::kDeleteButtonTag;
     // Said when saving a reminder that would never remind (an alert over the form, which stays
     // open): the title, and why.
     static constexpr const char* kWillNotRemindTitle = "这条提醒不会再提醒";
@@ -38,13 +39,9 @@ class ALAddAlertViewController : public JK_BaseViewController,
         "。";
 
     // One row of the form, and where the screen keeps what it edits.
-    struct Field {
-        ZXFormRow row;
-        std::string ALAddAlertViewController::*text = nullptr;                // TextField
-        std::optional<plat::Date> ALAddAlertViewController::*date = nullptr;  // DatePicker
-    };
+    using Field = ZXFormField<ALAddAlertViewController>;
     static std::span<const Field> formRows();
-    static std::span<const ZXFormRow> formSpan();
+    const ZXForm& form() const { return form_; }
 
     ~ALAddAlertViewController() override;
 
@@ -84,7 +81,7 @@ class ALAddAlertViewController : public JK_BaseViewController,
     std::int64_t numberOfRows(plat::PickerView&, std::int64_t component) override;
     std::string titleForRow(plat::PickerView&, std::int64_t row, std::int64_t component) override;
 
-    std::string alertMessage;
+    std::optional<std::string> alertMessage;
     std::optional<plat::Date> startDate;
     std::optional<plat::Date> endDate;
     std::vector<std::string> timeArray;
@@ -114,21 +111,15 @@ class ALAddAlertViewController : public JK_BaseViewController,
     void rowRemoved(const Item& item);
     bool rowRemovable(const Item& item) { return item->time.has_value(); }
     std::shared_ptr<plat::View> sectionFooter(const ZXSectionDictionary&, double width);
-    // The form's row of the entry with the key (a time list's own row).
-    static plat::IndexPath pathOfKey(std::string_view key);
-    static std::size_t fieldOfKey(std::string_view key);
-    std::shared_ptr<plat::TableViewCell> textCell(plat::TableView& table, const Field& field);
-    std::shared_ptr<plat::TableViewCell> dateCell(const Field& field);
     void chooseDate(std::size_t field);
     void selectedDate(std::size_t field, const plat::Date& date);
     void showTimePicker(std::shared_ptr<plat::PickerView> picker,
                         std::optional<plat::IndexPath> replaceAt);
-    std::shared_ptr<plat::TableViewCell> timeCell(plat::TableView& table, const Field& field,
-                                                  std::optional<std::size_t> time);
     void setSaving(bool saving);
     bool saving_ = false;
     std::shared_ptr<ALDrugAlertModel> alertModel_;
-    std::shared_ptr<plat::TextField> messageField_;
+    // The form's cells and its text field, over this screen's members.
+    ZXScreenForm<ALAddAlertViewController> form_{*this, formRows()};
     // Every picker made for editing a time, kept so their data source pointer stays valid.
     std::vector<std::shared_ptr<plat::PickerView>> editPickers_;
 };

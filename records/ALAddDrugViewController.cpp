@@ -2,12 +2,10 @@
 
 #include "app/ZXHUDAlertUtils.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/graphics/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "records/RecordsStyle.h"
 #include "store/ALModuleDataHelper.h"
 #include "style/Palette.h"
-#include "util/DateFormat.h"
 #include "widgets/ALSelectView.h"
 #include "widgets/ZXTableBinding.h"
 
@@ -17,34 +15,18 @@ void toast(const char* text) {
 }
 }  // namespace
 
-// The form's rows alone, as zx_form reads them.
-std::span<const ZXFormRow> ALAddDrugViewController::formSpan() {
-    static const auto rows = [] {
-        std::vector<ZXFormRow> r;
-        for (const Field& f : formRows()) r.push_back(f.row);
-        return r;
-    }();
-    return rows;
-}
-
 std::span<const ALAddDrugViewController::Field> ALAddDrugViewController::formRows() {
     using K = ZXFormRowKind;
+    using M = ALDrugBoxModel;
     using S = ALAddDrugViewController;
     static const Field rows[] = {
-        {{"药品名称", K::TextField, "drugName", 0}, &S::drugName},
-        {{"生产厂家", K::TextField, "drugFactory", 0}, &S::drugFactory},
-        {{"生产日期", K::DatePicker, "makeDate", 0}, nullptr, &S::makeDate},
-        {{"有效日期", K::DatePicker, "useDate", 0}, nullptr, &S::useDate},
-        {{"备注", K::TextView, "remark", 1}, &S::drugRemark},
+        {{"药品名称", K::TextField, M::kDrugNameKey, 0}, &S::drugName},
+        {{"生产厂家", K::TextField, M::kDrugFactoryKey, 0}, &S::drugFactory},
+        {{"生产日期", K::DatePicker, M::kMakeDateKey, 0}, nullptr, &S::makeDate},
+        {{"有效日期", K::DatePicker, M::kUseDateKey, 0}, nullptr, &S::useDate},
+        {{"备注", K::TextView, M::kRemarkKey, 1}, &S::drugRemark},
     };
     return rows;
-}
-
-ALAddDrugViewController::~ALAddDrugViewController() {
-    for (auto& field : fields_)
-        if (field) field->setDelegate(nullptr);
-    for (auto& view : views_)
-        if (view) view->setDelegate(nullptr);
 }
 
 void ALAddDrugViewController::viewDidLoad() {
@@ -64,16 +46,12 @@ void ALAddDrugViewController::navEventActionHandler() {
 }
 
 void ALAddDrugViewController::initData() {
-    if (!drugModel_) return;
-    for (const Field& f : formRows()) {
-        if (f.text) this->*f.text = drugModel_->stringForKey(f.row.key);
-        if (f.date) this->*f.date = drugModel_->dateForKey(f.row.key);
-    }
+    if (drugModel_) form_.read(*drugModel_);
 }
 
 void ALAddDrugViewController::initContentView() {
-    fields_.resize(formRows().size());
-    views_.resize(formRows().size());
+    form_.look.fieldHeight = kFieldRowHeight;
+    form_.look.textViewHeight = kRemarkRowHeight;
     plat::Rect frame = contentView->bounds();
     if (drugModel_) frame.size.height -= records_style::kDeleteBarHeight;
     tableView = zxPlainTable(frame, plat::Color::clear(), plat::Autoresizing::FlexibleSize);
@@ -86,13 +64,13 @@ void ALAddDrugViewController::initContentView() {
     dataSource = binding.bind(*this, tableView);
     std::vector<ZXSectionDictionary> sections;
     std::vector<ZXRowList> grid;
-    const auto& rows = formRows();
-    for (std::int64_t section = 0; section < zx_form::sectionCount(formSpan()); ++section) {
+    const auto rows = form_.rows();
+    for (std::int64_t section = 0; section < form_.sectionCount(); ++section) {
         sections.push_back(zx_section::listSection());
         grid.push_back(std::make_shared<std::vector<ZXRowItem>>());
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
-        grid[std::size_t(rows[i].row.section)]->emplace_back(
+        grid[std::size_t(rows[i].section)]->emplace_back(
             std::make_shared<ZXFormItem>(ZXFormItem{i}));
     dataSource->setSections(std::move(sections));
     dataSource->setGridData(std::move(grid));
@@ -124,8 +102,7 @@ void ALAddDrugViewController::initContentView() {
 }
 
 double ALAddDrugViewController::rowHeightOf(const Item& item) {
-    return formRows()[item->index].row.kind == ZXFormRowKind::TextView ? kRemarkRowHeight
-                                                                       : kFieldRowHeight;
+    return form_.rowHeight(item->index);
 }
 
 std::shared_ptr<plat::View> ALAddDrugViewController::sectionFooter(const ZXSectionDictionary&,
@@ -133,92 +110,16 @@ std::shared_ptr<plat::View> ALAddDrugViewController::sectionFooter(const ZXSecti
     return records_style::emptyFooter();
 }
 
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::fieldCell(std::size_t index) {
-    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
-    cell->setBackgroundColor(plat::Color::white());
-    const Field& f = formRows()[index];
-    auto& field = fields_[index];
-    if (!field) {
-        field = std::make_shared<plat::TextField>();
-        field->setTag(kFieldTag);
-        field->setFont(plat::Font::systemFont(17));
-        field->setTextColor(palette::bodyText);
-        field->setPlaceholder(f.row.label);
-        field->setText((this->*f.text).value_or(""));
-        // As tall as its row, as the remark view is: grown with the cell (made 44 high, then
-        // given its row's 50) it would reach 6 points into the row below.
-        field->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
-        field->setDelegate(this);
-    }
-    const plat::Rect b = cell->contentView().bounds();
-    field->setFrame(plat::Rect(15, 0, std::max(0.0, b.size.width - 30), kFieldRowHeight));
-    cell->contentView().addSubview(field);
-    return cell;
-}
-
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::dateCell(std::size_t index) {
-    const Field& f = formRows()[index];
-    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Value1, "");
-    cell->setBackgroundView(records_style::whiteBackground());
-    cell->setAccessoryType(plat::TableViewCellAccessoryType::DisclosureIndicator);
-    cell->textLabel()->setText(f.row.label);
-    cell->textLabel()->setTextColor(palette::bodyText);
-    const auto& date = this->*f.date;
-    auto detail = cell->detailTextLabel();
-    detail->setFont(plat::Font::systemFont(14));
-    detail->setTextColor(palette::secondaryText);
-    detail->setText(date ? date_format::stringWithFormat(*date, "yyyy-MM-dd") : "");
-    return cell;
-}
-
-std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::remarkCell(std::size_t index) {
-    const Field& f = formRows()[index];
-    auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "");
-    cell->setBackgroundColor(plat::Color::white());
-    auto& view = views_[index];
-    if (!view) {
-        view = std::make_shared<plat::TextView>();
-        view->setBackgroundColor(plat::Color::clear());
-        view->setTag(kRemarkTag);
-        view->setFont(plat::Font::systemFont(17));
-        view->setTextColor(palette::bodyText);
-        // As tall as its row and no taller: grown with the cell (made 44 high, then given its
-        // row's 100) it would reach past the row, and the text view would keep the caret in a
-        // part of itself that the row cuts off.
-        view->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
-        view->setDelegate(this);
-        view->setPlaceholder(f.row.label);
-        view->setText((this->*f.text).value_or(""));
-    }
-    const plat::Rect b = cell->contentView().bounds();
-    view->setFrame(plat::Rect(11, 0, std::max(0.0, b.size.width - 22), kRemarkRowHeight));
-    cell->contentView().addSubview(view);
-    return cell;
-}
-
 std::shared_ptr<plat::TableViewCell> ALAddDrugViewController::createCell(const Item& item,
                                                                          const ZXSectionDictionary&,
                                                                          plat::TableView&) {
-    std::shared_ptr<plat::TableViewCell> cell;
-    switch (formRows()[item->index].row.kind) {
-        case ZXFormRowKind::TextView:
-            cell = remarkCell(item->index);
-            break;
-        case ZXFormRowKind::DatePicker:
-            cell = dateCell(item->index);
-            break;
-        default:
-            cell = fieldCell(item->index);
-            break;
-    }
-    cell->setSelectionStyle(plat::TableViewCellSelectionStyle::None);
-    return cell;
+    return form_.cell(item->index);
 }
 
 void ALAddDrugViewController::rowSelected(const Item& item) {
     const std::size_t index = item->index;
     const Field& f = formRows()[index];
-    const plat::IndexPath path = zx_form::indexPathOf(formSpan(), index);
+    const plat::IndexPath path = form_.indexPathOf(index);
     tableView->deselectRow(path, false);
     if (f.row.kind != ZXFormRowKind::DatePicker) return;
     resignEditor();
@@ -242,20 +143,15 @@ void ALAddDrugViewController::chooseDate(const std::optional<plat::Date>& date, 
 }
 
 void ALAddDrugViewController::textFieldDidEndEditing(plat::TextField& field) {
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].get() == &field) this->*(formRows()[i].text) = field.text();
+    form_.commit(field);
 }
 
 void ALAddDrugViewController::textViewDidEndEditing(plat::TextView& view) {
-    for (std::size_t i = 0; i < views_.size(); ++i)
-        if (views_[i].get() == &view) this->*(formRows()[i].text) = view.text();
+    form_.commit(view);
 }
 
 void ALAddDrugViewController::resignEditor() {
-    for (auto& field : fields_)
-        if (field) field->resignFirstResponder();
-    for (auto& view : views_)
-        if (view) view->resignFirstResponder();
+    form_.resignEditors();
 }
 
 void ALAddDrugViewController::doSave() {
@@ -272,10 +168,7 @@ void ALAddDrugViewController::doSave() {
         return toast("药品已经存在，不用重复添加");
 
     auto model = drugModel_ ? drugModel_ : ALDrugBoxModel::createEntity();
-    for (const Field& f : formRows()) {
-        if (f.text) model->setStringForKey(f.row.key, this->*f.text);
-        if (f.date) model->setDateForKey(f.row.key, this->*f.date);
-    }
+    form_.write(*model);
     setSaving(true);
     helper.addDrugBox(nullptr, weakAction(this, [](ALAddDrugViewController& self,
                                                    const std::string& message, bool success) {

@@ -2,6 +2,7 @@
 // Adding, changing or deleting one medicine-box entry: name, maker, production and expiry date
 // and a free remark. Saving checks the form and refuses an entry the box already holds. The form
 // is the table of rows `formRows()` (label, kind, stored key, and the member keeping the value),
+// made into cells and carried to and from the entry by the form engine (widgets/ZXForm.h), and
 // served through ZXTableBinding.
 #include <functional>
 #include <memory>
@@ -18,7 +19,7 @@
 #include "platform/ui/TextView.h"
 #include "store/ALDrugBoxModel.h"
 #include "widgets/RColorButton.h"
-#include "widgets/ZXFormRow.h"
+#include "widgets/ZXForm.h"
 #include "widgets/ZXTableViewDataSource.h"
 
 class ALAddDrugViewController : public JK_BaseViewController,
@@ -26,21 +27,15 @@ class ALAddDrugViewController : public JK_BaseViewController,
                                 public plat::TextViewDelegate {
   public:
     using DateBlock = std::function<void(const plat::Date& day)>;
-    static constexpr std::int64_t kFieldTag = 1001;
-    static constexpr std::int64_t kRemarkTag = 1002;
+    static constexpr std::int64_t kFieldTag = ZXForm::kFieldTag;
+    static constexpr std::int64_t kRemarkTag = ZXForm::kTextViewTag;
     static constexpr double kRemarkRowHeight = 100;  // the remark's row, and the field in it
     static constexpr double kFieldRowHeight = 50;
 
     // One row of the form, and where the screen keeps what it edits.
-    struct Field {
-        ZXFormRow row;
-        std::optional<std::string> ALAddDrugViewController::*text = nullptr;  // the text kinds
-        std::optional<plat::Date> ALAddDrugViewController::*date = nullptr;   // DatePicker
-    };
+    using Field = ZXFormField<ALAddDrugViewController>;
     static std::span<const Field> formRows();
-    static std::span<const ZXFormRow> formSpan();
-
-    ~ALAddDrugViewController() override;
+    const ZXForm& form() const { return form_; }
 
     const std::shared_ptr<ALDrugBoxModel>& drugModel() const { return drugModel_; }
     void setDrugModel(std::shared_ptr<ALDrugBoxModel> model) { drugModel_ = std::move(model); }
@@ -78,13 +73,9 @@ class ALAddDrugViewController : public JK_BaseViewController,
     void rowSelected(const Item& item);
     double rowHeightOf(const Item& item);
     std::shared_ptr<plat::View> sectionFooter(const ZXSectionDictionary&, double width);
-    std::shared_ptr<plat::TableViewCell> fieldCell(std::size_t index);
-    std::shared_ptr<plat::TableViewCell> dateCell(std::size_t index);
-    std::shared_ptr<plat::TableViewCell> remarkCell(std::size_t index);
     std::shared_ptr<ALDrugBoxModel> drugModel_;
-    // The form's editors by row, made once so that rows scrolled away keep what is being typed.
-    std::vector<std::shared_ptr<plat::TextField>> fields_;
-    std::vector<std::shared_ptr<plat::TextView>> views_;
+    // The form's cells and editors, over this screen's members.
+    ZXScreenForm<ALAddDrugViewController> form_{*this, formRows()};
     void setSaving(bool saving);
     bool saving_ = false;
 };

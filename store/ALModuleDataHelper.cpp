@@ -76,10 +76,10 @@ bool ALModuleDataHelper::isSameDrug(const std::shared_ptr<ALDrugBoxModel>& model
                                     const std::optional<plat::Date>& makeDate,
                                     const std::optional<plat::Date>& useDate) {
     auto matches = context()->findAllWithPredicate<ALDrugBoxModel>(
-        plat::Predicate::equals("drugName", plat::attributeValue(drugName))
-            .andEquals("drugFactory", plat::attributeValue(drugFactory))
-            .andEquals("makeDate", plat::attributeValue(makeDate))
-            .andEquals("useDate", plat::attributeValue(useDate)));
+        plat::Predicate::equals(ALDrugBoxModel::kDrugNameKey, plat::attributeValue(drugName))
+            .andEquals(ALDrugBoxModel::kDrugFactoryKey, plat::attributeValue(drugFactory))
+            .andEquals(ALDrugBoxModel::kMakeDateKey, plat::attributeValue(makeDate))
+            .andEquals(ALDrugBoxModel::kUseDateKey, plat::attributeValue(useDate)));
     // An own date that is absent finds no difference.
     auto sameDate = [](const std::optional<plat::Date>& own,
                        const std::optional<plat::Date>& given) { return !own || own == given; };

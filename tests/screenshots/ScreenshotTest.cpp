@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/AppRegistration.h"
 #include "app/JK_BaseViewController.h"
@@ -155,14 +156,17 @@ TEST_F(ScreenshotTest, EditorBarAndEmojiInTypedText) {
     window.setRootViewController(nav);
     nav->pushViewController(editor, false);  // pushed: the bar shows "返回" too
     window.layoutIfNeeded();
-    const char* texts[] = {"阿莫西林胶囊😀💊", "华北制药❤️👍"};
-    for (int row = 0; row < 2; ++row) {
-        auto cell = editor->tableView->cellForRow(IndexPath::forRow(row, 0));
-        ASSERT_TRUE(cell);
+    const std::pair<const char*, const char*> typed[] = {{"药品名称", "阿莫西林胶囊😀💊"},
+                                                         {"生产厂家", "华北制药❤️👍"}};
+    for (const auto& [label, text] : typed) {
+        const auto path = editor->form().indexPathLabelled(label);
+        ASSERT_TRUE(path) << label;
+        auto cell = editor->tableView->cellForRow(*path);
+        ASSERT_TRUE(cell) << label;
         auto field = std::dynamic_pointer_cast<TextField>(
             cell->contentView().viewWithTag(ALAddDrugViewController::kFieldTag));
-        ASSERT_TRUE(field);
-        field->setText(texts[row]);
+        ASSERT_TRUE(field) << label;
+        field->setText(text);
     }
     expectMatches(*draw(*editor->view(), 170), "editor-bar-emoji");
 }

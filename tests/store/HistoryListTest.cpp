@@ -13,6 +13,7 @@
 #include "net/DrugInfoItemDTO.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/StringFormat.h"
+#include "platform/data/DataModel.h"
 #include "platform/data/RecordStore.h"
 #include "platform/foundation/Settings.h"
 #include "store/ALDrugBoxModel.h"
@@ -414,9 +415,12 @@ TEST_F(HistoryListTest, EarlierStoreFileIsBroughtUpAndListedInOrder) {
     EXPECT_FALSE(list->itemsAt(0).empty());
     EXPECT_EQ(helper.queryAllDrugBox().size(), 2u);
 
-    // The times were written into the file: a new launch finds none missing.
+    // The times were written into the file, and the file brought up to the data model's version:
+    // a new launch finds none missing.
     restart();
-    EXPECT_EQ(plat::RecordStore::defaultStore()->openedVersion(), 2);
+    const auto model = plat::DataModel::fromBundle();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(plat::RecordStore::defaultStore()->openedVersion(), model->version());
     plat::ManagedObjectContext::ValueRequest missing;
     missing.keys = {"code"};
     missing.predicate = plat::Predicate::equals("queryTime", plat::AttributeValue());

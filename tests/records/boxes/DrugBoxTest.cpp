@@ -397,12 +397,11 @@ TEST_F(DrugBoxTest, TheFormShowsEachRowOfItsTableWithTheStoredValue) {
     openBox();
     ASSERT_TRUE(tapText("甲"));
     auto editor = top<ALAddDrugViewController>();
-    const auto rows = ALAddDrugViewController::formSpan();
-    EXPECT_EQ(editor->tableView->numberOfSections(), zx_form::sectionCount(rows));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto path = rowLabelled(*editor->tableView, rows[i].label);
-        ASSERT_TRUE(path) << rows[i].label;
-        EXPECT_EQ(*path, zx_form::indexPathOf(rows, i)) << rows[i].label;
+    EXPECT_EQ(editor->tableView->numberOfSections(), editor->form().sectionCount());
+    for (const auto& field : ALAddDrugViewController::formRows()) {
+        const auto path = rowLabelled(*editor->tableView, field.row.label);
+        ASSERT_TRUE(path) << field.row.label;
+        EXPECT_EQ(path, editor->form().indexPathLabelled(field.row.label)) << field.row.label;
     }
     EXPECT_EQ(editor->drugName, "甲");
     EXPECT_EQ(editor->makeDate, at(2026, 1, 1));

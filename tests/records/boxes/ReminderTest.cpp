@@ -302,20 +302,52 @@ TEST_F(ReminderTest, TheFormShowsEachRowOfItsTableAndTheTimesBelowTheirList) {
     auto editor = openNew();
     addTime(*editor, 8, 0);
     addTime(*editor, 20, 30);
-    const auto rows = ALAddAlertViewController::formSpan();
-    EXPECT_EQ(editor->tableView->numberOfSections(), zx_form::sectionCount(rows));
+    EXPECT_EQ(editor->tableView->numberOfSections(), editor->form().sectionCount());
     std::optional<plat::IndexPath> list;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto path = rowLabelled(*editor->tableView, rows[i].label);
-        ASSERT_TRUE(path) << rows[i].label;
-        EXPECT_EQ(*path, zx_form::indexPathOf(rows, i)) << rows[i].label;
-        if (rows[i].kind == ZXFormRowKind::TimeList) list = path;
+    for (const auto& field : ALAddAlertViewController::formRows()) {
+        const auto path = rowLabelled(*editor->tableView, field.row.label);
+        ASSERT_TRUE(path) << field.row.label;
+        EXPECT_EQ(path, editor->form().indexPathLabelled(field.row.label)) << field.row.label;
+        if (field.row.kind == ZXFormRowKind::TimeList) list = path;
     }
     ASSERT_TRUE(list);
     EXPECT_EQ(rowLabelled(*editor->tableView, "20:30"),
               plat::IndexPath::forRow(list->row + 1, list->section));
     EXPECT_EQ(rowLabelled(*editor->tableView, "08:00"),
               plat::IndexPath::forRow(list->row + 2, list->section));
+}
+
+// On a screen wider than 320 points the rows fit it as on a narrow one: the text field ends 15
+// points before its row's right edge, and a time's delete button lies over its mark at the
+// row's right edge, not past it.
+TEST_F(ReminderTest, TheRowsFitAWiderScreen) {
+    struct WideScreen {
+        WideScreen() { setSize("414x736"); }
+        ~WideScreen() { setSize(""); }
+        static void setSize(const std::string& size) {
+            plat::Settings::shared().set("ScreenSize", size);
+            plat::Screen::mainScreen().reload();
+        }
+    } wide;
+    makeWindow();
+    window->setRootViewController(nav);
+    settle();
+    auto editor = openNew();
+    ASSERT_TRUE(editor);
+    addTime(*editor, 8, 0);
+    auto& table = *editor->tableView;
+    ASSERT_GT(table.width(), 320);
+    const auto field =
+        viewInRowLabelled(table, "自定义添加提醒内容", ALAddAlertViewController::kFieldTag);
+    ASSERT_TRUE(field);
+    const auto fieldCell = table.cellForRow(*rowLabelled(table, "自定义添加提醒内容"));
+    EXPECT_NEAR(field->frame().maxX(), fieldCell->contentView().width() - 15, 0.01);
+    const auto button =
+        viewInRowLabelled(table, "08:00", ALAddAlertViewController::kDeleteButtonTag);
+    ASSERT_TRUE(button);
+    const auto timeCell = table.cellForRow(*rowLabelled(table, "08:00"));
+    EXPECT_NEAR(button->frame().maxX(), timeCell->width(), 0.01);
+    EXPECT_NEAR(timeCell->width(), table.width(), 0.01);
 }
 
 }  // namespace
