@@ -187,7 +187,12 @@ check_warning_switches() {
     awk -v quiets="$QUIETS" '
         function report(what) { print FILENAME ":" FNR ": " what " [warnings]" }
         { line = $0; sub(/#.*/, "", line) }
-        line ~ /(^|[ \t"(;=])-w([ \t");]|$)/ || line ~ /-Wno-|-isystem/ { report(quiets); next }
+        line ~ /(^|[ \t"(;=:])-w([ \t");>]|$)/ || line ~ /-Wno-|-isystem/ { report(quiets); next }
+        line ~ /(REPLACE|REMOVE_ITEM|REMOVE)[^)]*-Werror/ ||
+        (line ~ /set_property|set_directory_properties/ && line ~ /COMPILE_OPTIONS/) ||
+        toupper(line) ~ /COMPILE_WARNING_AS_ERROR[ \t"]+(OFF|FALSE|NO|0)/ {
+            report("takes -Werror away; fix the code instead"); next
+        }
         line ~ /(set|option)[ \t]*\([ \t]*TARVIO_WERROR[ \t]/ &&
         toupper(line) ~ /[ \t](OFF|FALSE|NO|0)([ \t)]|$)/ {
             report("keeps warnings from being errors; fix the code instead"); next
